@@ -1,0 +1,69 @@
+// The services the desktop host offers the interface, as the rest of the interface sees them.
+// Real implementations talk to the host over the bridge; tests hand in stand-ins.
+
+/** A value bound to a "?" placeholder or read back from a row. */
+export type SqlValue = string | number | boolean | null;
+export type SqlRow = Record<string, string | number | null>;
+
+export interface SqlService {
+  /** Opens (creating when missing) "sqlite:{file}" in the per-user data directory; answers the database id. */
+  open(connection: string): Promise<string>;
+  /** Runs one statement; answers [rows affected, last inserted row id]. */
+  execute(database: string, statement: string, values?: SqlValue[]): Promise<[number, number]>;
+  select(database: string, statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
+  close(database: string): Promise<void>;
+}
+
+export interface HttpRequestDescription {
+  method: string;
+  url: string;
+  headers: [string, string][];
+  body?: Uint8Array | null;
+  /** Milliseconds to wait for the response to start. */
+  connectTimeout?: number;
+}
+
+export interface HttpResponseHead {
+  status: number;
+  statusText: string;
+  url: string;
+  headers: [string, string][];
+  /** Null when the status carries no body (101, 103, 204, 205, 304). */
+  bodyId: number | null;
+}
+
+export interface HttpService {
+  startRequest(request: HttpRequestDescription): Promise<number>;
+  sendRequest(requestId: number): Promise<HttpResponseHead>;
+  /** The next chunk followed by the marker byte 0, or the single marker byte 1 once the body is exhausted. */
+  readBody(bodyId: number): Promise<Uint8Array>;
+  cancelRequest(requestId: number): Promise<void>;
+  cancelBody(bodyId: number): Promise<void>;
+}
+
+/** The platform's protected credential store. */
+export interface CredentialService {
+  /** Null when no secret of that name is stored. */
+  read(name: string): Promise<string | null>;
+  write(name: string, secret: string): Promise<void>;
+  delete(name: string): Promise<void>;
+}
+
+/** Durable per-user key/value storage: a value is safe on disk when write resolves. */
+export interface DurableStorage {
+  readAll(): Promise<Record<string, string>>;
+  write(key: string, value: string): Promise<void>;
+  remove(key: string): Promise<void>;
+}
+
+export interface Platform {
+  /** True inside the desktop host; outside it the offline cache behaves as "no database". */
+  hasHost: boolean;
+  sql: SqlService | null;
+  http: HttpService | null;
+  credentials: CredentialService | null;
+  storage: DurableStorage | null;
+  /** Milliseconds since the epoch. */
+  now(): number;
+  randomUuid(): string;
+}
