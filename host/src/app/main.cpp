@@ -1,0 +1,33 @@
+#include "app/InterfaceSchemeHandler.h"
+#include "app/MainWindow.h"
+#include "core/HostConfig.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QStandardPaths>
+
+int main(int argc, char *argv[])
+{
+    InterfaceSchemeHandler::registerScheme();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    // An empty organisation keeps the per-user data directory named by the identifier alone.
+    QCoreApplication::setOrganizationName(QString());
+    QCoreApplication::setApplicationName(QString::fromLatin1(HostConfig::applicationId));
+    QCoreApplication::setApplicationVersion(QString::fromLatin1(HostConfig::version));
+    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(HostConfig::productName));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(HostConfig::applicationId));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavorin.png")));
+
+    const HostConfig config = HostConfig::fromBuildAndEnvironment();
+    if (!config.apiBaseUrl.isValid() || config.apiBaseUrl.isRelative())
+        qFatal("Tavorin failed to start: the API base URL is not a valid absolute URL");
+    const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    if (dataDirectory.isEmpty())
+        qFatal("Tavorin failed to start: no per-user data directory");
+
+    MainWindow window(config, dataDirectory);
+    window.show();
+    const int code = app.exec();
+    return code;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/ServiceResult.h"
+
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CredentialService;
+class DurableStore;
+class HttpService;
+class QThread;
+class QThreadPool;
+class SqlService;
+struct HostConfig;
+
+// The one entry point the interface calls: invoke(callId, service, operation, arguments).
+// Only the operations of the grant table below are dispatched; anything else answers an
+// error containing "not allowed". Every answer arrives later through `answered`, on the
+// thread the bridge lives on; service work runs on worker threads and never blocks it.
+class Bridge : public QObject {
+    Q_OBJECT
+public:
+    Bridge(const HostConfig &config, const QString &dataDirectory, QObject *parent = nullptr);
+    ~Bridge() override;
+
+    /** Arguments and the answer's payload travel as JSON text. */
+    Q_INVOKABLE void invoke(int callId, const QString &service, const QString &operation, const QString &arguments);
+
+signals:
+    /** On success `payload` is the result as JSON text, on failure the error text. */
+    void answered(int callId, bool ok, const QString &payload);
+
+private:
+    using Operation = std::function<void(const QJsonObject &arguments, const ServiceReply &reply)>;
+
+    void grant(const QString &service, const QString &operation, Operation run);
+    void onSqlThread(std::function<ServiceResult()> work, const ServiceReply &reply);
+    void onHttpThread(std::function<void(const ServiceReply &)> work, const ServiceReply &reply);
+    ServiceReply answerOnBridgeThread(int callId);
+
+    std::map<QString, Operation> m_grants;
+    std::unique_ptr<SqlService> m_sql;
+    std::unique_ptr<DurableStore> m_durable;
+    QThreadPool *m_sqlThread = nullptr;
+    QThread *m_httpThread = nullptr;
+    HttpService *m_http = nullptr;
+    CredentialService *m_credentials = nullptr;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/ServiceResult.h"
+
+#include <QJsonArray>
+#include <QMutex>
+#include <QString>
+
+#include <map>
+
+struct sqlite3;
+
+// SQLite databases in the per-user data directory, named "sqlite:{file}". Calls are
+// synchronous; the bridge runs them on one worker thread, which also serialises writes.
+// Every statement commits by itself, and a commit is on disk when execute returns.
+class SqlService {
+public:
+    explicit SqlService(QString dataDirectory);
+    ~SqlService();
+    SqlService(const SqlService &) = delete;
+    SqlService &operator=(const SqlService &) = delete;
+
+    /** Answers the database id (the connection string itself). */
+    ServiceResult open(const QString &connection);
+    /** Answers [rows affected, last inserted row id]. */
+    ServiceResult execute(const QString &database, const QString &statement, const QJsonArray &values);
+    /** Answers a list of rows, each a map from column name to value. */
+    ServiceResult select(const QString &database, const QString &statement, const QJsonArray &values);
+    ServiceResult close(const QString &database);
+
+    /** The file a connection string names, or an empty text when it would leave the directory. */
+    QString fileFor(const QString &connection) const;
+
+private:
+    sqlite3 *handleFor(const QString &database, QString *error);
+
+    QString m_dataDirectory;
+    QMutex m_mutex;
+    std::map<QString, sqlite3 *> m_databases;
+};
