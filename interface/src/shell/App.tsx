@@ -1,5 +1,21 @@
-import Typography from '@mui/material/Typography';
+import { BrowserRouter } from 'react-router';
+import { AppRoutes } from './AppRoutes';
+import { AppTheme } from './AppTheme';
+import { CredentialNotice } from './CredentialNotice';
+import { ErrorScreenBoundary } from './ErrorScreen';
+import { RootContainer } from './RootContainer';
 
-export function App() {
-  return <Typography variant="h4">Tavorin</Typography>;
+export function App({ reload }: { reload?: () => void }) {
+  return (
+    <AppTheme>
+      <BrowserRouter>
+        <ErrorScreenBoundary reload={reload}>
+          <RootContainer>
+            <AppRoutes />
+            <CredentialNotice />
+          </RootContainer>
+        </ErrorScreenBoundary>
+      </BrowserRouter>
+    </AppTheme>
+  );
 }

@@ -1,0 +1,152 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { platformWithoutHost, type CredentialService } from '../platform';
+import { createFailingCredentials, createMemoryCredentials } from '../platform/testing/memoryCredentials';
+import { createMemoryStorage } from '../platform/testing/memoryStorage';
+import { readSession, restoreSession, storeSignIn, storeWorkspace } from '../session/sessionStore';
+import { App } from './App';
+import { credentialNoticeText } from './CredentialNotice';
+import { ErrorScreen } from './ErrorScreen';
+
+type Session = 'signed out' | 'token only' | 'working' | 'working, universal';
+
+async function startTerminal(session: Session, credentials: CredentialService = createMemoryCredentials()) {
+  await restoreSession(
+    { ...platformWithoutHost(), hasHost: true, credentials, storage: createMemoryStorage() },
+    localStorage,
+  );
+  if (session !== 'signed out') storeSignIn('acc-1', 'ref-1', 'org_admin', { name: 'Asha' });
+  if (session === 'working') storeWorkspace('store-7', 'MG Road', 'pos_garment');
+  if (session === 'working, universal') storeWorkspace('store-7', 'MG Road', 'POS_BAKERY');
+}
+
+const reload = vi.fn();
+
+function openAt(path: string) {
+  window.history.replaceState(null, '', path);
+  const entriesBefore = window.history.length;
+  render(<App reload={reload} />);
+  return { addedEntries: () => window.history.length - entriesBefore };
+}
+
+const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
+const type = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
+const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
+
+beforeEach(() => localStorage.clear());
+afterEach(() => {
+  cleanup();
+  vi.restoreAllMocks();
+  reload.mockReset();
+});
+
+describe('route table', () => {
+  it.each<[Session, string, string, string]>([
+    ['signed out', '/', '/login', 'Sign in'],
+    ['signed out', '/workspace', '/login', 'Sign in'],
+    ['signed out', '/billing', '/login', 'Sign in'],
+    ['token only', '/', '/workspace', 'Choose a workspace'],
+    ['token only', '/billing', '/workspace', 'Choose a workspace'],
+    ['token only', '/login', '/login', 'Sign in'],
+    ['working', '/', '/billing', 'Billing'],
+    ['working', '/index.html', '/billing', 'Billing'],
+    ['working', '/no/such/screen', '/billing', 'Billing'],
+    ['working', '/workspace', '/workspace', 'Choose a workspace'],
+    ['working', '/login', '/login', 'Sign in'],
+  ])('%s at %s ends on %s without adding history entries', async (session, path, landing, title) => {
+    await startTerminal(session);
+    const { addedEntries } = openAt(path);
+    expect(window.location.pathname).toBe(landing);
+    expect(heading()).toBe(title);
+    expect(addedEntries()).toBe(0);
+  });
+
+  it.each<[Session, string, string]>([
+    ['working', 'Garment billing screen', 'working'],
+    ['working, universal', 'Universal billing screen', 'working'],
+  ])('%s shows the %s and the session state', async (session, screenName, state) => {
+    await startTerminal(session);
+    openAt('/billing');
+    expect(screen.getByTestId('billing-screen').textContent).toBe(screenName);
+    expect(screen.getByTestId('session-session-state').textContent).toBe(state);
+  });
+
+  it('reads the session afresh at every step: sign in, choose a workspace, switch store, log out', async () => {
+    await startTerminal('signed out');
+    openAt('/');
+    expect(screen.getByTestId('session-session-state').textContent).toBe('signed out');
+
+    type('Access token', 'acc-9');
+    click('Store sign-in');
+    expect(window.location.pathname).toBe('/workspace');
+    expect(screen.getByTestId('session-session-state').textContent).toBe('signed in without workspace');
+
+    type('Store id', 'store-3');
+    type('Store name', 'Park Street');
+    type('Module code', 'POS_PHARMA');
+    click('Use workspace');
+    expect(window.location.pathname).toBe('/billing');
+    expect(screen.getByTestId('session-store').textContent).toBe('Park Street');
+
+    click('Switch store');
+    expect(window.location.pathname).toBe('/workspace');
+    expect(readSession()).toMatchObject({ accessToken: 'acc-9', storeId: '', moduleCode: '' });
+
+    click('Logout');
+    expect(window.location.pathname).toBe('/login');
+    expect(readSession().accessToken).toBe('');
+  });
+});
+
+describe('root container', () => {
+  it.each([
+    ['/billing', 'working', true],
+    ['/login', 'working', false],
+    ['/workspace', 'token only', false],
+  ] as const)('at %s clips to the window height: %s', async (path, session, clipped) => {
+    await startTerminal(session);
+    openAt(path);
+    const style = getComputedStyle(screen.getByTestId('root-container'));
+    expect([style.height, style.overflow]).toEqual(clipped ? ['100vh', 'hidden'] : ['', '']);
+  });
+});
+
+describe('error screen', () => {
+  it('replaces the interface when a screen fails, logs it, and reloads at the same path', async () => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
+    await startTerminal('working');
+    openAt('/billing');
+    click('Fail while displayed');
+
+    expect(heading()).toBe('Something went wrong');
+    expect(screen.getByRole('alert').textContent).toBe('The billing screen failed while it was displayed.');
+    const crash = logged.mock.calls.find(([first]) => first === 'Desktop app crashed:');
+    expect(crash?.[1]).toBeInstanceOf(Error);
+    expect(crash?.[2]).toMatchObject({ location: '/billing' });
+
+    click('Reload app');
+    expect(reload).toHaveBeenCalledTimes(1);
+    expect(window.location.pathname).toBe('/billing');
+    cleanup();
+    openAt(window.location.pathname);
+    expect(heading()).toBe('Billing');
+  });
+
+  it.each([new Error(''), {}, null, 'plain text'])('falls back to the default text for a failure without a message: %j', (failure) => {
+    render(<ErrorScreen failure={failure} />);
+    expect(screen.getByRole('alert').textContent).toBe('The desktop app hit an unexpected error.');
+  });
+});
+
+describe('credential notice', () => {
+  it.each([
+    ['a working credential store', createMemoryCredentials(), false],
+    ['a failing credential store', createFailingCredentials(), true],
+  ])('with %s shows the notice: %s', async (_name, credentials, shown) => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await startTerminal('signed out', credentials);
+    openAt('/login');
+    expect(screen.queryByText(credentialNoticeText) !== null).toBe(shown);
+  });
+});
