@@ -30,6 +30,19 @@ describe('SQL service stand-in', () => {
     ]);
   });
 
+  it('binds whole numbers as integers and fractions as reals, as the host does', async () => {
+    const { sql, db } = await openWithTable();
+    await sql.execute(db, 'INSERT INTO item (name, note, price) VALUES (?, ?, ?)', ['tee', 1767225600000, 12.5]);
+    await sql.execute(db, 'INSERT INTO item (name, note, price) VALUES (?, ?, ?)', ['cap', 2.5, -7]);
+    expect(await sql.select(db, 'SELECT note, typeof(note) AS noteType, price, typeof(price) AS priceType FROM item ORDER BY id')).toEqual([
+      { note: '1767225600000', noteType: 'text', price: 12.5, priceType: 'real' },
+      { note: '2.5', noteType: 'text', price: -7, priceType: 'real' },
+    ]);
+    expect(await sql.select(db, 'SELECT ? AS big, typeof(?) AS kind', [9007199254740991, 9007199254740991])).toEqual([
+      { big: 9007199254740991, kind: 'integer' },
+    ]);
+  });
+
   it('rejects with the engine message', async () => {
     const { sql, db } = await openWithTable();
     await sql.execute(db, "INSERT INTO item (name) VALUES ('tee')");

@@ -24,12 +24,17 @@ export function databaseFileName(connection: string): string {
   return file;
 }
 
-// The bridge carries values as JSON, where the engine knows no booleans.
+// The bridge carries values as JSON, which has no booleans and one number type; the host binds
+// booleans as 1/0 and whole numbers as 64-bit integers (the engine alone would bind a whole
+// number beyond 32 bits as a real, so a time in milliseconds would turn into "….0" in a TEXT column).
 function toBindParams(values: SqlValue[] | undefined): BindParams {
-  return (values ?? []).map((value) => {
+  const bound = (values ?? []).map((value) => {
     if (typeof value === 'boolean') return value ? 1 : 0;
+    if (typeof value === 'number' && Number.isSafeInteger(value)) return BigInt(value);
     return value ?? null;
   });
+  // The engine binds BigInt as a 64-bit integer; its type declarations predate that.
+  return bound as unknown as BindParams;
 }
 
 export interface SqlStandIn extends SqlService {
