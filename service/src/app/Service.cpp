@@ -1,0 +1,42 @@
+#include "app/Service.h"
+
+#include "db/Schema.h"
+
+namespace {
+
+Database& migrated(Database& database)
+{
+    Schema::migrate(database);
+    return database;
+}
+
+}
+
+Service::Service(const Settings& settings, const std::string& databasePath, const Clock& clock, Logger& logger)
+    : m_settings(settings)
+    , m_clock(clock)
+    , m_database(databasePath)
+    , m_stamps(clock)
+    , m_accounts(migrated(m_database))
+    , m_organisations(m_database)
+    , m_devices(m_database)
+    , m_numbers(m_database)
+    , m_catalogue(m_database, m_stamps)
+    , m_sales(m_database, m_stamps)
+    , m_hasher(m_settings.passwordOpsLimit, m_settings.passwordMemLimit)
+    , m_limiter(clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
+          m_settings.loginMaxFailuresPerAddress)
+    , m_logins(m_accounts, m_hasher, m_limiter, clock, m_settings)
+    , m_authenticator(m_accounts, clock)
+    , m_guard(m_authenticator, m_organisations)
+    , m_server(logger)
+    , m_authRoutes(m_logins, m_settings)
+    , m_workspaceRoutes(m_guard, m_organisations)
+    , m_desktopRoutes(m_guard, m_devices, m_numbers, clock)
+    , m_syncRoutes(SyncRoutes::Parts { m_guard, m_catalogue, m_devices, m_numbers, m_sales, clock, m_settings })
+{
+    m_authRoutes.install(m_server.routes());
+    m_workspaceRoutes.install(m_server.routes());
+    m_desktopRoutes.install(m_server.routes());
+    m_syncRoutes.install(m_server.routes());
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <stdexcept>
+
+class DatabaseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};

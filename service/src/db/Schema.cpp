@@ -1,0 +1,218 @@
+#include "db/Schema.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+#include <array>
+
+namespace {
+
+// Identifiers are integer row ids; the API shows them as decimal text.
+// Time stamps are ISO-8601 UTC text with milliseconds, so text order is time order.
+const char* const kMigration1 = R"SQL(
+CREATE TABLE organisations (
+  id INTEGER PRIMARY KEY,
+  name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE stores (
+  id INTEGER PRIMARY KEY,
+  org_id INTEGER NOT NULL REFERENCES organisations(id),
+  name TEXT NOT NULL,
+  invoice_prefix TEXT NOT NULL,
+  next_invoice_sequence INTEGER NOT NULL DEFAULT 1,
+  position INTEGER NOT NULL DEFAULT 0,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX stores_org ON stores(org_id, position, id);
+CREATE TABLE store_modules (
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  module_code TEXT NOT NULL,
+  position INTEGER NOT NULL,
+  PRIMARY KEY (store_id, module_code)
+);
+CREATE TABLE users (
+  id INTEGER PRIMARY KEY,
+  org_id INTEGER NOT NULL REFERENCES organisations(id),
+  email TEXT NOT NULL UNIQUE,
+  password_hash TEXT NOT NULL,
+  user_type TEXT NOT NULL,
+  name TEXT NOT NULL,
+  full_name TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE TABLE login_sessions (
+  id INTEGER PRIMARY KEY,
+  user_id INTEGER NOT NULL REFERENCES users(id),
+  device_id TEXT NOT NULL,
+  device_type TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  ended_at TEXT,
+  end_reason TEXT
+);
+CREATE INDEX login_sessions_user ON login_sessions(user_id, ended_at);
+CREATE TABLE auth_tokens (
+  token_hash TEXT PRIMARY KEY,
+  session_id INTEGER NOT NULL REFERENCES login_sessions(id),
+  kind TEXT NOT NULL CHECK (kind IN ('access', 'refresh')),
+  expires_at TEXT NOT NULL,
+  used_at TEXT
+);
+CREATE INDEX auth_tokens_session ON auth_tokens(session_id, kind);
+CREATE TABLE devices (
+  org_id INTEGER NOT NULL REFERENCES organisations(id),
+  device_id TEXT NOT NULL,
+  device_type TEXT NOT NULL,
+  registered_by INTEGER REFERENCES users(id),
+  registered_at TEXT NOT NULL,
+  last_seen_at TEXT NOT NULL,
+  PRIMARY KEY (org_id, device_id)
+);
+CREATE TABLE invoice_allocations (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  device_id TEXT NOT NULL,
+  prefix TEXT NOT NULL,
+  range_start INTEGER NOT NULL,
+  range_end INTEGER NOT NULL,
+  highest_used INTEGER NOT NULL DEFAULT 0,
+  status TEXT NOT NULL,
+  created_at TEXT NOT NULL
+);
+CREATE INDEX invoice_allocations_device ON invoice_allocations(store_id, device_id, id);
+CREATE TABLE invoice_reservations (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  device_id TEXT NOT NULL,
+  user_id INTEGER REFERENCES users(id),
+  sequence INTEGER NOT NULL,
+  invoice_number TEXT NOT NULL,
+  created_at TEXT NOT NULL,
+  UNIQUE (store_id, invoice_number)
+);
+CREATE TABLE products (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  module_code TEXT NOT NULL,
+  name TEXT NOT NULL,
+  brand TEXT NOT NULL DEFAULT '',
+  category TEXT NOT NULL DEFAULT '',
+  unit TEXT NOT NULL DEFAULT '',
+  hsn TEXT NOT NULL DEFAULT '',
+  gst_percent REAL NOT NULL DEFAULT 0,
+  module_data TEXT NOT NULL DEFAULT '{}',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX products_workspace_name ON products(store_id, module_code, name);
+-- One row per sellable variant. A change to a product touches its variants'
+-- updated_at too, so the delta needs to look at this table only.
+CREATE TABLE product_variants (
+  id INTEGER PRIMARY KEY,
+  product_id INTEGER NOT NULL REFERENCES products(id),
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  module_code TEXT NOT NULL,
+  barcode TEXT NOT NULL DEFAULT '',
+  size TEXT NOT NULL DEFAULT '',
+  color TEXT NOT NULL DEFAULT '',
+  mrp REAL NOT NULL DEFAULT 0,
+  sale_price REAL NOT NULL DEFAULT 0,
+  stock REAL NOT NULL DEFAULT 0,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX product_variants_product ON product_variants(product_id);
+CREATE INDEX product_variants_workspace ON product_variants(store_id, module_code, id);
+CREATE INDEX product_variants_updated ON product_variants(store_id, module_code, updated_at);
+CREATE INDEX product_variants_barcode ON product_variants(store_id, module_code, barcode);
+-- Customers belong to the organisation: every store of it bills the same people.
+CREATE TABLE customers (
+  id INTEGER PRIMARY KEY,
+  org_id INTEGER NOT NULL REFERENCES organisations(id),
+  name TEXT NOT NULL,
+  phone TEXT NOT NULL DEFAULT '',
+  email TEXT NOT NULL DEFAULT '',
+  gstin TEXT NOT NULL DEFAULT '',
+  customer_type TEXT NOT NULL DEFAULT 'retail',
+  address TEXT NOT NULL DEFAULT '',
+  city TEXT NOT NULL DEFAULT '',
+  state TEXT NOT NULL DEFAULT '',
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE INDEX customers_org ON customers(org_id, id);
+CREATE INDEX customers_updated ON customers(org_id, updated_at);
+CREATE INDEX customers_phone ON customers(org_id, phone);
+-- Final bills and drafts. Ids that the terminal made offline and the service
+-- never knew stay here as text, so such a sale is still recorded.
+CREATE TABLE sales (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  module_code TEXT NOT NULL,
+  invoice_number TEXT NOT NULL,
+  status TEXT NOT NULL CHECK (status IN ('final', 'draft')),
+  customer_id TEXT,
+  customer_name TEXT NOT NULL DEFAULT '',
+  customer_phone TEXT NOT NULL DEFAULT '',
+  customer_gstin TEXT NOT NULL DEFAULT '',
+  invoice_type TEXT NOT NULL DEFAULT 'B2C',
+  tax_amount REAL NOT NULL DEFAULT 0,
+  grand_total REAL NOT NULL DEFAULT 0,
+  payload TEXT NOT NULL,
+  device_id TEXT NOT NULL DEFAULT '',
+  source TEXT NOT NULL,
+  offline_created_at TEXT,
+  created_by INTEGER REFERENCES users(id),
+  created_at TEXT NOT NULL,
+  updated_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX sales_final_invoice ON sales(store_id, invoice_number) WHERE status = 'final';
+CREATE INDEX sales_workspace ON sales(store_id, module_code, status, id);
+CREATE TABLE sale_items (
+  id INTEGER PRIMARY KEY,
+  sale_id INTEGER NOT NULL REFERENCES sales(id),
+  line_no INTEGER NOT NULL,
+  product_id TEXT NOT NULL DEFAULT '',
+  variant_id TEXT NOT NULL DEFAULT '',
+  name TEXT NOT NULL DEFAULT '',
+  qty REAL NOT NULL,
+  rate REAL NOT NULL,
+  payload TEXT NOT NULL
+);
+CREATE INDEX sale_items_sale ON sale_items(sale_id, line_no);
+CREATE TABLE seeds (
+  name TEXT PRIMARY KEY,
+  applied_at TEXT NOT NULL
+);
+)SQL";
+
+const std::array<const char*, 1> kMigrations = { kMigration1 };
+
+int userVersion(Database& db)
+{
+    Statement query(db, "PRAGMA user_version");
+    query.step();
+    return static_cast<int>(query.integer(0));
+}
+
+}
+
+namespace Schema {
+
+int currentVersion()
+{
+    return static_cast<int>(kMigrations.size());
+}
+
+void migrate(Database& db)
+{
+    auto guard = db.lock();
+    for (int version = userVersion(db); version < currentVersion(); ++version) {
+        Transaction tx(db);
+        db.execute(kMigrations[static_cast<size_t>(version)]);
+        db.execute("PRAGMA user_version = " + std::to_string(version + 1));
+        tx.commit();
+    }
+}
+
+}

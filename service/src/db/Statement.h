@@ -1,0 +1,38 @@
+#pragma once
+// A prepared statement with positional binding. Every value from outside is
+// bound here; SQL text is always a constant of the storage code.
+#include <optional>
+#include <string>
+
+struct sqlite3_stmt;
+class Database;
+
+class Statement {
+public:
+    Statement(Database& db, const char* sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, const std::string& value);
+    Statement& bind(int index, const char* value);
+    Statement& bind(int index, long long value);
+    Statement& bind(int index, int value) { return bind(index, static_cast<long long>(value)); }
+    Statement& bind(int index, double value);
+    Statement& bindNull(int index);
+    Statement& bind(int index, const std::optional<std::string>& value);
+
+    // True while a row is available; false when the statement is done.
+    bool step();
+    void run();
+    void reset();
+
+    std::string text(int column) const;
+    long long integer(int column) const;
+    double real(int column) const;
+    bool isNull(int column) const;
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "http/ApiServer.h"
+
+#include "app/Logger.h"
+#include "http/ApiError.h"
+#include "http/Reply.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+
+std::string defaultMessage(int status)
+{
+    switch (status) {
+    case 400: return "Bad request";
+    case 401: return "Unauthorized";
+    case 403: return "Forbidden";
+    case 404: return "Not found";
+    case 405: return "Method not allowed";
+    case 413: return "Request body too large";
+    default: return status >= 500 ? "Internal server error" : "Request failed";
+    }
+}
+
+}
+
+ApiServer::ApiServer(Logger& logger)
+    : m_logger(logger)
+{
+    m_server.set_payload_max_length(kMaxBodyBytes);
+    m_server.set_exception_handler(
+        [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
+            handleException(request, response, error);
+        });
+    // Called for every status of 400 and above; only fills replies that have
+    // no body yet (unknown paths, oversized bodies, unparseable requests).
+    m_server.set_error_handler(httplib::Server::HandlerWithResponse(
+        [](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty())
+                return httplib::Server::HandlerResponse::Unhandled;
+            Reply::failure(response, response.status, defaultMessage(response.status));
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    // The path only: queries and headers are never logged.
+    m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
+        m_logger.info(request.method + " " + request.path + " " + std::to_string(response.status));
+    });
+}
+
+void ApiServer::handleException(const httplib::Request& request, httplib::Response& response, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const ApiError& apiError) {
+        Reply::failure(response, apiError.status(), apiError.what(), apiError.code());
+    } catch (const nlohmann::json::exception& jsonError) {
+        // A body of an unexpected shape that slipped past the field readers.
+        m_logger.warning(request.method + " " + request.path + ": unexpected body shape: " + jsonError.what());
+        Reply::failure(response, 400, "Request body has an unexpected shape");
+    } catch (const std::exception& failure) {
+        m_logger.error(request.method + " " + request.path + " failed: " + failure.what());
+        Reply::failure(response, 500, defaultMessage(500));
+    } catch (...) {
+        m_logger.error(request.method + " " + request.path + " failed with an unknown error");
+        Reply::failure(response, 500, defaultMessage(500));
+    }
+}
+
+int ApiServer::bind(const std::string& host, int port)
+{
+    if (port == 0)
+        return m_server.bind_to_any_port(host);
+    return m_server.bind_to_port(host, port) ? port : -1;
+}
+
+bool ApiServer::run()
+{
+    return m_server.listen_after_bind();
+}
+
+void ApiServer::stop()
+{
+    m_server.stop();
+}

@@ -1,0 +1,27 @@
+#include "http/Reply.h"
+
+namespace Reply {
+
+void json(httplib::Response& response, int status, const nlohmann::json& body)
+{
+    response.status = status;
+    response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
+}
+
+void data(httplib::Response& response, const nlohmann::json& data, const std::string& message)
+{
+    nlohmann::json body = { { "success", true }, { "data", data } };
+    if (!message.empty())
+        body["message"] = message;
+    json(response, 200, body);
+}
+
+void failure(httplib::Response& response, int status, const std::string& message, const std::string& code)
+{
+    nlohmann::json body = { { "success", false }, { "message", message } };
+    if (!code.empty())
+        body["code"] = code;
+    json(response, status, body);
+}
+
+}

@@ -1,0 +1,15 @@
+#pragma once
+// The reply envelope: `success`, `data`, `message`, and `code` where a
+// failure has a name the terminal reacts to.
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace Reply {
+
+void json(httplib::Response& response, int status, const nlohmann::json& body);
+void data(httplib::Response& response, const nlohmann::json& data, const std::string& message = {});
+void failure(httplib::Response& response, int status, const std::string& message, const std::string& code = {});
+
+}

@@ -1,0 +1,137 @@
+#include "http/RequestBody.h"
+
+#include "http/ApiError.h"
+
+#include <cmath>
+
+namespace RequestBody {
+
+namespace {
+
+const json* fieldOf(const json& object, const char* field)
+{
+    const auto found = object.find(field);
+    if (found == object.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+bool isBlank(const std::string& text)
+{
+    return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+}
+
+json parseObject(const std::string& body)
+{
+    // An empty body reads as an empty object, so it fails on the fields it lacks.
+    if (body.find_first_not_of(" \t\r\n") == std::string::npos)
+        return json::object();
+    json parsed = json::parse(body, nullptr, false);
+    if (parsed.is_discarded())
+        throw ApiError::badRequest("Request body must be valid JSON");
+    if (!parsed.is_object())
+        throw ApiError::badRequest("Request body must be a JSON object");
+    return parsed;
+}
+
+std::string requireText(const json& object, const char* field)
+{
+    const auto value = optionalText(object, field);
+    if (!value || isBlank(*value))
+        throw ApiError::badRequest(std::string(field) + " is required");
+    return *value;
+}
+
+std::optional<std::string> optionalText(const json& object, const char* field)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string())
+        throw ApiError::badRequest(std::string(field) + " must be text");
+    return value->get<std::string>();
+}
+
+std::optional<std::string> optionalId(const json& object, const char* field)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        return std::nullopt;
+    if (value->is_string())
+        return value->get<std::string>();
+    if (value->is_number_integer())
+        return std::to_string(value->get<long long>());
+    throw ApiError::badRequest(std::string(field) + " must be an id");
+}
+
+bool optionalFlag(const json& object, const char* field, bool fallback)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        return fallback;
+    if (!value->is_boolean())
+        throw ApiError::badRequest(std::string(field) + " must be true or false");
+    return value->get<bool>();
+}
+
+std::optional<double> optionalNumber(const json& object, const char* field)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_number())
+        throw ApiError::badRequest(std::string(field) + " must be a number");
+    return value->get<double>();
+}
+
+long long requireWholeNumber(const json& object, const char* field, long long min, long long max)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        throw ApiError::badRequest(std::string(field) + " is required");
+    const bool whole = value->is_number_integer()
+        || (value->is_number_float() && std::floor(value->get<double>()) == value->get<double>());
+    if (!whole)
+        throw ApiError::badRequest(std::string(field) + " must be a whole number");
+    const double number = value->get<double>();
+    if (number < static_cast<double>(min) || number > static_cast<double>(max))
+        throw ApiError::badRequest(
+            std::string(field) + " must be from " + std::to_string(min) + " to " + std::to_string(max));
+    return static_cast<long long>(number);
+}
+
+void expectKindIfPresent(const json& object, const char* field, json::value_t kind, const char* kindName)
+{
+    const json* value = fieldOf(object, field);
+    if (!value)
+        return;
+    const bool matches = kind == json::value_t::number_float ? value->is_number() : value->type() == kind;
+    if (!matches)
+        throw ApiError::badRequest(std::string(field) + " must be " + kindName);
+}
+
+long long queryWholeNumber(const httplib::Request& request, const char* name, long long fallback, long long min)
+{
+    if (!request.has_param(name))
+        return fallback;
+    const std::string raw = request.get_param_value(name);
+    size_t used = 0;
+    long long value = 0;
+    try {
+        value = std::stoll(raw, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (raw.empty() || used != raw.size() || value < min)
+        throw ApiError::badRequest(std::string(name) + " must be a whole number from " + std::to_string(min));
+    return value;
+}
+
+std::string queryText(const httplib::Request& request, const char* name)
+{
+    return request.has_param(name) ? request.get_param_value(name) : std::string();
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Readers for JSON bodies and query values. Each one throws a 400 ApiError
+// naming the field, so a client mistake never reaches storage or becomes a 500.
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+namespace RequestBody {
+
+using nlohmann::json;
+
+json parseObject(const std::string& body);
+
+// Present, a string, and not blank.
+std::string requireText(const json& object, const char* field);
+// Absent or null gives nothing; any other non-string is an error.
+std::optional<std::string> optionalText(const json& object, const char* field);
+// Ids arrive as text; a number is taken as its decimal text.
+std::optional<std::string> optionalId(const json& object, const char* field);
+bool optionalFlag(const json& object, const char* field, bool fallback);
+std::optional<double> optionalNumber(const json& object, const char* field);
+long long requireWholeNumber(const json& object, const char* field, long long min, long long max);
+// Absent or null is allowed; otherwise the field must be of the named JSON kind.
+void expectKindIfPresent(const json& object, const char* field, json::value_t kind, const char* kindName);
+
+// A query parameter that must be a whole number from min upwards when given.
+long long queryWholeNumber(const httplib::Request& request, const char* name, long long fallback, long long min);
+std::string queryText(const httplib::Request& request, const char* name);
+
+}

@@ -1,0 +1,71 @@
+#include "routes/DesktopRoutes.h"
+
+#include "app/Clock.h"
+#include "http/Reply.h"
+#include "http/RequestBody.h"
+#include "http/RequestGuard.h"
+#include "store/DeviceStore.h"
+#include "store/InvoiceNumberStore.h"
+
+using nlohmann::json;
+
+namespace {
+
+// Large enough for a busy day offline; small enough that a typo cannot
+// swallow the store's number space.
+constexpr long long kMaxAllocation = 10000;
+
+}
+
+void DesktopRoutes::install(httplib::Server& server)
+{
+    server.Post("/api/desktop/register-device",
+        [this](const httplib::Request& req, httplib::Response& res) { registerDevice(req, res); });
+    server.Post("/api/desktop/allocate-numbers",
+        [this](const httplib::Request& req, httplib::Response& res) { allocateNumbers(req, res); });
+    server.Post("/api/desktop/reserve-invoice-number",
+        [this](const httplib::Request& req, httplib::Response& res) { reserveInvoiceNumber(req, res); });
+}
+
+void DesktopRoutes::registerDevice(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m_guard.caller(request);
+    const json body = RequestBody::parseObject(request.body);
+    const std::string deviceId = requireDeviceId(request, body);
+    const std::string deviceType = RequestBody::optionalText(body, "deviceType").value_or("DESKTOP_TERMINAL");
+    const DeviceRow device
+        = m_devices.registerDevice(caller.orgId, deviceId, deviceType, caller.userId, isoTime(m_clock.now()));
+    Reply::data(response,
+        { { "deviceId", device.deviceId }, { "deviceType", device.deviceType },
+            { "registeredAt", device.registeredAt }, { "lastSeenAt", device.lastSeenAt } },
+        "Device registered");
+}
+
+void DesktopRoutes::allocateNumbers(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m_guard.caller(request);
+    const Workspace workspace = m_guard.workspace(request, caller);
+    const json body = RequestBody::parseObject(request.body);
+    const std::string deviceId = requireDeviceId(request, body);
+    const long long count = RequestBody::requireWholeNumber(body, "count", 1, kMaxAllocation);
+    const std::string now = isoTime(m_clock.now());
+    m_devices.noteSeen(caller.orgId, deviceId, caller.userId, now);
+    const InvoiceAllocation allocation = m_numbers.allocate(workspace.storeId, deviceId, count, now);
+    Reply::data(response,
+        { { "allocationId", std::to_string(allocation.id) }, { "rangeStart", allocation.rangeStart },
+            { "rangeEnd", allocation.rangeEnd }, { "nextSequence", allocation.nextSequence() },
+            { "prefix", allocation.prefix }, { "status", allocation.status }, { "deviceId", deviceId },
+            { "storeId", std::to_string(workspace.storeId) } },
+        "Invoice numbers allocated");
+}
+
+void DesktopRoutes::reserveInvoiceNumber(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m_guard.caller(request);
+    const Workspace workspace = m_guard.workspace(request, caller);
+    const json body = RequestBody::parseObject(request.body);
+    const std::string deviceId = deviceIdOf(request, body);
+    const ReservedInvoiceNumber reserved
+        = m_numbers.reserve(workspace.storeId, deviceId, caller.userId, isoTime(m_clock.now()));
+    Reply::data(response, { { "invoiceNumber", reserved.invoiceNumber }, { "sequence", reserved.sequence } });
+}

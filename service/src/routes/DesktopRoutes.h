@@ -1,0 +1,31 @@
+#pragma once
+// "/api/desktop/…": device registration and invoice numbers.
+#include <httplib.h>
+
+class Clock;
+class DeviceStore;
+class InvoiceNumberStore;
+class RequestGuard;
+
+class DesktopRoutes {
+public:
+    DesktopRoutes(const RequestGuard& guard, DeviceStore& devices, InvoiceNumberStore& numbers, const Clock& clock)
+        : m_guard(guard)
+        , m_devices(devices)
+        , m_numbers(numbers)
+        , m_clock(clock)
+    {
+    }
+
+    void install(httplib::Server& server);
+
+private:
+    void registerDevice(const httplib::Request& request, httplib::Response& response);
+    void allocateNumbers(const httplib::Request& request, httplib::Response& response);
+    void reserveInvoiceNumber(const httplib::Request& request, httplib::Response& response);
+
+    const RequestGuard& m_guard;
+    DeviceStore& m_devices;
+    InvoiceNumberStore& m_numbers;
+    const Clock& m_clock;
+};

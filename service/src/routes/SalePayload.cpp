@@ -1,0 +1,74 @@
+#include "routes/SalePayload.h"
+
+#include "http/ApiError.h"
+#include "http/RequestBody.h"
+
+using nlohmann::json;
+
+namespace SalePayload {
+
+namespace {
+
+constexpr size_t kMaxInvoiceNumberLength = 64;
+
+SaleLine readLine(const json& item, size_t index)
+{
+    const std::string where = "items[" + std::to_string(index) + "]";
+    if (!item.is_object())
+        throw ApiError::badRequest(where + " must be an object");
+    try {
+        SaleLine line;
+        line.productId = RequestBody::optionalId(item, "productId").value_or("");
+        // The stock of a line is the variant's; a line without one names it by `id`.
+        line.variantId = RequestBody::optionalId(item, "variantId")
+                             .value_or(RequestBody::optionalId(item, "id").value_or(""));
+        line.name = RequestBody::optionalText(item, "name").value_or("");
+        line.qty = RequestBody::optionalNumber(item, "qty")
+                       .value_or(RequestBody::optionalNumber(item, "quantity").value_or(1));
+        line.rate = RequestBody::optionalNumber(item, "rate")
+                        .value_or(RequestBody::optionalNumber(item, "price").value_or(0));
+        line.payload = item;
+        return line;
+    } catch (const ApiError& error) {
+        throw ApiError::badRequest(where + "." + error.what());
+    }
+}
+
+}
+
+NewSale read(const json& body, const Workspace& workspace)
+{
+    NewSale sale;
+    sale.workspace = workspace;
+    sale.invoiceNumber = RequestBody::requireText(body, "invoiceNumber");
+    if (sale.invoiceNumber.size() > kMaxInvoiceNumberLength)
+        throw ApiError::badRequest("invoiceNumber is too long");
+    sale.customerId = RequestBody::optionalId(body, "customerId");
+    if (sale.customerId && sale.customerId->empty())
+        sale.customerId.reset();
+    sale.customerName = RequestBody::optionalText(body, "customerName").value_or("");
+    sale.customerPhone = RequestBody::optionalText(body, "customerPhone").value_or("");
+    sale.customerGstin = RequestBody::optionalText(body, "customerGstin").value_or("");
+    sale.invoiceType = RequestBody::optionalText(body, "invoiceType").value_or("B2C");
+    sale.taxAmount = RequestBody::optionalNumber(body, "taxAmount").value_or(0);
+    sale.grandTotal = RequestBody::optionalNumber(body, "grandTotal").value_or(0);
+    sale.offlineCreatedAt = RequestBody::optionalText(body, "offlineCreatedAt");
+    for (const char* field : { "globalDiscountAmt", "globalDiscountValue" })
+        RequestBody::optionalNumber(body, field);
+    for (const char* field : { "globalDiscountType", "tableDiscountMode", "status", "sourceDraftInvoiceNumber" })
+        RequestBody::optionalText(body, field);
+    RequestBody::optionalId(body, "sourceDraftId");
+    RequestBody::expectKindIfPresent(body, "tender", json::value_t::object, "an object");
+
+    const auto items = body.find("items");
+    if (items == body.end() || !items->is_array())
+        throw ApiError::badRequest("items must be a list");
+    if (items->empty())
+        throw ApiError::badRequest("items must not be empty");
+    for (size_t i = 0; i < items->size(); ++i)
+        sale.lines.push_back(readLine((*items)[i], i));
+    sale.payload = body;
+    return sale;
+}
+
+}

@@ -1,0 +1,137 @@
+#include "routes/SyncRoutes.h"
+
+#include "app/Clock.h"
+#include "app/Text.h"
+#include "app/Settings.h"
+#include "http/ApiError.h"
+#include "http/Reply.h"
+#include "http/RequestBody.h"
+#include "http/RequestGuard.h"
+#include "routes/SalePayload.h"
+#include "store/CatalogueStore.h"
+#include "store/DeviceStore.h"
+#include "store/InvoiceNumberStore.h"
+#include "store/SaleStore.h"
+
+#include <algorithm>
+
+using nlohmann::json;
+
+namespace {
+
+// An upload carries the workspace it was billed in; it must be the one the
+// request is made for, or the sale would land in another store's books.
+void expectSameWorkspace(const json& body, const Workspace& workspace)
+{
+    const auto orgId = RequestBody::optionalId(body, "orgId");
+    if (orgId && !orgId->empty() && *orgId != std::to_string(workspace.storeId))
+        throw ApiError::forbidden("The sale belongs to another store than the active one");
+    const auto moduleCode = RequestBody::optionalText(body, "moduleCode");
+    if (moduleCode && !moduleCode->empty() && Text::upperCased(*moduleCode) != workspace.moduleCode)
+        throw ApiError::forbidden("The sale belongs to another module than the active one");
+}
+
+json poolStatus(const InvoiceAllocation& allocation)
+{
+    const long long remaining = std::max(0LL, allocation.remaining());
+    return { { "allocationId", std::to_string(allocation.id) }, { "prefix", allocation.prefix },
+        { "rangeStart", allocation.rangeStart }, { "rangeEnd", allocation.rangeEnd },
+        { "nextSequence", allocation.nextSequence() }, { "remaining", remaining },
+        { "status", remaining > 0 ? "active" : "exhausted" }, { "allocatedAt", allocation.createdAt } };
+}
+
+}
+
+void SyncRoutes::install(httplib::Server& server)
+{
+    server.Get("/api/sync/bootstrap", [this](const httplib::Request& req, httplib::Response& res) { bootstrap(req, res); });
+    server.Get("/api/sync/delta", [this](const httplib::Request& req, httplib::Response& res) { delta(req, res); });
+    server.Get("/api/sync/status", [this](const httplib::Request& req, httplib::Response& res) { status(req, res); });
+    server.Post("/api/sync/sale", [this](const httplib::Request& req, httplib::Response& res) { sale(req, res); });
+}
+
+void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m.guard.caller(request);
+    const Workspace workspace = m.guard.workspace(request, caller);
+    const long long productPage = RequestBody::queryWholeNumber(request, "productPage", 1, 1);
+    const long long customerPage = RequestBody::queryWholeNumber(request, "customerPage", 1, 1);
+    const std::string deviceId = deviceIdOf(request, json::object());
+    const std::string serverTime = isoTime(m.clock.now());
+    if (!deviceId.empty())
+        m.devices.noteSeen(caller.orgId, deviceId, caller.userId, serverTime);
+
+    const long long pageSize = m.settings.bootstrapPageSize;
+    RecordPage products = m.catalogue.productPage(workspace, productPage, pageSize);
+    RecordPage customers = m.catalogue.customerPage(workspace, customerPage, pageSize);
+    json pagination = {
+        { "products", { { "page", productPage }, { "pageSize", pageSize }, { "hasMore", products.hasMore } } },
+        { "customers", { { "page", customerPage }, { "pageSize", pageSize }, { "hasMore", customers.hasMore } } },
+    };
+    Reply::data(response,
+        { { "serverTime", serverTime }, { "products", std::move(products.records) },
+            { "customers", std::move(customers.records) }, { "pagination", std::move(pagination) } });
+}
+
+void SyncRoutes::delta(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m.guard.caller(request);
+    const Workspace workspace = m.guard.workspace(request, caller);
+    const std::string sinceText = RequestBody::queryText(request, "since");
+    if (sinceText.empty())
+        throw ApiError::badRequest("since is required");
+    const auto since = parseIsoTime(sinceText);
+    if (!since)
+        throw ApiError::badRequest("since must be an ISO-8601 UTC time such as 2024-05-01T10:20:30.000Z");
+    const std::string deviceId = deviceIdOf(request, json::object());
+    if (!deviceId.empty())
+        m.devices.noteSeen(caller.orgId, deviceId, caller.userId, isoTime(m.clock.now()));
+
+    CatalogueDelta changes = m.catalogue.changesSince(workspace, isoTime(*since));
+    Reply::data(response,
+        { { "serverTime", changes.serverTime }, { "since", isoTime(*since) },
+            { "products", std::move(changes.products) }, { "customers", std::move(changes.customers) } });
+}
+
+void SyncRoutes::status(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m.guard.caller(request);
+    const Workspace workspace = m.guard.workspace(request, caller);
+    const std::string deviceId = deviceIdOf(request, json::object());
+    const CatalogueCounts counts = m.catalogue.counts(workspace);
+    json data = {
+        { "serverTime", isoTime(m.clock.now()) },
+        { "storeId", std::to_string(workspace.storeId) },
+        { "moduleCode", workspace.moduleCode },
+        { "deviceId", deviceId },
+        { "device", nullptr },
+        { "invoicePool", nullptr },
+        { "catalogue", { { "products", counts.products }, { "customers", counts.customers } } },
+    };
+    if (!deviceId.empty()) {
+        if (const auto device = m.devices.find(caller.orgId, deviceId))
+            data["device"] = { { "deviceType", device->deviceType }, { "registeredAt", device->registeredAt },
+                { "lastSeenAt", device->lastSeenAt } };
+        if (const auto allocation = m.numbers.currentAllocation(workspace.storeId, deviceId))
+            data["invoicePool"] = poolStatus(*allocation);
+        data["salesSynced"] = m.sales.countFinalFromDevice(workspace, deviceId);
+    }
+    Reply::data(response, data);
+}
+
+void SyncRoutes::sale(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m.guard.caller(request);
+    const Workspace workspace = m.guard.workspace(request, caller);
+    const json body = RequestBody::parseObject(request.body);
+    expectSameWorkspace(body, workspace);
+    NewSale sale = SalePayload::read(body, workspace);
+    sale.deviceId = deviceIdOf(request, body);
+    sale.source = "offline_sync";
+    sale.userId = caller.userId;
+    const RecordedSale recorded = m.sales.recordFinal(sale, isoTime(m.clock.now()));
+    Reply::data(response,
+        { { "id", std::to_string(recorded.saleId) }, { "invoiceNumber", recorded.invoiceNumber },
+            { "status", "final" }, { "duplicate", recorded.duplicate } },
+        recorded.duplicate ? "Sale was already recorded" : "Sale recorded");
+}

@@ -1,0 +1,116 @@
+#include "seed/SeedWriter.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+
+SeedWriter::SeedWriter(Database& db, std::string now)
+    : m_db(db)
+    , m_now(std::move(now))
+    , m_guard(db.lock())
+    , m_tx(std::make_unique<Transaction>(db))
+{
+}
+
+SeedWriter::~SeedWriter()
+{
+    // Statements go before the transaction ends, or the rollback would be refused.
+    m_insertProduct.reset();
+    m_insertVariant.reset();
+    m_insertCustomer.reset();
+    m_tx.reset();
+}
+
+bool SeedWriter::alreadyApplied(const std::string& seedName)
+{
+    Statement query(m_db, "SELECT 1 FROM seeds WHERE name = ?");
+    query.bind(1, seedName);
+    return query.step();
+}
+
+void SeedWriter::markApplied(const std::string& seedName)
+{
+    Statement insert(m_db, "INSERT INTO seeds (name, applied_at) VALUES (?, ?)");
+    insert.bind(1, seedName).bind(2, m_now).run();
+}
+
+long long SeedWriter::addOrganisation(const std::string& name)
+{
+    Statement insert(m_db, "INSERT INTO organisations (name, created_at) VALUES (?, ?)");
+    insert.bind(1, name).bind(2, m_now).run();
+    return m_db.lastInsertId();
+}
+
+long long SeedWriter::addStore(long long orgId, const std::string& name, const std::string& invoicePrefix,
+    long long firstInvoiceSequence, int position)
+{
+    Statement insert(m_db,
+        "INSERT INTO stores (org_id, name, invoice_prefix, next_invoice_sequence, position, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, orgId).bind(2, name).bind(3, invoicePrefix).bind(4, firstInvoiceSequence).bind(5, position)
+        .bind(6, m_now).run();
+    return m_db.lastInsertId();
+}
+
+void SeedWriter::addModule(long long storeId, const std::string& moduleCode, int position)
+{
+    Statement insert(m_db, "INSERT INTO store_modules (store_id, module_code, position) VALUES (?, ?, ?)");
+    insert.bind(1, storeId).bind(2, moduleCode).bind(3, position).run();
+}
+
+void SeedWriter::addUser(long long orgId, const std::string& email, const std::string& passwordHash,
+    const std::string& userType, const std::string& name, const std::string& fullName)
+{
+    Statement insert(m_db,
+        "INSERT INTO users (org_id, email, password_hash, user_type, name, full_name, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, orgId).bind(2, email).bind(3, passwordHash).bind(4, userType).bind(5, name).bind(6, fullName)
+        .bind(7, m_now).run();
+}
+
+void SeedWriter::addProduct(const SeedProduct& product)
+{
+    if (!m_insertProduct) {
+        m_insertProduct = std::make_unique<Statement>(m_db,
+            "INSERT INTO products (store_id, module_code, name, brand, category, unit, hsn, gst_percent, module_data,"
+            " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        m_insertVariant = std::make_unique<Statement>(m_db,
+            "INSERT INTO product_variants (product_id, store_id, module_code, barcode, size, color, mrp, sale_price,"
+            " stock, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+    Statement& insert = *m_insertProduct;
+    insert.bind(1, product.storeId).bind(2, product.moduleCode).bind(3, product.name).bind(4, product.brand)
+        .bind(5, product.category).bind(6, product.unit).bind(7, product.hsn).bind(8, product.gstPercent)
+        .bind(9, product.moduleData.dump()).bind(10, m_now).bind(11, m_now).run();
+    insert.reset();
+    const long long productId = m_db.lastInsertId();
+    Statement& variant = *m_insertVariant;
+    for (const SeedVariant& v : product.variants) {
+        variant.bind(1, productId).bind(2, product.storeId).bind(3, product.moduleCode).bind(4, v.barcode)
+            .bind(5, v.size).bind(6, v.color).bind(7, v.mrp).bind(8, v.salePrice).bind(9, v.stock).bind(10, m_now)
+            .run();
+        variant.reset();
+    }
+}
+
+void SeedWriter::addCustomer(long long orgId, const SeedCustomer& customer)
+{
+    if (!m_insertCustomer) {
+        m_insertCustomer = std::make_unique<Statement>(m_db,
+            "INSERT INTO customers (org_id, name, phone, email, gstin, customer_type, address, city, state,"
+            " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    }
+    Statement& insert = *m_insertCustomer;
+    insert.bind(1, orgId).bind(2, customer.name).bind(3, customer.phone).bind(4, customer.email)
+        .bind(5, customer.gstin).bind(6, customer.customerType).bind(7, customer.address).bind(8, customer.city)
+        .bind(9, customer.state).bind(10, m_now).bind(11, m_now).run();
+    insert.reset();
+}
+
+void SeedWriter::commit()
+{
+    m_insertProduct.reset();
+    m_insertVariant.reset();
+    m_insertCustomer.reset();
+    m_tx->commit();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Writes seed data in one transaction with prepared statements reused for
+// every row, so even the scale seed (120,000 rows) takes a moment. Holds the
+// database lock for its whole life: seeds run before the server listens.
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class Database;
+class Statement;
+class Transaction;
+
+struct SeedVariant {
+    std::string barcode;
+    std::string size;
+    std::string color;
+    double mrp = 0;
+    double salePrice = 0;
+    double stock = 0;
+};
+
+struct SeedProduct {
+    long long storeId = 0;
+    std::string moduleCode;
+    std::string name;
+    std::string brand;
+    std::string category;
+    std::string unit;
+    std::string hsn;
+    double gstPercent = 0;
+    nlohmann::json moduleData = nlohmann::json::object();
+    std::vector<SeedVariant> variants;
+};
+
+struct SeedCustomer {
+    std::string name;
+    std::string phone;
+    std::string email;
+    std::string gstin;
+    std::string customerType = "retail";
+    std::string address;
+    std::string city;
+    std::string state;
+};
+
+class SeedWriter {
+public:
+    SeedWriter(Database& db, std::string now);
+    ~SeedWriter();
+
+    bool alreadyApplied(const std::string& seedName);
+    void markApplied(const std::string& seedName);
+
+    long long addOrganisation(const std::string& name);
+    long long addStore(long long orgId, const std::string& name, const std::string& invoicePrefix,
+        long long firstInvoiceSequence, int position);
+    void addModule(long long storeId, const std::string& moduleCode, int position);
+    void addUser(long long orgId, const std::string& email, const std::string& passwordHash,
+        const std::string& userType, const std::string& name, const std::string& fullName);
+    void addProduct(const SeedProduct& product);
+    void addCustomer(long long orgId, const SeedCustomer& customer);
+
+    void commit();
+
+private:
+    Database& m_db;
+    std::string m_now;
+    std::unique_lock<std::mutex> m_guard;
+    std::unique_ptr<Transaction> m_tx;
+    std::unique_ptr<Statement> m_insertProduct;
+    std::unique_ptr<Statement> m_insertVariant;
+    std::unique_ptr<Statement> m_insertCustomer;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// Reads of a workspace's products (one record per sellable variant) and an
+// organisation's customers, as the records the terminal caches.
+#include "store/Workspace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+class Database;
+class UpdateStamps;
+
+struct RecordPage {
+    nlohmann::json records = nlohmann::json::array();
+    bool hasMore = false;
+};
+
+struct CatalogueDelta {
+    std::string serverTime;
+    nlohmann::json products = nlohmann::json::array();
+    nlohmann::json customers = nlohmann::json::array();
+};
+
+struct CatalogueCounts {
+    long long products = 0;
+    long long customers = 0;
+};
+
+class CatalogueStore {
+public:
+    CatalogueStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
+
+    // Pages count from 1 and follow the record ids, so pages never overlap.
+    RecordPage productPage(const Workspace& workspace, long long page, long long pageSize);
+    RecordPage customerPage(const Workspace& workspace, long long page, long long pageSize);
+    // Records whose last change is later than `since`. The server time is
+    // stamped under the same lock that writers stamp under, so a change
+    // missing from this answer is later than its server time.
+    CatalogueDelta changesSince(const Workspace& workspace, const std::string& since);
+    CatalogueCounts counts(const Workspace& workspace);
+
+private:
+    Database& m_db;
+    UpdateStamps& m_stamps;
+};

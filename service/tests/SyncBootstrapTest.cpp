@@ -1,0 +1,132 @@
+#include "TestService.h"
+
+class SyncBootstrapTest : public ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        m_token = tokenFor(Fixture::kCashier);
+    }
+
+    Answer page(int productPage, int customerPage, const std::string& moduleCode = "POS_GARMENT")
+    {
+        return get("/api/sync/bootstrap?deviceId=till-1&productPage=" + std::to_string(productPage)
+                + "&customerPage=" + std::to_string(customerPage),
+            workspace(m_token, Fixture::kAlphaStore, moduleCode, "till-1"));
+    }
+
+    Answer delta(const std::string& since)
+    {
+        return get("/api/sync/delta?deviceId=till-1&since=" + since, workspace(m_token));
+    }
+
+    std::string m_token;
+};
+
+TEST_F(SyncBootstrapTest, ProductsAndCustomersArePagedIndependently)
+{
+    // Page size 2: five garment variants make three pages, three customers two.
+    std::vector<bool> productHasMore;
+    std::set<std::string> variantIds;
+    for (int p = 1; p <= 3; ++p) {
+        const Answer answer = page(p, 1);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        const json& data = answer.body["data"];
+        productHasMore.push_back(data["pagination"]["products"]["hasMore"].get<bool>());
+        for (const json& product : data["products"])
+            variantIds.insert(product["variantId"].get<std::string>());
+        EXPECT_EQ(data["customers"].size(), 2u);
+        EXPECT_TRUE(data["pagination"]["customers"]["hasMore"].get<bool>());
+    }
+    EXPECT_EQ(productHasMore, (std::vector<bool> { true, true, false }));
+    EXPECT_EQ(variantIds.size(), static_cast<size_t>(Fixture::kAlphaGarmentVariants));
+
+    const Answer lastCustomers = page(1, 2);
+    EXPECT_EQ(lastCustomers.body["data"]["customers"].size(), 1u);
+    EXPECT_FALSE(lastCustomers.body["data"]["pagination"]["customers"]["hasMore"].get<bool>());
+    EXPECT_TRUE(lastCustomers.body["data"]["pagination"]["products"]["hasMore"].get<bool>());
+
+    const Answer beyond = page(4, 3);
+    EXPECT_TRUE(beyond.body["data"]["products"].empty());
+    EXPECT_TRUE(beyond.body["data"]["customers"].empty());
+    EXPECT_FALSE(beyond.body["data"]["serverTime"].get<std::string>().empty());
+}
+
+TEST_F(SyncBootstrapTest, RecordsCarryWhatTheTerminalCachesAndOnlyTheWorkspacesProducts)
+{
+    const Answer answer = page(1, 1, "POS_PHARMA");
+    ASSERT_EQ(answer.status, 200);
+    const json& products = answer.body["data"]["products"];
+    ASSERT_EQ(products.size(), 1u);
+    const json& product = products[0];
+    EXPECT_EQ(product["name"], "Paracetamol 500mg Tablet");
+    EXPECT_EQ(product["id"], product["variantId"]);
+    EXPECT_TRUE(product["productId"].is_string());
+    EXPECT_EQ(product["barcode"], "ALP-PCM");
+    EXPECT_EQ(product["brand"], "Arogya Remedies");
+    EXPECT_EQ(product["category"], "Analgesic");
+    EXPECT_EQ(product["unit"], "STRIP");
+    EXPECT_EQ(product["size"], "Strip of 15");
+    EXPECT_EQ(product["rate"], 30);
+    EXPECT_EQ(product["salePrice"], 30);
+    EXPECT_EQ(product["mrp"], 35);
+    EXPECT_EQ(product["stock"], 100);
+    EXPECT_EQ(product["gstPercent"], 12);
+    EXPECT_EQ(product["hsn"], "3004");
+    EXPECT_EQ(product["moduleData"]["batchNo"], "B24A001");
+    EXPECT_EQ(product["serverUpdatedAt"].get<std::string>().size(), 24u);
+    ASSERT_EQ(product["variants"].size(), 1u);
+    EXPECT_EQ(product["variants"][0]["id"], product["variantId"]);
+    EXPECT_EQ(product["variants"][0]["stock"], 100);
+
+    const json& customer = answer.body["data"]["customers"][1];
+    EXPECT_EQ(customer["name"], "Kumar Traders");
+    EXPECT_EQ(customer["phone"], "9123456780");
+    EXPECT_EQ(customer["gstin"], "27ABCFK1234A1Z5");
+    EXPECT_EQ(customer["customerType"], "business");
+    EXPECT_TRUE(customer["id"].is_string());
+    EXPECT_TRUE(customer.contains("email"));
+    EXPECT_EQ(customer["serverUpdatedAt"].get<std::string>().size(), 24u);
+
+    for (int p = 1; p <= 3; ++p) {
+        const Answer garments = page(p, 1);
+        for (const json& garment : garments.body["data"]["products"])
+            EXPECT_NE(garment["name"], "Beta Kurta");
+    }
+}
+
+TEST_F(SyncBootstrapTest, DeltaReturnsOnlyWhatChangedAfterSince)
+{
+    const std::string bootstrapTime = page(1, 1).body["data"]["serverTime"];
+    m_clock.advance(std::chrono::seconds(5));
+    const Answer quiet = delta(bootstrapTime);
+    ASSERT_EQ(quiet.status, 200) << quiet.body.dump();
+    EXPECT_TRUE(quiet.body["data"]["products"].empty());
+    EXPECT_TRUE(quiet.body["data"]["customers"].empty());
+    const std::string afterQuiet = quiet.body["data"]["serverTime"];
+
+    // A sale lowers the stock of one variant: that variant alone has changed.
+    const json sale = { { "invoiceNumber", "ALP-900" }, { "items", { { { "variantId", "2" }, { "qty", 4 } } } } };
+    ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
+
+    const Answer changed = delta(afterQuiet);
+    ASSERT_EQ(changed.body["data"]["products"].size(), 1u);
+    EXPECT_EQ(changed.body["data"]["products"][0]["variantId"], "2");
+    EXPECT_EQ(changed.body["data"]["products"][0]["stock"], 6);
+    EXPECT_GT(changed.body["data"]["serverTime"].get<std::string>(), afterQuiet);
+    // Everything is later than a time before the seed.
+    EXPECT_EQ(delta("2025-12-31T00:00:00.000Z").body["data"]["products"].size(),
+        static_cast<size_t>(Fixture::kAlphaGarmentVariants));
+    EXPECT_EQ(delta(changed.body["data"]["serverTime"]).body["data"]["products"].size(), 0u);
+}
+
+TEST_F(SyncBootstrapTest, AChangeInTheSameMillisecondAsADeltaIsNotLost)
+{
+    // The clock stands still: the delta and the sale fall in one millisecond.
+    const std::string serverTime = delta("2026-01-01T00:00:00.000Z").body["data"]["serverTime"];
+    const json sale = { { "invoiceNumber", "ALP-901" }, { "items", { { { "variantId", "3" }, { "qty", 1 } } } } };
+    ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
+    const Answer next = delta(serverTime);
+    ASSERT_EQ(next.body["data"]["products"].size(), 1u);
+    EXPECT_EQ(next.body["data"]["products"][0]["variantId"], "3");
+}

@@ -1,0 +1,142 @@
+#include "TestService.h"
+
+#include "seed/SeedWriter.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+Settings ServiceTest::testSettings()
+{
+    Settings settings;
+    settings.useMinimalPasswordCost();
+    settings.bootstrapPageSize = 2;
+    settings.accessTokenSeconds = 60;
+    settings.refreshTokenSeconds = 3600;
+    settings.loginMaxFailuresPerAccount = 3;
+    settings.loginMaxFailuresPerAddress = 6;
+    settings.loginWindowSeconds = 300;
+    return settings;
+}
+
+void ServiceTest::SetUp()
+{
+    start(testSettings());
+}
+
+void ServiceTest::TearDown()
+{
+    stop();
+}
+
+void ServiceTest::start(const Settings& settings)
+{
+    stop();
+    char pattern[] = "/tmp/tavorin-service-test-XXXXXX";
+    m_directory = mkdtemp(pattern);
+    m_settings = settings;
+    m_logger = std::make_unique<Logger>(m_log, Logger::Level::Warning);
+    m_service = std::make_unique<Service>(m_settings, m_directory + "/service.db", m_clock, *m_logger);
+    seedFixture();
+    m_port = m_service->bind("127.0.0.1", 0);
+    ASSERT_GT(m_port, 0);
+    m_thread = std::thread([this] { m_service->run(); });
+    while (!m_service->isRunning())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void ServiceTest::stop()
+{
+    if (!m_service)
+        return;
+    m_service->stop();
+    if (m_thread.joinable())
+        m_thread.join();
+    m_service.reset();
+    std::filesystem::remove_all(m_directory);
+}
+
+void ServiceTest::seedFixture()
+{
+    SeedWriter writer(m_service->database(), isoTime(m_clock.now()));
+    const std::string hash = m_service->passwordHasher().hash(Fixture::kPassword);
+    const long long alpha = writer.addOrganisation("Alpha Retail");
+    const long long alphaStore = writer.addStore(alpha, "Alpha Main Road", "ALP-", 1, 1);
+    writer.addModule(alphaStore, "POS_GARMENT", 1);
+    writer.addModule(alphaStore, "POS_PHARMA", 2);
+    writer.addStore(alpha, "Alpha Godown", "AGD-", 1, 2);
+    writer.addUser(alpha, Fixture::kAdmin, hash, "org_admin", "Asha", "Asha Rao");
+    writer.addUser(alpha, Fixture::kCashier, hash, "org_user", "Chetan", "Chetan Das");
+    const long long beta = writer.addOrganisation("Beta Traders");
+    const long long betaStore = writer.addStore(beta, "Beta Bazaar", "BET-", 1, 1);
+    writer.addModule(betaStore, "POS_GARMENT", 1);
+    writer.addUser(beta, Fixture::kOther, hash, "org_admin", "Bina", "Bina Shah");
+
+    SeedProduct shirt { alphaStore, "POS_GARMENT", "Linen Shirt", "Desi Threads", "Shirt", "PCS", "6205", 5,
+        { { "designNo", "SH-1" } }, {} };
+    for (const char* size : { "S", "M", "L" })
+        shirt.variants.push_back({ std::string("ALP-SHIRT-") + size, size, "White", 999, 899, 10 });
+    writer.addProduct(shirt);
+    SeedProduct saree { alphaStore, "POS_GARMENT", "Silk Saree", "Mysore Silk House", "Saree", "PCS", "5007", 12,
+        json::object(), {} };
+    saree.variants.push_back({ "ALP-SAREE-R", "Free Size", "Red", 5200, 4999, 3 });
+    saree.variants.push_back({ "ALP-SAREE-G", "Free Size", "Green", 5200, 4999, 1 });
+    writer.addProduct(saree);
+    writer.addProduct({ alphaStore, "POS_PHARMA", "Paracetamol 500mg Tablet", "Arogya Remedies", "Analgesic", "STRIP",
+        "3004", 12, { { "batchNo", "B24A001" }, { "expiryDate", "2027-03" } }, { { "ALP-PCM", "Strip of 15", "", 35, 30, 100 } } });
+    writer.addProduct({ betaStore, "POS_GARMENT", "Beta Kurta", "Beta", "Kurta", "PCS", "6211", 5, json::object(),
+        { { "BET-KURTA", "M", "Blue", 700, 650, 5 } } });
+    writer.addCustomer(alpha, { "Ravi Kumar", "9876543210", "", "", "retail", "", "Pune", "Maharashtra" });
+    writer.addCustomer(alpha, { "Kumar Traders", "9123456780", "", "27ABCFK1234A1Z5", "business", "", "Pune", "Maharashtra" });
+    writer.addCustomer(alpha, { "Sita Devi", "9988776655", "", "", "retail", "", "", "" });
+    writer.addCustomer(beta, { "Beta Customer", "9000000001", "", "", "retail", "", "", "" });
+    writer.commit();
+}
+
+Answer ServiceTest::call(const std::string& method, const std::string& path, const std::string& body,
+    const httplib::Headers& headers)
+{
+    httplib::Client client("127.0.0.1", m_port);
+    httplib::Result result = method == "GET" ? client.Get(path, headers)
+        : method == "DELETE"                 ? client.Delete(path, headers)
+        : method == "PUT"                    ? client.Put(path, headers, body, "application/json")
+                                             : client.Post(path, headers, body, "application/json");
+    if (!result)
+        return Answer { 0, json() };
+    return Answer { result->status, json::parse(result->body, nullptr, false) };
+}
+
+Answer ServiceTest::post(const std::string& path, const json& body, const httplib::Headers& headers)
+{
+    return call("POST", path, body.dump(), headers);
+}
+
+Answer ServiceTest::get(const std::string& path, const httplib::Headers& headers)
+{
+    return call("GET", path, {}, headers);
+}
+
+Answer ServiceTest::login(const std::string& email, const std::string& deviceId, bool force, const std::string& password)
+{
+    return post("/api/auth/login",
+        { { "email", email }, { "password", password }, { "deviceId", deviceId },
+            { "deviceType", "DESKTOP_TERMINAL" }, { "forceLogin", force } });
+}
+
+std::string ServiceTest::tokenFor(const std::string& email)
+{
+    const Answer answer = post("/api/auth/login", { { "email", email }, { "password", Fixture::kPassword } });
+    EXPECT_EQ(answer.status, 200) << answer.body.dump();
+    return answer.body.value("accessToken", "");
+}
+
+httplib::Headers ServiceTest::bearer(const std::string& token)
+{
+    return { { "Authorization", "Bearer " + token } };
+}
+
+httplib::Headers ServiceTest::workspace(const std::string& token, const std::string& storeId,
+    const std::string& moduleCode, const std::string& deviceId)
+{
+    return { { "Authorization", "Bearer " + token }, { "x-active-store-id", storeId },
+        { "x-active-module-code", moduleCode }, { "x-desktop-device-id", deviceId } };
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Starts the real service in-process on a free port over a fresh database,
+// with a small organisation of each kind, and talks to it over HTTP.
+#include "app/Clock.h"
+#include "app/Logger.h"
+#include "app/Service.h"
+#include "app/Settings.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+using nlohmann::json;
+
+struct Answer {
+    int status = 0;
+    json body;
+};
+
+// What the fixture seeds. Ids are the row ids the writes produce.
+namespace Fixture {
+constexpr const char* kPassword = "correct horse";
+constexpr const char* kAdmin = "admin@alpha.test";     // org Alpha, org_admin
+constexpr const char* kCashier = "cashier@alpha.test"; // org Alpha, org_user
+constexpr const char* kOther = "owner@beta.test";      // org Beta
+constexpr const char* kAlphaStore = "1";               // POS_GARMENT, POS_PHARMA, prefix "ALP-"
+constexpr const char* kAlphaBareStore = "2";           // no modules
+constexpr const char* kBetaStore = "3";                // POS_GARMENT
+constexpr int kAlphaGarmentVariants = 5;
+constexpr int kAlphaCustomers = 3;
+}
+
+class ServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static Settings testSettings();
+    // Restarts the service over a fresh database with other settings.
+    void start(const Settings& settings);
+    void stop();
+
+    Answer call(const std::string& method, const std::string& path, const std::string& body = {},
+        const httplib::Headers& headers = {});
+    Answer post(const std::string& path, const json& body, const httplib::Headers& headers = {});
+    Answer get(const std::string& path, const httplib::Headers& headers = {});
+
+    Answer login(const std::string& email, const std::string& deviceId = "device-1", bool force = false,
+        const std::string& password = Fixture::kPassword);
+    // Signs in (as a browser, so no desktop clash) and gives the access token.
+    std::string tokenFor(const std::string& email);
+    static httplib::Headers bearer(const std::string& token);
+    static httplib::Headers workspace(const std::string& token, const std::string& storeId = Fixture::kAlphaStore,
+        const std::string& moduleCode = "POS_GARMENT", const std::string& deviceId = "device-1");
+
+    Service& service() { return *m_service; }
+
+    ManualClock m_clock { std::chrono::system_clock::from_time_t(1767225600) }; // 2026-01-01T00:00:00Z
+    Settings m_settings;
+
+private:
+    void seedFixture();
+
+    std::string m_directory;
+    std::ostringstream m_log;
+    std::unique_ptr<Logger> m_logger;
+    std::unique_ptr<Service> m_service;
+    std::thread m_thread;
+    int m_port = 0;
+};
