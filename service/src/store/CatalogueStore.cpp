@@ -99,8 +99,10 @@ RecordPage readPage(Statement& query, long long pageSize, MakeRecord makeRecord)
 RecordPage CatalogueStore::productPage(const Workspace& workspace, long long page, long long pageSize)
 {
     auto guard = m_db.lock();
+    // The offset is walked on the covering index alone; only the page's rows are joined.
     const std::string sql = std::string(kProductColumns)
-        + " WHERE v.store_id = ? AND v.module_code = ? ORDER BY v.id LIMIT ? OFFSET ?";
+        + " WHERE v.id IN (SELECT id FROM product_variants WHERE store_id = ? AND module_code = ?"
+          " ORDER BY id LIMIT ? OFFSET ?) ORDER BY v.id";
     Statement query(m_db, sql.c_str());
     query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, pageSize + 1).bind(4, (page - 1) * pageSize);
     return readPage(query, pageSize, productRecord);
@@ -109,7 +111,8 @@ RecordPage CatalogueStore::productPage(const Workspace& workspace, long long pag
 RecordPage CatalogueStore::customerPage(const Workspace& workspace, long long page, long long pageSize)
 {
     auto guard = m_db.lock();
-    const std::string sql = std::string(kCustomerColumns) + " WHERE org_id = ? ORDER BY id LIMIT ? OFFSET ?";
+    const std::string sql = std::string(kCustomerColumns)
+        + " WHERE id IN (SELECT id FROM customers WHERE org_id = ? ORDER BY id LIMIT ? OFFSET ?) ORDER BY id";
     Statement query(m_db, sql.c_str());
     query.bind(1, workspace.orgId).bind(2, pageSize + 1).bind(3, (page - 1) * pageSize);
     return readPage(query, pageSize, customerRecord);
