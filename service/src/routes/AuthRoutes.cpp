@@ -15,7 +15,7 @@ json userRecord(const UserRow& user)
 {
     return json {
         { "id", std::to_string(user.id) },
-        { "orgId", std::to_string(user.orgId) },
+        { "organisationId", std::to_string(user.orgId) },
         { "user_type", user.userType },
         { "name", user.name },
         { "full_name", user.fullName },
