@@ -68,7 +68,6 @@ MainWindow::MainWindow(const HostConfig &config, const QString &dataDirectory, Q
     m_profile->scripts()->insert(bootstrap);
 
     auto *page = new TerminalPage(m_profile, this);
-    page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     m_bridge = new Bridge(config, dataDirectory, this);

@@ -1,6 +1,8 @@
 // The one place the rest of the interface gets its platform from. Inside the desktop host
 // this is the bridge-backed platform, installed at start; elsewhere (a plain browser, unit
 // tests) it is a platform without host services, unless a test installs its own.
+import { connectBridge, hostSettingsFromPage } from './bridge';
+import { hostPlatform } from './hostPlatform';
 import type { Platform } from './types';
 
 export type * from './types';
@@ -37,4 +39,19 @@ export function platform(): Platform {
 /** Installs the platform for the rest of the run (start-up, or a test's stand-in). */
 export function installPlatform(next: Platform): void {
   current = next;
+}
+
+/** The API base URL: the host's setting inside the desktop host, else the local billing service. */
+export function apiBaseUrl(): string {
+  return hostSettingsFromPage()?.apiBaseUrl ?? 'http://127.0.0.1:8787/api';
+}
+
+/**
+ * Connects to the desktop host when there is one and installs its platform. Runs once at
+ * start, before anything reads the session or the database.
+ */
+export async function startPlatform(): Promise<Platform> {
+  const invoke = await connectBridge();
+  if (invoke) installPlatform(hostPlatform(invoke, platformWithoutHost()));
+  return current;
 }

@@ -1,0 +1,118 @@
+// Starts the real desktop host on a private display with an isolated home directory and
+// connects puppeteer to its web view over the DevTools port.
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+import { hostBinary } from './paths.mjs';
+import { freePort } from './ports.mjs';
+
+const startUrlPrefix = 'app://tavorin/';
+
+export function makeHome() {
+  return fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-home-'));
+}
+
+/** The per-user data directory of the terminal inside a test home. */
+export function dataDirectory(home) {
+  return path.join(home, '.config', 'app.tavorin.terminal');
+}
+
+async function connect(port, child, deadlineMs) {
+  const deadline = Date.now() + deadlineMs;
+  let lastError;
+  while (Date.now() < deadline) {
+    if (child.exitCode !== null) throw new Error(`the terminal exited with ${child.exitCode}`);
+    try {
+      const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
+      for (let i = 0; i < 50; i += 1) {
+        const pages = await browser.pages();
+        const page = pages.find((p) => p.url().startsWith(startUrlPrefix));
+        if (page) return { browser, page };
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      browser.disconnect();
+    } catch (error) {
+      lastError = error;
+    }
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  throw new Error(`could not reach the terminal's web view: ${lastError?.message ?? 'no page'}`);
+}
+
+/**
+ * Starts the terminal. Options: display (from startDisplay), home (a test home; one is made
+ * when absent), apiBaseUrl, keyring (true: a D-Bus session with an unlocked keyring).
+ */
+export async function startTerminal({ display, home = makeHome(), apiBaseUrl, keyring = false } = {}) {
+  const port = await freePort();
+  const env = {
+    PATH: process.env.PATH,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, '.config'),
+    XDG_DATA_HOME: path.join(home, '.local', 'share'),
+    XDG_CACHE_HOME: path.join(home, '.cache'),
+    XDG_RUNTIME_DIR: fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-run-')),
+    DISPLAY: display.display,
+    QT_QPA_PLATFORM: 'xcb',
+    QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
+    QTWEBENGINE_CHROMIUM_FLAGS: '--disable-gpu --disable-background-networking --disable-component-update',
+    LANG: 'C.UTF-8',
+  };
+  if (process.getuid?.() === 0) env.QTWEBENGINE_DISABLE_SANDBOX = '1';
+  if (apiBaseUrl) env.TAVORIN_API_BASE_URL = apiBaseUrl;
+
+  // Always inside a private D-Bus session, so the host never talks to the machine's own bus;
+  // with a keyring, an unlocked secret store is started in it first.
+  const script = keyring
+    ? 'printf %s tavorin-e2e | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$0"'
+    : 'exec "$0"';
+  const child = spawn('dbus-run-session', ['--', 'sh', '-c', script, hostBinary], {
+    env,
+    stdio: ['ignore', 'pipe', 'pipe'],
+    detached: true,
+  });
+  const log = [];
+  child.stdout.on('data', (d) => log.push(String(d)));
+  child.stderr.on('data', (d) => log.push(String(d)));
+
+  let connection;
+  try {
+    connection = await connect(port, child, 30000);
+  } catch (error) {
+    process.kill(-child.pid, 'SIGKILL');
+    throw new Error(`${error.message}\n${log.join('')}`);
+  }
+  const { browser, page } = connection;
+  await page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
+
+  const exited = new Promise((resolve) => child.on('exit', resolve));
+  return {
+    home,
+    page,
+    browser,
+    log,
+    /** The X window of the terminal. */
+    async windowId() {
+      // The private display shows nothing else, so the title finds it.
+      const ids = await display.xdotool('search', '--sync', '--onlyvisible', '--name', '^Tavorin$');
+      return ids.split('\n')[0];
+    },
+    /** Ends the terminal as the cashier would not: no chance to flush anything. */
+    async kill() {
+      browser.disconnect();
+      process.kill(-child.pid, 'SIGKILL');
+      await exited;
+    },
+    async stop() {
+      browser.disconnect();
+      if (child.exitCode === null) {
+        process.kill(-child.pid, 'SIGTERM');
+        const timer = setTimeout(() => child.exitCode === null && process.kill(-child.pid, 'SIGKILL'), 5000);
+        await exited;
+        clearTimeout(timer);
+      }
+    },
+  };
+}

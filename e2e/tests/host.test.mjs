@@ -1,0 +1,111 @@
+// The desktop host in a real window: identity, size limits, stored documents by path and
+// a round trip through the bridge.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import { startTerminal } from '../lib/terminal.mjs';
+
+describe('desktop host', () => {
+  let display;
+  let terminal;
+
+  before(async () => {
+    display = await startDisplay();
+    terminal = await startTerminal({ display });
+  });
+  after(async () => {
+    await terminal?.stop();
+    await display?.stop();
+  });
+
+  it('opens one window titled Tavorin with a 1280 x 800 web view', async () => {
+    const { page } = terminal;
+    assert.equal(await page.title(), 'Tavorin');
+    const windowId = await terminal.windowId();
+    assert.equal(await display.xdotool('getwindowname', windowId), 'Tavorin');
+    const size = await page.evaluate(() => [window.innerWidth, window.innerHeight]);
+    assert.deepEqual(size, [1280, 800]);
+  });
+
+  it('serves the main document at "/" with the page icon, one module script and the mount element', async () => {
+    const { page } = terminal;
+    const document = await page.evaluate(() => ({
+      path: location.pathname,
+      lang: document.documentElement.lang,
+      icon: document.querySelector('link[rel="icon"]')?.getAttribute('href'),
+      scripts: [...document.querySelectorAll('script[type="module"]')].map((s) => s.getAttribute('src')),
+      root: Boolean(document.getElementById('root')),
+    }));
+    assert.equal(document.lang, 'en');
+    assert.equal(document.icon, '/favicon.png');
+    assert.equal(document.scripts.length, 1);
+    assert.match(document.scripts[0], /^\/assets\/index-[\w-]+\.js$/);
+    assert.ok(document.root);
+    const favicon = await page.evaluate(async () => {
+      const image = new Image();
+      image.src = '/favicon.png';
+      await image.decode();
+      return [image.naturalWidth, image.naturalHeight];
+    });
+    assert.deepEqual(favicon, [879, 874]);
+  });
+
+  it('answers every path that names no stored document with the main document, also on reload', async () => {
+    const { page } = terminal;
+    const served = await page.evaluate(() => Promise.all(['/no/such/route', '/billing', '/login.html', '/assets/missing.js'].map((path) =>
+      new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.open('GET', path);
+        request.onload = () => resolve(request.responseText);
+        request.onerror = () => resolve('failed');
+        request.send();
+      }))));
+    for (const text of served) {
+      assert.match(text, /<title>Tavorin<\/title>/);
+      assert.match(text, /<div id="root"><\/div>/);
+    }
+    const path = await page.evaluate(() => location.pathname);
+    await page.reload({ waitUntil: 'load' });
+    assert.equal(await page.evaluate(() => location.pathname), path);
+    assert.ok(await page.waitForFunction(() => document.getElementById('root')?.childElementCount > 0));
+  });
+
+  it('refuses navigation away from the interface', async () => {
+    const { page } = terminal;
+    const before = await page.evaluate(() => location.href);
+    await page.evaluate(() => { location.href = 'http://127.0.0.1:9/elsewhere'; });
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await page.evaluate(() => location.href), before);
+  });
+
+  it('declares a minimum size of 1024 x 700 and no maximum to the window manager', async () => {
+    // The test display runs no window manager, so the limit is read where one would enforce it.
+    const hints = await display.run('xprop', '-id', await terminal.windowId(), 'WM_NORMAL_HINTS');
+    assert.match(hints, /program specified minimum size: 1024 by 700/);
+    assert.doesNotMatch(hints, /maximum size/);
+  });
+
+  it('answers calls through the bridge, and "not allowed" outside the grants', async () => {
+    const { page } = terminal;
+    const answers = await page.evaluate(async () => {
+      const bridge = await window.__tavorinBridge;
+      let next = 1000;
+      const call = (service, operation, args) => new Promise((resolve) => {
+        const id = next++;
+        bridge.answered.connect((callId, ok, payload) => { if (callId === id) resolve({ ok, payload }); });
+        bridge.invoke(id, service, operation, JSON.stringify(args));
+      });
+      return {
+        open: await call('sql', 'open', { database: 'sqlite:tavorin_offline.db' }),
+        select: await call('sql', 'select', { database: 'sqlite:tavorin_offline.db', statement: 'SELECT 1 + 1 AS two, ? AS t', values: ['x'] }),
+        refused: await call('window', 'close', {}),
+        outside: await call('sql', 'open', { database: 'sqlite:../outside.db' }),
+      };
+    });
+    assert.deepEqual(answers.open, { ok: true, payload: '"sqlite:tavorin_offline.db"' });
+    assert.deepEqual(answers.select, { ok: true, payload: '[{"t":"x","two":2}]' });
+    assert.equal(answers.refused.ok, false);
+    assert.match(answers.refused.payload, /not allowed/);
+    assert.equal(answers.outside.ok, false);
+  });
+});
