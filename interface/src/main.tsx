@@ -1,23 +1,17 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { platform } from './platform';
+import { startPlatform } from './platform';
 import { restoreSession } from './session/sessionStore';
 import { App } from './shell/App';
 import { AppTheme } from './shell/AppTheme';
 import { ErrorScreen } from './shell/ErrorScreen';
-
-// Connecting to the desktop host and installing its platform comes first; until the platform
-// offers a start-up step this answers whatever platform is installed.
-async function connectHost() {
-  return platform();
-}
 
 // The first route decision reads the session, so the host's platform is connected and the
 // tokens and the durable copy of the settings are restored before anything renders.
 async function start(root: HTMLElement): Promise<void> {
   const view = createRoot(root);
   try {
-    await restoreSession(await connectHost());
+    await restoreSession(await startPlatform());
   } catch (failure) {
     // Without the host there is nothing to bill with; say so instead of leaving a blank window.
     console.error('Desktop app crashed:', failure, { location: window.location.pathname });
