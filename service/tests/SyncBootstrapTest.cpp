@@ -123,10 +123,35 @@ TEST_F(SyncBootstrapTest, DeltaReturnsOnlyWhatChangedAfterSince)
 TEST_F(SyncBootstrapTest, AChangeInTheSameMillisecondAsADeltaIsNotLost)
 {
     // The clock stands still: the delta and the sale fall in one millisecond.
-    const std::string serverTime = delta("2026-01-01T00:00:00.000Z").body["data"]["serverTime"];
+    const std::string serverTime = delta("2026-01-01T00:00:01.000Z").body["data"]["serverTime"];
     const json sale = { { "invoiceNumber", "ALP-901" }, { "items", { { { "variantId", "3" }, { "qty", 1 } } } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     const Answer next = delta(serverTime);
     ASSERT_EQ(next.body["data"]["products"].size(), 1u);
     EXPECT_EQ(next.body["data"]["products"][0]["variantId"], "3");
+}
+
+TEST_F(SyncBootstrapTest, AChangeToAPageFetchedEarlierInTheRunReachesTheNextDelta)
+{
+    ASSERT_EQ(page(1, 1).status, 200); // holds variants 1 and 2
+    m_clock.advance(std::chrono::seconds(2));
+    const json sale = { { "invoiceNumber", "ALP-902" }, { "items", { { { "variantId", "1" }, { "qty", 3 } } } } };
+    ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
+
+    // The rest of the run, as the terminal walks it: products, then customers from page 1 again.
+    std::string lastServerTime;
+    for (const auto& [productPage, customerPage] : std::vector<std::pair<int, int>> { { 2, 1 }, { 3, 1 }, { 1, 1 }, { 1, 2 } }) {
+        m_clock.advance(std::chrono::seconds(2));
+        const Answer answer = page(productPage, customerPage);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        lastServerTime = answer.body["data"]["serverTime"];
+    }
+    const Answer next = delta(lastServerTime);
+    ASSERT_EQ(next.body["data"]["products"].size(), 1u) << next.body.dump();
+    EXPECT_EQ(next.body["data"]["products"][0]["stock"], 7);
+
+    // A bootstrap begun after a pause is a new run with a new time.
+    m_clock.advance(std::chrono::minutes(10));
+    m_token = tokenFor(Fixture::kCashier);
+    EXPECT_GT(page(1, 1).body["data"]["serverTime"].get<std::string>(), lastServerTime);
 }

@@ -37,6 +37,8 @@ void ServiceTest::start(const Settings& settings)
     m_logger = std::make_unique<Logger>(m_log, Logger::Level::Warning);
     m_service = std::make_unique<Service>(m_settings, m_directory + "/service.db", m_clock, *m_logger);
     seedFixture();
+    // Requests come a little after the data was written, as they do in life.
+    m_clock.advance(std::chrono::seconds(1));
     m_port = m_service->bind("127.0.0.1", 0);
     ASSERT_GT(m_port, 0);
     m_thread = std::thread([this] { m_service->run(); });

@@ -186,7 +186,14 @@ CREATE TABLE seeds (
 );
 )SQL";
 
-const std::array<const char*, 1> kMigrations = { kMigration1 };
+// When a device's current bootstrap run began, so that every page of the run
+// answers the same server time (see DeviceStore::bootstrapServerTime).
+const char* const kMigration2 = R"SQL(
+ALTER TABLE devices ADD COLUMN bootstrap_started_at TEXT;
+ALTER TABLE devices ADD COLUMN last_bootstrap_at TEXT;
+)SQL";
+
+const std::array<const char*, 2> kMigrations = { kMigration1, kMigration2 };
 
 int userVersion(Database& db)
 {

@@ -19,6 +19,10 @@ using nlohmann::json;
 
 namespace {
 
+// Pages of one bootstrap run follow each other within seconds; a pause this
+// long ends the run.
+constexpr int kBootstrapRunGapSeconds = 120;
+
 // An upload carries the workspace it was billed in; it must be the one the
 // request is made for, or the sale would land in another store's books.
 void expectSameWorkspace(const json& body, const Workspace& workspace)
@@ -57,9 +61,10 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
     const long long productPage = RequestBody::queryWholeNumber(request, "productPage", 1, 1);
     const long long customerPage = RequestBody::queryWholeNumber(request, "customerPage", 1, 1);
     const std::string deviceId = deviceIdOf(request, json::object());
-    const std::string serverTime = isoTime(m.clock.now());
-    if (!deviceId.empty())
-        m.devices.noteSeen(caller.orgId, deviceId, caller.userId, serverTime);
+    const bool firstPage = productPage == 1 && customerPage == 1;
+    const std::string serverTime = deviceId.empty()
+        ? isoTime(m.clock.now() - std::chrono::milliseconds(1))
+        : m.devices.bootstrapServerTime(caller.orgId, deviceId, caller.userId, firstPage, m.clock.now(), kBootstrapRunGapSeconds);
 
     const long long pageSize = m.settings.bootstrapPageSize;
     RecordPage products = m.catalogue.productPage(workspace, productPage, pageSize);

@@ -1,5 +1,7 @@
 #pragma once
 // Terminals known to an organisation.
+#include "app/Clock.h"
+
 #include <optional>
 #include <string>
 
@@ -21,6 +23,15 @@ public:
         long long userId, const std::string& now);
     void noteSeen(long long orgId, const std::string& deviceId, long long userId, const std::string& now);
     std::optional<DeviceRow> find(long long orgId, const std::string& deviceId);
+
+    // The server time every page of a device's bootstrap run answers: the
+    // time the run began. The terminal keeps the last page's server time as
+    // the start of its next delta, so a change to a page it fetched early in
+    // the run is found by that delta. A run begins with the first page of
+    // both lists, unless the device fetched a page within the last
+    // `runGapSeconds` (then it is the customers' half of the same run).
+    std::string bootstrapServerTime(long long orgId, const std::string& deviceId, long long userId, bool firstPage,
+        TimePoint now, int runGapSeconds);
 
 private:
     Database& m_db;
