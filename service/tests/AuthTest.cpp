@@ -27,6 +27,7 @@ TEST_F(AuthTest, WrongCredentialsAnswer401WithAMessage)
              { Fixture::kAdmin, "wrong password" },
              { "nobody@alpha.test", Fixture::kPassword },
              { Fixture::kAdmin, std::string(Fixture::kPassword) + " " },
+             { Fixture::kCashier, "   " },
          }) {
         const Answer answer = login(email, "device-1", false, password);
         EXPECT_EQ(answer.status, 401) << email << " / " << password;

@@ -50,7 +50,10 @@ void AuthRoutes::login(const httplib::Request& request, httplib::Response& respo
     const json body = RequestBody::parseObject(request.body);
     LoginAttempt attempt;
     attempt.email = Text::lowerCased(Text::trimmed(RequestBody::requireText(body, "email")));
-    attempt.password = RequestBody::requireText(body, "password");
+    // Taken exactly as typed: blanks are part of a password.
+    attempt.password = RequestBody::optionalText(body, "password").value_or("");
+    if (attempt.password.empty())
+        throw ApiError::badRequest("password is required");
     attempt.deviceId = RequestBody::optionalText(body, "deviceId").value_or("");
     attempt.deviceType = RequestBody::optionalText(body, "deviceType").value_or("");
     attempt.forceLogin = RequestBody::optionalFlag(body, "forceLogin", false);
