@@ -2,12 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct Case {
     const char *url;
     bool allowed;
 };
+
+// Names each case by its URL in test listings.
+void PrintTo(const Case &c, std::ostream *out)
+{
+    *out << '"' << c.url << '"';
+}
 
 class AllowListCases : public ::testing::TestWithParam<Case> {};
 
