@@ -32,6 +32,7 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
         { "POST", "/api/desktop/reserve-invoice-number", "{\"deviceId\":" },
         { "GET", "/api/sync/bootstrap?productPage=0", "" },
         { "GET", "/api/sync/bootstrap?customerPage=two", "" },
+        { "GET", "/api/sync/bootstrap?productPage=9223372036854775807", "" },
         { "GET", "/api/sync/bootstrap?productPage=1%27%20OR%201%3D1", "" },
         { "GET", "/api/sync/delta", "" },
         { "GET", "/api/sync/delta?since=yesterday", "" },
@@ -49,6 +50,10 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
         { "POST", "/api/sync/sale", R"({"invoiceNumber":"ALP-1","grandTotal":"100","items":[)" + item + "]}" },
         { "POST", "/api/sync/sale", R"({"invoiceNumber":"ALP-1","customerId":true,"items":[)" + item + "]}" },
         { "POST", "/api/sync/sale", R"({"invoiceNumber":"ALP-1","tender":"cash","items":[)" + item + "]}" },
+        { "POST", "/api/sync/sale",
+            R"({"invoiceNumber":"ALP-1","items":[{"variantId":"1","extra":)" + std::string(200000, '[')
+                + std::string(200000, ']') + "}]}" },
+        { "POST", "/api/auth/login", std::string(100000, '{') },
     };
     for (const Case& c : cases) {
         const Answer answer = call(c.method, c.path, c.body, headers);

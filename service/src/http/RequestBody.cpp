@@ -8,6 +8,8 @@ namespace RequestBody {
 
 namespace {
 
+constexpr int kMaxDepth = 32;
+
 const json* fieldOf(const json& object, const char* field)
 {
     const auto found = object.find(field);
@@ -28,7 +30,17 @@ json parseObject(const std::string& body)
     // An empty body reads as an empty object, so it fails on the fields it lacks.
     if (body.find_first_not_of(" \t\r\n") == std::string::npos)
         return json::object();
-    json parsed = json::parse(body, nullptr, false);
+    // Deep nesting is refused while parsing: storing or printing a value
+    // recurses once per level and would overflow the stack.
+    bool tooDeep = false;
+    const json::parser_callback_t limitDepth = [&tooDeep](int depth, json::parse_event_t, json&) {
+        if (depth > kMaxDepth)
+            tooDeep = true;
+        return !tooDeep;
+    };
+    json parsed = json::parse(body, limitDepth, false);
+    if (tooDeep)
+        throw ApiError::badRequest("Request body is nested too deeply");
     if (parsed.is_discarded())
         throw ApiError::badRequest("Request body must be valid JSON");
     if (!parsed.is_object())
@@ -112,7 +124,8 @@ void expectKindIfPresent(const json& object, const char* field, json::value_t ki
         throw ApiError::badRequest(std::string(field) + " must be " + kindName);
 }
 
-long long queryWholeNumber(const httplib::Request& request, const char* name, long long fallback, long long min)
+long long queryWholeNumber(
+    const httplib::Request& request, const char* name, long long fallback, long long min, long long max)
 {
     if (!request.has_param(name))
         return fallback;
@@ -124,8 +137,9 @@ long long queryWholeNumber(const httplib::Request& request, const char* name, lo
     } catch (const std::exception&) {
         used = 0;
     }
-    if (raw.empty() || used != raw.size() || value < min)
-        throw ApiError::badRequest(std::string(name) + " must be a whole number from " + std::to_string(min));
+    if (raw.empty() || used != raw.size() || value < min || value > max)
+        throw ApiError::badRequest(std::string(name) + " must be a whole number from " + std::to_string(min) + " to "
+            + std::to_string(max));
     return value;
 }
 

@@ -25,8 +25,9 @@ long long requireWholeNumber(const json& object, const char* field, long long mi
 // Absent or null is allowed; otherwise the field must be of the named JSON kind.
 void expectKindIfPresent(const json& object, const char* field, json::value_t kind, const char* kindName);
 
-// A query parameter that must be a whole number from min upwards when given.
-long long queryWholeNumber(const httplib::Request& request, const char* name, long long fallback, long long min);
+// A query parameter that must be a whole number from min to max when given.
+long long queryWholeNumber(
+    const httplib::Request& request, const char* name, long long fallback, long long min, long long max);
 std::string queryText(const httplib::Request& request, const char* name);
 
 }

@@ -22,6 +22,8 @@ namespace {
 // Pages of one bootstrap run follow each other within seconds; a pause this
 // long ends the run.
 constexpr int kBootstrapRunGapSeconds = 120;
+// Far beyond any catalogue, and small enough that page times page size cannot overflow.
+constexpr long long kMaxPage = 10'000'000;
 
 // An upload carries the workspace it was billed in; it must be the one the
 // request is made for, or the sale would land in another store's books.
@@ -58,8 +60,8 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
 {
     const Caller caller = m.guard.caller(request);
     const Workspace workspace = m.guard.workspace(request, caller);
-    const long long productPage = RequestBody::queryWholeNumber(request, "productPage", 1, 1);
-    const long long customerPage = RequestBody::queryWholeNumber(request, "customerPage", 1, 1);
+    const long long productPage = RequestBody::queryWholeNumber(request, "productPage", 1, 1, kMaxPage);
+    const long long customerPage = RequestBody::queryWholeNumber(request, "customerPage", 1, 1, kMaxPage);
     const std::string deviceId = deviceIdOf(request, json::object());
     const bool firstPage = productPage == 1 && customerPage == 1;
     const std::string serverTime = deviceId.empty()
