@@ -14,7 +14,7 @@ async function start(root: HTMLElement): Promise<void> {
     await restoreSession(await startPlatform());
   } catch (failure) {
     // Without the host there is nothing to bill with; say so instead of leaving a blank window.
-    console.error('Desktop app crashed:', failure, { location: window.location.pathname });
+    console.error('Desktop app crashed:', failure, `at ${window.location.pathname}`);
     view.render(
       <AppTheme>
         <ErrorScreen failure={failure} />

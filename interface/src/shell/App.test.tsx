@@ -123,7 +123,7 @@ describe('error screen', () => {
     expect(screen.getByRole('alert').textContent).toBe('The billing screen failed while it was displayed.');
     const crash = logged.mock.calls.find(([first]) => first === 'Desktop app crashed:');
     expect(crash?.[1]).toBeInstanceOf(Error);
-    expect(crash?.[2]).toMatchObject({ location: '/billing' });
+    expect(crash?.[2]).toBe('at /billing');
 
     click('Reload app');
     expect(reload).toHaveBeenCalledTimes(1);

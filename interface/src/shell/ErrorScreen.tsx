@@ -52,10 +52,8 @@ export class ErrorScreenBoundary extends Component<BoundaryProps, { failed: bool
   }
 
   componentDidCatch(failure: unknown, info: ErrorInfo) {
-    console.error('Desktop app crashed:', failure, {
-      location: window.location.pathname,
-      componentStack: info.componentStack,
-    });
+    // Plain text beside the failure: the host forwards the developer log as text.
+    console.error('Desktop app crashed:', failure, `at ${window.location.pathname}`, info.componentStack ?? '');
   }
 
   render() {
