@@ -2,6 +2,10 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QTimer>
+
+#include <memory>
+
 namespace {
 
 const QString probeName = QStringLiteral("tavorin_store_probe");
@@ -24,6 +28,35 @@ bool CredentialService::isKnownName(const QString &name)
     return name == QLatin1String("tavorin_access_token") || name == QLatin1String("tavorin_refresh_token");
 }
 
+void CredentialService::run(QKeychain::Job *job, const std::function<void(QKeychain::Job *)> &finished)
+{
+    // A keyring that is locked may answer only after an unlock prompt that nobody sees; a
+    // call that has not answered in time counts as "no protected store", and so does every
+    // later call of this run, so the interface is never left waiting at start.
+    if (m_storeUsable == 0) {
+        job->deleteLater();
+        return finished(nullptr);
+    }
+    auto answered = std::make_shared<bool>(false);
+    auto *timer = new QTimer(job);
+    timer->setSingleShot(true);
+    connect(timer, &QTimer::timeout, this, [this, answered, finished] {
+        if (*answered)
+            return;
+        *answered = true;
+        m_storeUsable = 0;
+        finished(nullptr);
+    });
+    connect(job, &QKeychain::Job::finished, this, [answered, finished](QKeychain::Job *done) {
+        if (*answered)
+            return;
+        *answered = true;
+        finished(done);
+    });
+    timer->start(answerTimeoutMs);
+    job->start();
+}
+
 void CredentialService::whenStoreUsable(const std::function<void(bool)> &next)
 {
     // A locked or missing keyring answers "entry not found" to reads just like a working store
@@ -34,8 +67,8 @@ void CredentialService::whenStoreUsable(const std::function<void(bool)> &next)
     probe->setKey(probeName);
     probe->setTextData(QStringLiteral("probe"));
     probe->setInsecureFallback(false);
-    connect(probe, &QKeychain::Job::finished, this, [this, next](QKeychain::Job *job) {
-        m_storeUsable = job->error() == QKeychain::NoError ? 1 : 0;
+    run(probe, [this, next](QKeychain::Job *job) {
+        m_storeUsable = job && job->error() == QKeychain::NoError ? 1 : 0;
         if (m_storeUsable == 1) {
             auto *cleanup = new QKeychain::DeletePasswordJob(m_serviceName, this);
             cleanup->setKey(probeName);
@@ -43,15 +76,16 @@ void CredentialService::whenStoreUsable(const std::function<void(bool)> &next)
         }
         next(m_storeUsable == 1);
     });
-    probe->start();
 }
 
 void CredentialService::read(const QString &name, const ServiceReply &reply)
 {
     auto *job = new QKeychain::ReadPasswordJob(m_serviceName, this);
     job->setKey(name);
-    connect(job, &QKeychain::Job::finished, this, [this, reply](QKeychain::Job *finished) {
+    run(job, [this, reply](QKeychain::Job *finished) {
         auto *readJob = static_cast<QKeychain::ReadPasswordJob *>(finished);
+        if (!readJob)
+            return reply(noStore());
         if (readJob->error() == QKeychain::NoError)
             return reply(ServiceResult::success(readJob->textData()));
         if (readJob->error() != QKeychain::EntryNotFound)
@@ -60,7 +94,6 @@ void CredentialService::read(const QString &name, const ServiceReply &reply)
             reply(usable ? ServiceResult::success(QJsonValue(QJsonValue::Null)) : noStore());
         });
     });
-    job->start();
 }
 
 void CredentialService::write(const QString &name, const QString &secret, const ServiceReply &reply)
@@ -69,19 +102,18 @@ void CredentialService::write(const QString &name, const QString &secret, const 
     job->setKey(name);
     job->setTextData(secret);
     job->setInsecureFallback(false); // never a clear-text file as a fallback
-    connect(job, &QKeychain::Job::finished, this, [reply](QKeychain::Job *finished) {
-        reply(finished->error() == QKeychain::NoError ? ServiceResult::success() : noStore());
+    run(job, [reply](QKeychain::Job *finished) {
+        reply(finished && finished->error() == QKeychain::NoError ? ServiceResult::success() : noStore());
     });
-    job->start();
 }
 
 void CredentialService::remove(const QString &name, const ServiceReply &reply)
 {
     auto *job = new QKeychain::DeletePasswordJob(m_serviceName, this);
     job->setKey(name);
-    connect(job, &QKeychain::Job::finished, this, [reply](QKeychain::Job *finished) {
-        const bool gone = finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound;
+    run(job, [reply](QKeychain::Job *finished) {
+        const bool gone = finished
+            && (finished->error() == QKeychain::NoError || finished->error() == QKeychain::EntryNotFound);
         reply(gone ? ServiceResult::success() : noStore());
     });
-    job->start();
 }

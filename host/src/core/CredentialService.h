@@ -4,6 +4,10 @@
 
 #include <QObject>
 
+namespace QKeychain {
+class Job;
+}
+
 // The two tokens in the platform's protected credential store (Secret Service on Linux,
 // Credential Manager on Windows). Any keychain failure means there is no protected store:
 // the call fails with a text saying so, and nothing is ever written anywhere in the clear.
@@ -12,6 +16,9 @@ class CredentialService : public QObject {
     Q_OBJECT
 public:
     static constexpr const char *noProtectedStore = "no protected store available";
+
+    /** How long a keychain call may take before the store counts as unavailable. */
+    static constexpr int answerTimeoutMs = 3000;
 
     explicit CredentialService(QString serviceName, QObject *parent = nullptr);
 
@@ -24,6 +31,7 @@ public:
     static bool isKnownName(const QString &name);
 
 private:
+    void run(QKeychain::Job *job, const std::function<void(QKeychain::Job *)> &finished);
     void whenStoreUsable(const std::function<void(bool usable)> &next);
 
     QString m_serviceName;
