@@ -1,0 +1,221 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { platformWithoutHost } from '../platform';
+import { createMemoryCredentials } from '../platform/testing/memoryCredentials';
+import { createMemoryStorage } from '../platform/testing/memoryStorage';
+import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { createNodeHttpService } from '../platform/testing/nodeHttpService';
+import { ApiError, createApiClient, type ApiClientSetup } from './apiClient';
+import { buildUrl } from './apiUrl';
+import { clearSession, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from './sessionStore';
+
+describe('buildUrl', () => {
+  const base = 'http://127.0.0.1:8787/api/';
+  it.each([
+    ['auth/login', undefined, 'http://127.0.0.1:8787/api/auth/login'],
+    ['/auth/login', undefined, 'http://127.0.0.1:8787/api/auth/login'],
+    ['//auth/login', undefined, 'http://127.0.0.1:8787/api/auth/login'],
+    ['HTTPS://billing.example.in/x', undefined, 'HTTPS://billing.example.in/x'],
+    ['/s', { a: [1, 2] }, 'http://127.0.0.1:8787/api/s?a=1&a=2'],
+    ['/s', { a: [1, null, 3], b: null, c: undefined }, 'http://127.0.0.1:8787/api/s?a=1&a=3'],
+    ['/s', { query: 'blue kurta & co' }, 'http://127.0.0.1:8787/api/s?query=blue+kurta+%26+co'],
+    ['/s?x=1', { y: true }, 'http://127.0.0.1:8787/api/s?x=1&y=true'],
+  ])('%s with %j', (url, params, expected) => {
+    expect(buildUrl(base, url, params)).toBe(expected);
+  });
+});
+
+/** A session store over in-memory credentials and storage, as at the start of a run. */
+async function freshSession() {
+  const values = new Map<string, string>();
+  const area = {
+    getItem: (key: string) => values.get(key) ?? null,
+    setItem: (key: string, value: string) => void values.set(key, value),
+    removeItem: (key: string) => void values.delete(key),
+  };
+  await restoreSession({ ...platformWithoutHost(), hasHost: true, credentials: createMemoryCredentials(), storage: createMemoryStorage() }, area);
+}
+
+function setupFor(baseUrl: string, http = createNodeHttpService()) {
+  const reloads: string[] = [];
+  const setup: ApiClientSetup = {
+    baseUrl,
+    http: () => http,
+    session: { readSession, storeRenewedTokens, clearSession },
+    reloadAtLogin: () => reloads.push('/login'),
+  };
+  return { client: createApiClient(setup), reloads, http };
+}
+
+describe('API client against the local billing service', () => {
+  let service: LocalService;
+  beforeAll(async () => {
+    service = await startLocalService();
+  });
+  afterAll(() => service.stop());
+  beforeEach(freshSession);
+
+  async function signIn(): Promise<{ accessToken: string; refreshToken: string }> {
+    const { client } = setupFor(service.baseUrl);
+    const reply = await client.post<{ accessToken: string; refreshToken: string }>('/auth/login', {
+      email: 'cashier@demo.tavorin.test', password: 'tavorin-demo', deviceId: crypto.randomUUID(), deviceType: 'DESKTOP_TERMINAL', forceLogin: true,
+    }, { acceptEveryStatus: true });
+    expect(reply.status).toBe(200);
+    return reply.data;
+  }
+
+  it('sends the bearer token and answers the decoded reply', async () => {
+    const tokens = await signIn();
+    storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
+    const { client } = setupFor(service.baseUrl);
+    const reply = await client.get<{ stores: { id: string; unlockedModules: string[] }[] }>('workspaces/mine');
+    expect(reply.status).toBe(200);
+    expect(reply.headers['content-type']).toMatch(/application\/json/);
+    expect(reply.data.stores.length).toBeGreaterThan(1);
+  });
+
+  it('renews an expired token once, keeps the workspace and repeats the call', async () => {
+    const tokens = await signIn();
+    storeSignIn('no-longer-valid', tokens.refreshToken, 'org_user', null);
+    storeWorkspace('store-1', 'Mehta Fashion House', 'POS_GARMENT');
+    const { client, reloads } = setupFor(service.baseUrl);
+
+    const reply = await client.get('/workspaces/mine');
+    expect(reply.status).toBe(200);
+    const session = readSession();
+    expect(session.accessToken).not.toBe('no-longer-valid');
+    expect(session.refreshToken).not.toBe(tokens.refreshToken); // rotated
+    expect([session.storeId, session.storeName, session.moduleCode]).toEqual(['store-1', 'Mehta Fashion House', 'POS_GARMENT']);
+    expect(reloads).toEqual([]);
+  });
+
+  it('renews once for calls that fail together, so a rotated refresh token does not sign the cashier out', async () => {
+    const tokens = await signIn();
+    storeSignIn('no-longer-valid', tokens.refreshToken, 'org_user', null);
+    const { client, reloads } = setupFor(service.baseUrl);
+    const replies = await Promise.all([client.get('/workspaces/mine'), client.get('/workspaces/mine'), client.get('/workspaces/mine')]);
+    expect(replies.map((reply) => reply.status)).toEqual([200, 200, 200]);
+    expect(readSession().accessToken).not.toBe('');
+    expect(reloads).toEqual([]);
+  });
+
+  it('clears the session and reloads at /login when the renewal itself is refused', async () => {
+    storeSignIn('no-longer-valid', 'spent-refresh-token', 'org_user', null);
+    storeWorkspace('store-1', 'Mehta Fashion House', 'POS_GARMENT');
+    const { client, reloads } = setupFor(service.baseUrl);
+
+    const failure = await client.get('/workspaces/mine').catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ApiError);
+    expect((failure as ApiError).response?.status).toBe(401);
+    expect((failure as ApiError).message).toBe('Request failed with status code 401');
+    expect(readSession().accessToken).toBe('');
+    expect(readSession().storeId).toBe('');
+    expect(reloads).toEqual(['/login']);
+  });
+
+  it('does not renew without a refresh token, nor a call that accepts every status', async () => {
+    storeSignIn('no-longer-valid', '', 'org_user', null);
+    const { client, reloads } = setupFor(service.baseUrl);
+    await expect(client.get('/workspaces/mine')).rejects.toMatchObject({ response: { status: 401 } });
+    const accepted = await client.get('/workspaces/mine', { acceptEveryStatus: true });
+    expect(accepted.status).toBe(401);
+    expect(readSession().accessToken).toBe('no-longer-valid');
+    expect(reloads).toEqual([]);
+  });
+
+  it('fails with "Network Error" and no response outside the allow-list, without connecting', async () => {
+    const { client, http } = setupFor('https://billing.example.in/api');
+    const failure = (await client.get('/workspaces/mine').catch((error: unknown) => error)) as ApiError;
+    expect(failure.message).toBe('Network Error');
+    expect(failure.response).toBeUndefined();
+    expect(http.startedConnections()).toBe(0);
+  });
+});
+
+describe('API client on replies the billing service does not give on demand', () => {
+  let server: http.Server;
+  let baseUrl: string;
+  const seen: http.IncomingHttpHeaders[] = [];
+  beforeAll(async () => {
+    server = http.createServer((request, response) => {
+      seen.push(request.headers);
+      const path = request.url ?? '';
+      if (path.startsWith('/api/empty')) {
+        response.writeHead(204).end();
+      } else if (path.startsWith('/api/broken')) {
+        response.writeHead(500, { 'Content-Type': 'text/plain' }).end('upstream exploded');
+      } else if (path.startsWith('/api/repeated')) {
+        response.writeHead(200, [['Set-Thing', 'a'], ['Set-Thing', 'b'], ['Content-Type', 'application/json']]).end('{not json');
+      } else if (path.startsWith('/api/cut')) {
+        response.writeHead(200, { 'Content-Length': '100' });
+        response.write('partial');
+        setTimeout(() => response.socket?.destroy(), 20);
+      } else if (path.startsWith('/api/slow')) {
+        response.writeHead(200, { 'Content-Length': '100' });
+        response.write('partial');
+      } else {
+        response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"ok":true}');
+      }
+    });
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    baseUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}/api`;
+  });
+  afterAll(() => {
+    server.closeAllConnections();
+    server.close();
+  });
+  beforeEach(freshSession);
+
+  it('decodes 204 as empty text, 500 text as an error with that text, repeated headers joined', async () => {
+    const { client } = setupFor(baseUrl);
+    const empty = await client.delete('/empty');
+    expect([empty.status, empty.data]).toEqual([204, '']);
+
+    const failure = (await client.get('/broken').catch((error: unknown) => error)) as ApiError;
+    expect(failure.message).toBe('Request failed with status code 500');
+    expect(failure.response?.data).toBe('upstream exploded');
+
+    const repeated = await client.get('/repeated');
+    expect(repeated.headers['set-thing']).toBe('a, b');
+    expect(repeated.data).toBe('{not json');
+  });
+
+  it('sends the session headers read afresh on every call, and JSON bodies with their type', async () => {
+    storeSignIn('token-1', 'refresh-1', 'org_admin', null);
+    const { client } = setupFor(baseUrl);
+    seen.length = 0;
+    await client.get('/echo');
+    storeWorkspace('store-9', 'Apna Bazaar', 'POS_ALL_IN_ONE');
+    await client.post('/echo', { a: 1 }, { headers: { 'x-desktop-device-id': 'device-1' } });
+    await client.post('/echo', 'plain text');
+
+    expect(seen[0]).toMatchObject({ accept: 'application/json, text/plain, */*', authorization: 'Bearer token-1' });
+    expect(seen[0]['x-active-store-id']).toBeUndefined();
+    expect(seen[1]).toMatchObject({
+      'content-type': 'application/json', 'x-active-store-id': 'store-9', 'x-active-module-code': 'POS_ALL_IN_ONE', 'x-desktop-device-id': 'device-1',
+    });
+    expect(seen[2]['content-type']).toBeUndefined();
+  });
+
+  it('fails without a response when the connection drops while the body is read', async () => {
+    const { client } = setupFor(baseUrl);
+    const failure = (await client.get('/cut').catch((error: unknown) => error)) as ApiError;
+    expect(failure.message).toBe('Network Error');
+    expect(failure.response).toBeUndefined();
+  });
+
+  it('cancels: before the exchange with "Request cancelled", during it without a response', async () => {
+    const { client } = setupFor(baseUrl);
+    const early = new AbortController();
+    early.abort();
+    await expect(client.get('/echo', { signal: early.signal })).rejects.toMatchObject({ message: 'Request cancelled' });
+
+    const during = new AbortController();
+    const pending = client.get('/slow', { signal: during.signal });
+    setTimeout(() => during.abort(), 50);
+    const failure = (await pending.catch((error: unknown) => error)) as ApiError;
+    expect(failure).toBeInstanceOf(ApiError);
+    expect(failure.response).toBeUndefined();
+  });
+});

@@ -1,0 +1,79 @@
+// One HTTP exchange over the host's HTTP service: start, send, read the body to its end
+// marker, with cancellation at whichever step the exchange is in.
+import type { HttpService } from '../platform';
+
+export interface RawRequest {
+  method: string;
+  url: string;
+  headers: [string, string][];
+  body: string | null;
+  timeout: number;
+  signal?: AbortSignal;
+}
+
+export interface RawReply {
+  status: number;
+  statusText: string;
+  url: string;
+  headers: [string, string][];
+  bodyText: string;
+}
+
+/** Raised when the exchange was cancelled through the caller's signal. */
+export class ExchangeCancelled extends Error {
+  constructor() {
+    super('Request cancelled');
+  }
+}
+
+const bodyMarker = { more: 0, end: 1 } as const;
+
+export async function exchange(http: HttpService | null, request: RawRequest): Promise<RawReply> {
+  const { signal } = request;
+  if (signal?.aborted) throw new ExchangeCancelled();
+  if (!http) throw new Error('The desktop host is not available.');
+
+  const requestId = await http.startRequest({
+    method: request.method.toUpperCase(),
+    url: request.url,
+    headers: request.headers,
+    body: request.body === null ? null : new TextEncoder().encode(request.body),
+    connectTimeout: request.timeout,
+  });
+
+  let bodyId: number | null = null;
+  let cancelled = false;
+  const onAbort = () => {
+    cancelled = true;
+    const cancel = bodyId === null ? http.cancelRequest(requestId) : http.cancelBody(bodyId);
+    cancel.catch(() => {});
+  };
+  signal?.addEventListener('abort', onAbort, { once: true });
+  try {
+    if (signal?.aborted) onAbort();
+    const head = await http.sendRequest(requestId);
+    bodyId = head.bodyId;
+    if (cancelled) throw new ExchangeCancelled();
+    const chunks: Uint8Array[] = [];
+    while (bodyId !== null) {
+      const chunk = await http.readBody(bodyId);
+      if (cancelled) throw new ExchangeCancelled();
+      const marker = chunk[chunk.length - 1];
+      if (chunk.length === 1 && marker === bodyMarker.end) break;
+      if (marker !== bodyMarker.more) throw new Error('The body of the reply was cut short.');
+      chunks.push(chunk.subarray(0, chunk.length - 1));
+    }
+    return { ...head, bodyText: decodeUtf8(chunks) };
+  } catch (failure) {
+    throw cancelled ? new ExchangeCancelled() : failure;
+  } finally {
+    signal?.removeEventListener('abort', onAbort);
+  }
+}
+
+function decodeUtf8(chunks: Uint8Array[]): string {
+  const decoder = new TextDecoder('utf-8');
+  let text = '';
+  for (const chunk of chunks) text += decoder.decode(chunk, { stream: true });
+  return text + decoder.decode();
+}
