@@ -72,6 +72,8 @@ describe('desktop host', () => {
 
   it('refuses navigation away from the interface', async () => {
     const { page } = terminal;
+    // Signed out, the interface settles on the sign-in route.
+    await page.waitForFunction(() => location.pathname === '/login');
     const before = await page.evaluate(() => location.href);
     await page.evaluate(() => { location.href = 'http://127.0.0.1:9/elsewhere'; });
     await new Promise((r) => setTimeout(r, 500));
