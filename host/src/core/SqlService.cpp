@@ -186,7 +186,8 @@ sqlite3 *SqlService::handleFor(const QString &database, QString *error)
     return found->second;
 }
 
-ServiceResult SqlService::execute(const QString &database, const QString &statement, const QJsonArray &values)
+ServiceResult SqlService::run(const QString &database, const QString &statement, const QJsonArray &values,
+                              const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step)
 {
     QMutexLocker lock(&m_mutex);
     QString error;
@@ -196,38 +197,38 @@ ServiceResult SqlService::execute(const QString &database, const QString &statem
     Statement stmt(db, statement, &error);
     if (!error.isEmpty() || !bindValues(db, stmt.get(), values, &error))
         return ServiceResult::failure(error);
+    return step(db, stmt.get());
+}
 
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    }
-    if (rc != SQLITE_DONE)
-        return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
-    return ServiceResult::success(QJsonArray{double(sqlite3_changes64(db)), double(sqlite3_last_insert_rowid(db))});
+ServiceResult SqlService::execute(const QString &database, const QString &statement, const QJsonArray &values)
+{
+    return run(database, statement, values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+        return ServiceResult::success(
+            QJsonArray{double(sqlite3_changes64(db)), double(sqlite3_last_insert_rowid(db))});
+    });
 }
 
 ServiceResult SqlService::select(const QString &database, const QString &statement, const QJsonArray &values)
 {
-    QMutexLocker lock(&m_mutex);
-    QString error;
-    sqlite3 *db = handleFor(database, &error);
-    if (!db)
-        return ServiceResult::failure(error);
-    Statement stmt(db, statement, &error);
-    if (!error.isEmpty() || !bindValues(db, stmt.get(), values, &error))
-        return ServiceResult::failure(error);
-
-    QJsonArray rows;
-    const int columns = sqlite3_column_count(stmt.get());
-    int rc;
-    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-        QJsonObject row;
-        for (int c = 0; c < columns; ++c)
-            row.insert(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)), columnValue(stmt.get(), c));
-        rows.append(row);
-    }
-    if (rc != SQLITE_DONE)
-        return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
-    return ServiceResult::success(rows);
+    return run(database, statement, values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+        QJsonArray rows;
+        const int columns = sqlite3_column_count(stmt);
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            QJsonObject row;
+            for (int c = 0; c < columns; ++c)
+                row.insert(QString::fromUtf8(sqlite3_column_name(stmt, c)), columnValue(stmt, c));
+            rows.append(row);
+        }
+        if (rc != SQLITE_DONE)
+            return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+        return ServiceResult::success(rows);
+    });
 }
 
 ServiceResult SqlService::close(const QString &database)

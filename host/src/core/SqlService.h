@@ -6,9 +6,11 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <map>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // SQLite databases in the per-user data directory, named "sqlite:{file}". Calls are
 // synchronous; the bridge runs them on one worker thread, which also serialises writes.
@@ -32,6 +34,9 @@ public:
     QString fileFor(const QString &connection) const;
 
 private:
+    /** Prepares and binds one statement under the lock, then hands it to `step`. */
+    ServiceResult run(const QString &database, const QString &statement, const QJsonArray &values,
+                      const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step);
     sqlite3 *handleFor(const QString &database, QString *error);
 
     QString m_dataDirectory;
