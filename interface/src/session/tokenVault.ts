@@ -60,27 +60,12 @@ function createTokenVault(credentials: CredentialService | null, restored: Map<s
   };
 }
 
-// A keyring that waits on an unlock prompt nobody answers would hold the whole interface
-// before its first screen; past this wait the run goes on without a protected store.
-const startReadPatienceMs = 5000;
-
-function withinPatience<T>(work: Promise<T>, patienceMs: number): Promise<T> {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const givenUp = new Promise<never>((_, reject) => {
-    timer = setTimeout(() => reject(new Error(`no answer within ${patienceMs} ms`)), patienceMs);
-  });
-  return Promise.race([work, givenUp]).finally(() => clearTimeout(timer));
-}
-
-export async function openTokenVault(
-  credentials: CredentialService | null,
-  names: readonly string[],
-  patienceMs = startReadPatienceMs,
-): Promise<TokenVault> {
+// The host answers "no protected store" within seconds when a locked keyring would wait on
+// an unlock prompt nobody sees, so start-up is never held here.
+export async function openTokenVault(credentials: CredentialService | null, names: readonly string[]): Promise<TokenVault> {
   if (!credentials) return createTokenVault(null, new Map());
   try {
-    const reads = Promise.all(names.map(async (name) => [name, (await credentials.read(name)) ?? ''] as const));
-    const read = await withinPatience(reads, patienceMs);
+    const read = await Promise.all(names.map(async (name) => [name, (await credentials.read(name)) ?? ''] as const));
     return createTokenVault(credentials, new Map(read.filter(([, token]) => token !== '')));
   } catch (failure) {
     warnNoProtectedStore(failure);
