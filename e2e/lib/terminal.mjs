@@ -19,11 +19,15 @@ export function dataDirectory(home) {
   return path.join(home, '.config', 'app.tavorin.terminal');
 }
 
+function isRunning(child) {
+  return child.exitCode === null && child.signalCode === null;
+}
+
 async function connect(port, child, deadlineMs) {
   const deadline = Date.now() + deadlineMs;
   let lastError;
   while (Date.now() < deadline) {
-    if (child.exitCode !== null) throw new Error(`the terminal exited with ${child.exitCode}`);
+    if (!isRunning(child)) throw new Error(`the terminal exited with ${child.exitCode ?? child.signalCode}`);
     try {
       const browser = await puppeteer.connect({ browserURL: `http://127.0.0.1:${port}`, defaultViewport: null });
       for (let i = 0; i < 50; i += 1) {
@@ -47,13 +51,15 @@ async function connect(port, child, deadlineMs) {
  */
 export async function startTerminal({ display, home = makeHome(), apiBaseUrl, keyring = false } = {}) {
   const port = await freePort();
+  const runtimeDirectory = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-run-'));
+  const removeRuntimeDirectory = () => fs.rmSync(runtimeDirectory, { recursive: true, force: true });
   const env = {
     PATH: process.env.PATH,
     HOME: home,
     XDG_CONFIG_HOME: path.join(home, '.config'),
     XDG_DATA_HOME: path.join(home, '.local', 'share'),
     XDG_CACHE_HOME: path.join(home, '.cache'),
-    XDG_RUNTIME_DIR: fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-run-')),
+    XDG_RUNTIME_DIR: runtimeDirectory,
     DISPLAY: display.display,
     QT_QPA_PLATFORM: 'xcb',
     QTWEBENGINE_REMOTE_DEBUGGING: `127.0.0.1:${port}`,
@@ -77,17 +83,20 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
   child.stdout.on('data', (d) => log.push(String(d)));
   child.stderr.on('data', (d) => log.push(String(d)));
 
+  // The runtime directory holds only this run's sockets; the home is the caller's to keep.
+  const exited = new Promise((resolve) => child.on('exit', resolve)).then(removeRuntimeDirectory);
+
   let connection;
   try {
     connection = await connect(port, child, 30000);
+    await connection.page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
   } catch (error) {
-    process.kill(-child.pid, 'SIGKILL');
+    connection?.browser.disconnect();
+    if (isRunning(child)) process.kill(-child.pid, 'SIGKILL');
+    await exited;
     throw new Error(`${error.message}\n${log.join('')}`);
   }
   const { browser, page } = connection;
-  await page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
-
-  const exited = new Promise((resolve) => child.on('exit', resolve));
   return {
     home,
     page,
@@ -102,14 +111,14 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
     /** Ends the terminal as the cashier would not: no chance to flush anything. */
     async kill() {
       browser.disconnect();
-      process.kill(-child.pid, 'SIGKILL');
+      if (isRunning(child)) process.kill(-child.pid, 'SIGKILL');
       await exited;
     },
     async stop() {
       browser.disconnect();
-      if (child.exitCode === null) {
+      if (isRunning(child)) {
         process.kill(-child.pid, 'SIGTERM');
-        const timer = setTimeout(() => child.exitCode === null && process.kill(-child.pid, 'SIGKILL'), 5000);
+        const timer = setTimeout(() => isRunning(child) && process.kill(-child.pid, 'SIGKILL'), 5000);
         await exited;
         clearTimeout(timer);
       }

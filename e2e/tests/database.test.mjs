@@ -1,0 +1,84 @@
+// The offline database file in the real per-user data directory: made with its whole schema on
+// first use, and the same file, rows and all, at the next start.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import { repoRoot } from '../lib/paths.mjs';
+import { storeSignIn, textOf, useWorkspace, waitForScreen } from '../lib/screens.mjs';
+import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+/** Table and index names as the interface's schema list creates them, in order. */
+function schemaNames() {
+  const source = fs.readFileSync(path.join(repoRoot, 'interface', 'src', 'cache', 'schema.ts'), 'utf8');
+  return [...source.matchAll(/CREATE (?:TABLE|INDEX) IF NOT EXISTS (\w+)/g)].map((match) => match[1]);
+}
+
+function sqlite(file, statement) {
+  const rows = execFileSync('sqlite3', ['-json', file, statement]).toString().trim();
+  return rows ? JSON.parse(rows) : [];
+}
+
+/** The file's own tables and indexes, without those SQLite makes for itself. */
+function objectNames(file) {
+  return sqlite(file, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name").map((row) => row.name);
+}
+
+describe('offline database file', () => {
+  let display;
+  let home;
+  let file;
+  let terminal;
+  const workspace = { storeId: 'store-17', storeName: 'MG Road', moduleCode: 'POS_GARMENT' };
+
+  before(async () => {
+    display = await startDisplay();
+    home = makeHome();
+    file = path.join(dataDirectory(home), 'tavorin_offline.db');
+  });
+  after(async () => {
+    await terminal?.stop();
+    await display?.stop();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  it('appears in the data directory with the full schema when billing first uses it', async () => {
+    const names = schemaNames();
+    assert.equal(names.length, 13);
+    terminal = await startTerminal({ display, home, keyring: true });
+    const { page } = terminal;
+    await waitForScreen(page, 'Sign in', '/login');
+    assert.equal(fs.existsSync(file), false, 'nothing opens the database before billing');
+
+    await storeSignIn(page, { accessToken: 'access-e2e', refreshToken: 'refresh-e2e', name: 'Asha Rao' });
+    await useWorkspace(page, workspace);
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.equal(await textOf(page, 'pending-uploads'), 'Waiting to upload: 0');
+    assert.ok(fs.existsSync(file));
+    assert.deepEqual(objectNames(file), [...names].sort());
+    await terminal.stop();
+  });
+
+  it('is reused by the next start: rows written meanwhile are read and kept', async () => {
+    assert.ok(fs.existsSync(file), 'made by the first start');
+    const { ino } = fs.statSync(file);
+    const queued = (id, orgId, status = 'pending') =>
+      `('${id}', 'sale.final', '${JSON.stringify({ orgId, moduleCode: 'POS_GARMENT' })}', '${status}', '2026-01-05T10:00:00.000Z')`;
+    execFileSync('sqlite3', [file, `
+      INSERT INTO sync_meta (key, value) VALUES ('e2e_marker', 'kept');
+      INSERT INTO sync_queue (id, op_type, payload, status, created_at) VALUES
+        ${queued('q-1', 'store-17')}, ${queued('q-2', 'store-17')}, ${queued('q-3', 'store-17', 'failed')}, ${queued('q-4', 'store-99')};
+    `]);
+
+    terminal = await startTerminal({ display, home, keyring: true });
+    await waitForScreen(terminal.page, 'Billing', '/billing');
+    assert.equal(await textOf(terminal.page, 'pending-uploads'), 'Waiting to upload: 2');
+    await terminal.stop();
+
+    assert.equal(fs.statSync(file).ino, ino, 'the same file, not a new one');
+    assert.deepEqual(sqlite(file, "SELECT value FROM sync_meta WHERE key = 'e2e_marker'"), [{ value: 'kept' }]);
+    assert.deepEqual(objectNames(file), [...schemaNames()].sort());
+  });
+});

@@ -1,0 +1,352 @@
+// The interface's frame in the real window: where each path leads in each session state, the
+// error screen, page scrolling, the theme, and a session that must outlive a hard kill.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import {
+  bridgeCall,
+  clickButton,
+  reloadAt,
+  shownSession,
+  storeSignIn,
+  textOf,
+  useWorkspace,
+  waitForScreen,
+} from '../lib/screens.mjs';
+import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+const noProtectedStoreNotice = 'No protected credential store is available: your sign-in lasts only until the app closes.';
+
+const cashier = { accessToken: 'access-6c1f0e9a2d', refreshToken: 'refresh-93b7d4e5aa', role: 'org_user', name: 'Asha Rao' };
+const garmentStore = { storeId: 'store-17', storeName: 'MG Road', moduleCode: 'POS_GARMENT' };
+
+const screens = {
+  'signed out': ['Sign in', '/login'],
+  'signed in without workspace': ['Choose a workspace', '/workspace'],
+  working: ['Billing', '/billing'],
+};
+
+/** Brings the shared terminal into a session state through the screens themselves. */
+async function arrange(page, state) {
+  await reloadAt(page, '/');
+  const shown = (await shownSession(page))['session-state'];
+  if (shown !== 'signed out') {
+    await clickButton(page, 'Logout');
+    await waitForScreen(page, 'Sign in', '/login');
+  }
+  if (state === 'signed out') return;
+  await storeSignIn(page, cashier);
+  if (state === 'signed in without workspace') return;
+  await useWorkspace(page, garmentStore);
+  await waitForScreen(page, 'Billing', '/billing');
+}
+
+/** Whether the notice about a missing credential store shows now. */
+function noticeShown(page) {
+  return page.evaluate((text) => document.body.innerText.includes(text), noProtectedStoreNotice);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+const settingNames = ['tavorin_role', 'tavorin_user', 'active_store_id', 'active_store_name', 'active_module_code', 'tavorin_device_id'];
+
+/** The session settings in the host's durable copy, read from its file while the terminal is down. */
+function durableValues(home) {
+  const file = path.join(dataDirectory(home), 'tavorin_state.db');
+  const rows = execFileSync('sqlite3', ['-json', file, 'SELECT key, value FROM stored_values']).toString();
+  const values = Object.fromEntries((rows.trim() ? JSON.parse(rows) : []).map(({ key, value }) => [key, value]));
+  return Object.fromEntries(settingNames.filter((name) => name in values).map((name) => [name, values[name]]));
+}
+
+/** Files under the home that hold this text as it would be stored (UTF-8 or UTF-16). */
+function filesHolding(home, text) {
+  const needles = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
+  return fs.readdirSync(home, { recursive: true, withFileTypes: true })
+    .filter((entry) => entry.isFile())
+    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name))
+    .filter((file) => {
+      const bytes = fs.readFileSync(file);
+      return needles.some((needle) => bytes.includes(needle));
+    });
+}
+
+describe('interface shell with a protected credential store', () => {
+  let display;
+  let home;
+  let terminal;
+
+  before(async () => {
+    display = await startDisplay();
+    home = makeHome();
+    terminal = await startTerminal({ display, home, keyring: true });
+  });
+  after(async () => {
+    await terminal?.stop();
+    await display?.stop();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  it('opens an empty session on the sign-in screen at "/login" with a new device id', async () => {
+    const { page } = terminal;
+    await waitForScreen(page, 'Sign in', '/login');
+    assert.equal((await shownSession(page))['session-state'], 'signed out');
+    assert.match(await textOf(page, 'device-id'), /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    assert.equal(await noticeShown(page), false);
+  });
+
+  it('signs in, enters a garment workspace at "/billing" and stays there on reload', async () => {
+    const { page } = terminal;
+    await arrange(page, 'signed out');
+    await storeSignIn(page, cashier);
+    assert.deepEqual(await shownSession(page), {
+      'session-state': 'signed in without workspace', role: 'org_user', user: 'Asha Rao', store: '—', module: '—',
+    });
+    await useWorkspace(page, garmentStore);
+    const working = { 'session-state': 'working', role: 'org_user', user: 'Asha Rao', store: 'MG Road', module: 'POS_GARMENT' };
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.deepEqual(await shownSession(page), working);
+    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+
+    await page.reload({ waitUntil: 'load' });
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.deepEqual(await shownSession(page), working);
+    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+  });
+
+  it('opens the billing screen of the module after "Switch store"', async () => {
+    const { page } = terminal;
+    await arrange(page, 'working');
+    for (const [moduleCode, screen] of [
+      ['pos_garment', 'Garment billing screen'],
+      ['POS_PHARMA', 'Universal billing screen'],
+      ['POS_NOT_IN_CATALOGUE', 'Universal billing screen'],
+    ]) {
+      await clickButton(page, 'Switch store');
+      await waitForScreen(page, 'Choose a workspace', '/workspace');
+      assert.equal((await shownSession(page))['session-state'], 'signed in without workspace');
+      await useWorkspace(page, { ...garmentStore, moduleCode });
+      await waitForScreen(page, 'Billing', '/billing');
+      assert.equal(await textOf(page, 'billing-screen'), screen, moduleCode);
+    }
+  });
+
+  it('sends each path loaded afresh to the screen of the session state, replacing the history entry', async () => {
+    const { page } = terminal;
+    const cases = [
+      ['signed out', '/', 'signed out'],
+      ['signed out', '/no/such/screen', 'signed out'],
+      ['signed out', '/workspace', 'signed out'],
+      ['signed out', '/billing', 'signed out'],
+      ['signed in without workspace', '/', 'signed in without workspace'],
+      ['signed in without workspace', '/index.html', 'signed in without workspace'],
+      ['signed in without workspace', '/billing', 'signed in without workspace'],
+      ['signed in without workspace', '/login', 'signed out'],
+      ['working', '/', 'working'],
+      ['working', '/no/such/screen', 'working'],
+      ['working', '/billing/extra', 'working'],
+      ['working', '/login', 'signed out'],
+    ];
+    let arranged = null;
+    for (const [state, start, screenOf] of cases) {
+      if (state !== arranged) await arrange(page, state);
+      arranged = state;
+      const [heading, landing] = screens[screenOf];
+      await page.evaluate((p) => history.pushState(null, '', p), start);
+      const entries = await page.evaluate(() => history.length);
+      await page.reload({ waitUntil: 'load' });
+      await waitForScreen(page, heading, landing);
+      // The sign-in screen shows even with a token; the session it displays is unchanged.
+      assert.equal((await shownSession(page))['session-state'], state, `${state} at ${start}`);
+      assert.equal(await page.evaluate(() => history.length), entries, `${state} at ${start}: history`);
+    }
+  });
+
+  it('replaces a screen that fails while displayed by the error screen, and "Reload app" brings billing back', async () => {
+    const { page } = terminal;
+    await arrange(page, 'working');
+    const logged = terminal.log.length;
+    await clickButton(page, 'Fail while displayed');
+    await waitForScreen(page, 'Something went wrong', '/billing');
+    const screen = await page.evaluate(() => {
+      const card = document.querySelector('h1').closest('.MuiCard-root');
+      return {
+        alert: document.querySelector('[role="alert"]')?.textContent,
+        radius: getComputedStyle(card).borderRadius,
+        width: card.getBoundingClientRect().width,
+        billing: Boolean(document.querySelector('[data-testid="billing-screen"]')),
+      };
+    });
+    assert.deepEqual(screen, { alert: 'The billing screen failed while it was displayed.', radius: '36px', width: 560, billing: false });
+    // The host forwards the developer log to stderr a moment after the page wrote it.
+    const crash = () => terminal.log.slice(logged).join('');
+    for (let i = 0; i < 50 && !crash().includes('Desktop app crashed:'); i += 1) await sleep(100);
+    assert.match(crash(), /interface error: Desktop app crashed: .*The billing screen failed while it was displayed\. at \/billing/);
+
+    await clickButton(page, 'Reload app');
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+  });
+
+  it('keeps "/billing" at the window height while other paths scroll', async () => {
+    const { page } = terminal;
+    await arrange(page, 'working');
+    for (const [at, heading, scrolled] of [
+      ['/billing', 'Billing', 0],
+      ['/login', 'Sign in', 1000],
+    ]) {
+      await reloadAt(page, at);
+      await waitForScreen(page, heading, at);
+      const scrollY = await page.evaluate(() => {
+        const tall = document.createElement('div');
+        tall.style.height = '3000px';
+        document.querySelector('[data-testid="root-container"]').append(tall);
+        window.scrollTo(0, 1000);
+        const moved = window.scrollY;
+        tall.remove();
+        return moved;
+      });
+      assert.equal(scrollY, scrolled, at);
+    }
+  });
+
+  it('draws the page background and the filled primary button of the theme', async () => {
+    const { page } = terminal;
+    await arrange(page, 'signed out');
+    const body = await page.evaluate(() => {
+      const style = getComputedStyle(document.body);
+      return { color: style.backgroundColor, image: style.backgroundImage };
+    });
+    assert.equal(body.color, 'rgb(238, 242, 247)');
+    assert.equal(
+      body.image,
+      'radial-gradient(circle at left top, rgba(99, 102, 241, 0.06), rgba(0, 0, 0, 0) 28%), '
+        + 'radial-gradient(circle at right top, rgba(14, 165, 233, 0.05), rgba(0, 0, 0, 0) 24%)',
+    );
+    const button = (await page.waitForFunction(
+      () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Store sign-in'),
+    )).asElement();
+    const image = () => button.evaluate((b) => getComputedStyle(b).backgroundImage);
+    assert.equal(await image(), 'linear-gradient(135deg, rgb(79, 70, 229) 0%, rgb(99, 102, 241) 100%)');
+    await button.hover();
+    assert.equal(await image(), 'linear-gradient(135deg, rgb(67, 56, 202) 0%, rgb(79, 70, 229) 100%)');
+    await page.mouse.move(0, 0);
+  });
+});
+
+describe('session across a hard kill', () => {
+  let display;
+  const homes = [];
+  let terminal;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(async () => {
+    await terminal?.stop();
+    await display?.stop();
+    for (const home of homes) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  const freshHome = () => {
+    const home = makeHome();
+    homes.push(home);
+    return home;
+  };
+  /** A kill -9 one second after the last step: well inside the web view's lazy storage commit. */
+  const killSoon = async () => {
+    await sleep(1000);
+    await terminal.kill();
+  };
+
+  it('with a protected store, starts again with every value stored a second before the kill', async () => {
+    const home = freshHome();
+    terminal = await startTerminal({ display, home, keyring: true });
+    await storeSignIn(terminal.page, cashier);
+    await useWorkspace(terminal.page, garmentStore);
+    await waitForScreen(terminal.page, 'Billing', '/billing');
+    const deviceId = (await bridgeCall(terminal.page, 'storage', 'readAll')).payload.tavorin_device_id;
+    await killSoon();
+
+    assert.deepEqual(durableValues(home), {
+      tavorin_role: 'org_user',
+      tavorin_user: '{"name":"Asha Rao"}',
+      active_store_id: 'store-17',
+      active_store_name: 'MG Road',
+      active_module_code: 'POS_GARMENT',
+      tavorin_device_id: deviceId,
+    });
+    // The tokens live in the keyring only, never in the clear anywhere in the home.
+    assert.deepEqual(filesHolding(home, cashier.accessToken), []);
+    assert.deepEqual(filesHolding(home, cashier.refreshToken), []);
+
+    terminal = await startTerminal({ display, home, keyring: true });
+    const { page } = terminal;
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.deepEqual(await shownSession(page), {
+      'session-state': 'working', role: 'org_user', user: 'Asha Rao', store: 'MG Road', module: 'POS_GARMENT',
+    });
+    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
+      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
+    assert.deepEqual(tokens, [cashier.accessToken, cashier.refreshToken]);
+    const stored = await page.evaluate((names) => Object.fromEntries(
+      names.map((name) => [name, localStorage.getItem(name)])), settingNames);
+    assert.deepEqual(stored, durableValues(home));
+
+    // A token with a store but no module code: the next start opens the workspace screen.
+    await clickButton(page, 'Switch store');
+    await useWorkspace(page, { storeId: 'store-18', storeName: 'Brigade Road' });
+    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    await killSoon();
+
+    terminal = await startTerminal({ display, home, keyring: true });
+    await waitForScreen(terminal.page, 'Choose a workspace', '/workspace');
+    assert.deepEqual(await shownSession(terminal.page), {
+      'session-state': 'signed in without workspace', role: 'org_user', user: 'Asha Rao', store: 'Brigade Road', module: '—',
+    });
+    await terminal.stop();
+  });
+
+  it('keeps the device id created a second before the kill, and after a sign-out', async () => {
+    const home = freshHome();
+    terminal = await startTerminal({ display, home, keyring: true });
+    const deviceId = await textOf(terminal.page, 'device-id');
+    await killSoon();
+
+    terminal = await startTerminal({ display, home, keyring: true });
+    const { page } = terminal;
+    await waitForScreen(page, 'Sign in', '/login');
+    assert.equal(await textOf(page, 'device-id'), deviceId);
+    await storeSignIn(page, cashier);
+    await clickButton(page, 'Logout');
+    await waitForScreen(page, 'Sign in', '/login');
+    assert.equal(await textOf(page, 'device-id'), deviceId);
+    await terminal.stop();
+  });
+
+  it('without a protected store, says so and is signed out after the kill, keeping workspace and device id', async () => {
+    const home = freshHome();
+    terminal = await startTerminal({ display, home });
+    let page = terminal.page;
+    await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 15000 }, noProtectedStoreNotice);
+    const deviceId = await textOf(page, 'device-id');
+    await storeSignIn(page, cashier);
+    await useWorkspace(page, garmentStore);
+    await waitForScreen(page, 'Billing', '/billing');
+    assert.equal((await shownSession(page))['session-state'], 'working');
+    await killSoon();
+    assert.deepEqual(filesHolding(home, cashier.accessToken), []);
+    assert.deepEqual(filesHolding(home, cashier.refreshToken), []);
+
+    terminal = await startTerminal({ display, home });
+    page = terminal.page;
+    await waitForScreen(page, 'Sign in', '/login');
+    const { 'session-state': state, store, module } = await shownSession(page);
+    assert.deepEqual([state, store, module], ['signed out', 'MG Road', 'POS_GARMENT']);
+    assert.equal(await textOf(page, 'device-id'), deviceId);
+    await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 15000 }, noProtectedStoreNotice);
+    await terminal.stop();
+  });
+});
