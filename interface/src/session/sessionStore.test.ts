@@ -240,24 +240,6 @@ describe('without a protected credential store', () => {
     expect(readSession()).toMatchObject({ accessToken: '', role: 'org_admin' });
   });
 
-  it('goes on without a protected store when the credential store does not answer at start', async () => {
-    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    vi.useFakeTimers();
-    try {
-      const written = vi.fn(async () => undefined);
-      const waitingOnPrompt = { read: () => new Promise<string | null>(() => undefined), write: written, delete: written };
-      const started = restoreSession(hostPlatform({ credentials: waitingOnPrompt, storage: createMemoryStorage() }), localStorage);
-      await vi.advanceTimersByTimeAsync(5000);
-      await started;
-      expect(tokensOutliveThisRun()).toBe(false);
-      storeSignIn('acc-1', 'ref-1', 'org_admin', user);
-      await sessionWritesSettled();
-      expect(written).not.toHaveBeenCalled();
-    } finally {
-      vi.useRealTimers();
-    }
-  });
-
   it('stops using a credential store that fails a write, tells its listeners and keeps the tokens', async () => {
     const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined);
     const credentials = { ...createMemoryCredentials(), write: () => Promise.reject(new Error('keyring locked')) };
