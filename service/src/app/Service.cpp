@@ -23,6 +23,12 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_numbers(m_database)
     , m_catalogue(m_database, m_stamps)
     , m_sales(m_database, m_stamps)
+    , m_bills(m_database)
+    , m_products(m_database, m_stamps)
+    , m_customers(m_database, m_stamps)
+    , m_attributes(m_database)
+    , m_organisationSettings(m_database)
+    , m_setups(m_database)
     , m_hasher(m_settings.passwordOpsLimit, m_settings.passwordMemLimit)
     , m_limiter(clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
           m_settings.loginMaxFailuresPerAddress)
@@ -34,9 +40,19 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_workspaceRoutes(m_guard, m_organisations)
     , m_desktopRoutes(m_guard, m_devices, m_numbers, clock)
     , m_syncRoutes(SyncRoutes::Parts { m_guard, m_catalogue, m_devices, m_numbers, m_sales, clock, m_settings })
+    , m_productRoutes(m_guard, m_products)
+    , m_customerRoutes(m_guard, m_customers)
+    , m_saleRoutes(m_guard, m_sales, m_bills, clock)
+    , m_attributeRoutes(m_guard, m_attributes)
+    , m_settingsRoutes(m_guard, m_organisationSettings, m_setups)
 {
     m_authRoutes.install(m_server.routes());
     m_workspaceRoutes.install(m_server.routes());
     m_desktopRoutes.install(m_server.routes());
     m_syncRoutes.install(m_server.routes());
+    m_productRoutes.install(m_server.routes());
+    m_customerRoutes.install(m_server.routes());
+    m_saleRoutes.install(m_server.routes());
+    m_attributeRoutes.install(m_server.routes());
+    m_settingsRoutes.install(m_server.routes());
 }

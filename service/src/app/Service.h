@@ -10,16 +10,27 @@
 #include "db/Database.h"
 #include "http/ApiServer.h"
 #include "http/RequestGuard.h"
+#include "routes/AttributeRoutes.h"
 #include "routes/AuthRoutes.h"
+#include "routes/CustomerRoutes.h"
 #include "routes/DesktopRoutes.h"
+#include "routes/ProductRoutes.h"
+#include "routes/SaleRoutes.h"
+#include "routes/SettingsRoutes.h"
 #include "routes/SyncRoutes.h"
 #include "routes/WorkspaceRoutes.h"
 #include "store/AccountStore.h"
+#include "store/AttributeStore.h"
 #include "store/CatalogueStore.h"
+#include "store/CustomerStore.h"
 #include "store/DeviceStore.h"
 #include "store/InvoiceNumberStore.h"
+#include "store/ModuleSetupStore.h"
+#include "store/OrganisationSettingsStore.h"
 #include "store/OrganisationStore.h"
+#include "store/ProductStore.h"
 #include "store/SaleStore.h"
+#include "store/SavedBills.h"
 #include "store/UpdateStamps.h"
 
 #include <string>
@@ -50,6 +61,12 @@ private:
     InvoiceNumberStore m_numbers;
     CatalogueStore m_catalogue;
     SaleStore m_sales;
+    SavedBills m_bills;
+    ProductStore m_products;
+    CustomerStore m_customers;
+    AttributeStore m_attributes;
+    OrganisationSettingsStore m_organisationSettings;
+    ModuleSetupStore m_setups;
     PasswordHasher m_hasher;
     LoginRateLimiter m_limiter;
     LoginService m_logins;
@@ -60,4 +77,9 @@ private:
     WorkspaceRoutes m_workspaceRoutes;
     DesktopRoutes m_desktopRoutes;
     SyncRoutes m_syncRoutes;
+    ProductRoutes m_productRoutes;
+    CustomerRoutes m_customerRoutes;
+    SaleRoutes m_saleRoutes;
+    AttributeRoutes m_attributeRoutes;
+    SettingsRoutes m_settingsRoutes;
 };

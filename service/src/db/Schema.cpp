@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -193,7 +194,30 @@ ALTER TABLE devices ADD COLUMN bootstrap_started_at TEXT;
 ALTER TABLE devices ADD COLUMN last_bootstrap_at TEXT;
 )SQL";
 
-const std::array<const char*, 2> kMigrations = { kMigration1, kMigration2 };
+// Seller details, barcode numbering and print preferences of an organisation;
+// the fields and column choices of each module; the lookups that customer
+// search and draft replacement make.
+const char* const kMigration3 = R"SQL(
+ALTER TABLE organisations ADD COLUMN address TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN phone TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN gstin TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN logo_url TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN sales_terms TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN barcode_prefix TEXT NOT NULL DEFAULT 'SKU';
+ALTER TABLE organisations ADD COLUMN barcode_sequence INTEGER NOT NULL DEFAULT 10000;
+ALTER TABLE organisations ADD COLUMN print_preferences TEXT NOT NULL DEFAULT '{}';
+CREATE TABLE module_setups (
+  org_id INTEGER NOT NULL REFERENCES organisations(id),
+  module_code TEXT NOT NULL,
+  setup TEXT NOT NULL,
+  updated_at TEXT NOT NULL,
+  PRIMARY KEY (org_id, module_code)
+);
+CREATE INDEX customers_name ON customers(org_id, name);
+CREATE INDEX sales_invoice ON sales(store_id, module_code, invoice_number);
+)SQL";
+
+const std::array<const char*, 3> kMigrations = { kMigration1, kMigration2, kMigration3 };
 
 int userVersion(Database& db)
 {
@@ -211,10 +235,10 @@ int currentVersion()
     return static_cast<int>(kMigrations.size());
 }
 
-void migrate(Database& db)
+void migrate(Database& db, int targetVersion)
 {
     auto guard = db.lock();
-    for (int version = userVersion(db); version < currentVersion(); ++version) {
+    for (int version = userVersion(db); version < std::min(targetVersion, currentVersion()); ++version) {
         Transaction tx(db);
         db.execute(kMigrations[static_cast<size_t>(version)]);
         db.execute("PRAGMA user_version = " + std::to_string(version + 1));

@@ -4,6 +4,7 @@
 class Database;
 
 namespace Schema {
-void migrate(Database& db);
 int currentVersion();
+// Tests stop at an earlier version to build a database as an older build left it.
+void migrate(Database& db, int targetVersion = currentVersion());
 }

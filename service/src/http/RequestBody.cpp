@@ -78,6 +78,18 @@ std::optional<std::string> optionalId(const json& object, const char* field)
     throw ApiError::badRequest(std::string(field) + " must be an id");
 }
 
+std::optional<std::string> textChange(const json& object, const char* field)
+{
+    const auto found = object.find(field);
+    if (found == object.end())
+        return std::nullopt;
+    if (found->is_null())
+        return std::string();
+    if (!found->is_string())
+        throw ApiError::badRequest(std::string(field) + " must be text");
+    return found->get<std::string>();
+}
+
 bool optionalFlag(const json& object, const char* field, bool fallback)
 {
     const json* value = fieldOf(object, field);
@@ -96,6 +108,28 @@ std::optional<double> optionalNumber(const json& object, const char* field)
     if (!value->is_number())
         throw ApiError::badRequest(std::string(field) + " must be a number");
     return value->get<double>();
+}
+
+std::optional<double> optionalTypedNumber(const json& object, const char* field)
+{
+    const json* value = fieldOf(object, field);
+    if (!value || value->is_number())
+        return value ? std::optional<double>(value->get<double>()) : std::nullopt;
+    if (!value->is_string())
+        throw ApiError::badRequest(std::string(field) + " must be a number");
+    const std::string text = value->get<std::string>();
+    if (isBlank(text))
+        return std::nullopt;
+    size_t used = 0;
+    double number = 0;
+    try {
+        number = std::stod(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || !isBlank(text.substr(used)) || !std::isfinite(number))
+        throw ApiError::badRequest(std::string(field) + " must be a number");
+    return number;
 }
 
 long long requireWholeNumber(const json& object, const char* field, long long min, long long max)

@@ -19,8 +19,14 @@ std::string requireText(const json& object, const char* field);
 std::optional<std::string> optionalText(const json& object, const char* field);
 // Ids arrive as text; a number is taken as its decimal text.
 std::optional<std::string> optionalId(const json& object, const char* field);
+// For a change: absent gives nothing (keep the stored value), null gives
+// empty text (clear it); any other non-string is an error.
+std::optional<std::string> textChange(const json& object, const char* field);
 bool optionalFlag(const json& object, const char* field, bool fallback);
 std::optional<double> optionalNumber(const json& object, const char* field);
+// A number, or text as a cashier typed it into a number cell ("12.5");
+// empty text counts as absent.
+std::optional<double> optionalTypedNumber(const json& object, const char* field);
 long long requireWholeNumber(const json& object, const char* field, long long min, long long max);
 // Absent or null is allowed; otherwise the field must be of the named JSON kind.
 void expectKindIfPresent(const json& object, const char* field, json::value_t kind, const char* kindName);

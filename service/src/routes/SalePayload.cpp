@@ -1,5 +1,6 @@
 #include "routes/SalePayload.h"
 
+#include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/RequestBody.h"
 
@@ -10,6 +11,8 @@ namespace SalePayload {
 namespace {
 
 constexpr size_t kMaxInvoiceNumberLength = 64;
+// Drafts saved offline carry such numbers; a final bill never keeps one.
+constexpr const char* kDraftNumberPrefix = "DRAFT-";
 
 SaleLine readLine(const json& item, size_t index)
 {
@@ -36,11 +39,17 @@ SaleLine readLine(const json& item, size_t index)
 
 }
 
-NewSale read(const json& body, const Workspace& workspace)
+NewSale read(const json& body, const Workspace& workspace, Number number)
 {
     NewSale sale;
     sale.workspace = workspace;
-    sale.invoiceNumber = RequestBody::requireText(body, "invoiceNumber");
+    if (number == Number::Required) {
+        sale.invoiceNumber = RequestBody::requireText(body, "invoiceNumber");
+    } else {
+        sale.invoiceNumber = Text::trimmed(RequestBody::optionalText(body, "invoiceNumber").value_or(""));
+        if (sale.invoiceNumber.rfind(kDraftNumberPrefix, 0) == 0)
+            sale.invoiceNumber.clear();
+    }
     if (sale.invoiceNumber.size() > kMaxInvoiceNumberLength)
         throw ApiError::badRequest("invoiceNumber is too long");
     sale.customerId = RequestBody::optionalId(body, "customerId");
@@ -55,9 +64,10 @@ NewSale read(const json& body, const Workspace& workspace)
     sale.offlineCreatedAt = RequestBody::optionalText(body, "offlineCreatedAt");
     for (const char* field : { "globalDiscountAmt", "globalDiscountValue" })
         RequestBody::optionalNumber(body, field);
-    for (const char* field : { "globalDiscountType", "tableDiscountMode", "status", "sourceDraftInvoiceNumber" })
+    for (const char* field : { "globalDiscountType", "tableDiscountMode", "status" })
         RequestBody::optionalText(body, field);
-    RequestBody::optionalId(body, "sourceDraftId");
+    sale.sourceDraftId = RequestBody::optionalId(body, "sourceDraftId");
+    sale.sourceDraftInvoiceNumber = RequestBody::optionalText(body, "sourceDraftInvoiceNumber").value_or("");
     RequestBody::expectKindIfPresent(body, "tender", json::value_t::object, "an object");
 
     const auto items = body.find("items");
@@ -69,6 +79,16 @@ NewSale read(const json& body, const Workspace& workspace)
         sale.lines.push_back(readLine((*items)[i], i));
     sale.payload = body;
     return sale;
+}
+
+void expectSameWorkspace(const json& body, const Workspace& workspace)
+{
+    const auto orgId = RequestBody::optionalId(body, "orgId");
+    if (orgId && !orgId->empty() && *orgId != std::to_string(workspace.storeId))
+        throw ApiError::forbidden("The sale belongs to another store than the active one");
+    const auto moduleCode = RequestBody::optionalText(body, "moduleCode");
+    if (moduleCode && !moduleCode->empty() && Text::upperCased(*moduleCode) != workspace.moduleCode)
+        throw ApiError::forbidden("The sale belongs to another module than the active one");
 }
 
 }

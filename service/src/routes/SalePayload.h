@@ -8,6 +8,15 @@
 
 namespace SalePayload {
 
-NewSale read(const nlohmann::json& body, const Workspace& workspace);
+// Whether the bill must carry its invoice number. A final bill saved online
+// without one, or with a draft's "DRAFT-" number, takes the store's next.
+enum class Number { Required, AssignedWhenMissing };
+
+NewSale read(const nlohmann::json& body, const Workspace& workspace, Number number = Number::Required);
+
+// A bill that names its workspace (`orgId` is the store, `moduleCode`) must
+// name the one the request is made for, or it would land in another store's
+// books: 403 otherwise.
+void expectSameWorkspace(const nlohmann::json& body, const Workspace& workspace);
 
 }

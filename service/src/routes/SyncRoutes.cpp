@@ -1,7 +1,6 @@
 #include "routes/SyncRoutes.h"
 
 #include "app/Clock.h"
-#include "app/Text.h"
 #include "app/Settings.h"
 #include "http/ApiError.h"
 #include "http/Reply.h"
@@ -24,18 +23,6 @@ namespace {
 constexpr int kBootstrapRunGapSeconds = 120;
 // Far beyond any catalogue, and small enough that page times page size cannot overflow.
 constexpr long long kMaxPage = 10'000'000;
-
-// An upload carries the workspace it was billed in; it must be the one the
-// request is made for, or the sale would land in another store's books.
-void expectSameWorkspace(const json& body, const Workspace& workspace)
-{
-    const auto orgId = RequestBody::optionalId(body, "orgId");
-    if (orgId && !orgId->empty() && *orgId != std::to_string(workspace.storeId))
-        throw ApiError::forbidden("The sale belongs to another store than the active one");
-    const auto moduleCode = RequestBody::optionalText(body, "moduleCode");
-    if (moduleCode && !moduleCode->empty() && Text::upperCased(*moduleCode) != workspace.moduleCode)
-        throw ApiError::forbidden("The sale belongs to another module than the active one");
-}
 
 json poolStatus(const InvoiceAllocation& allocation)
 {
@@ -131,7 +118,7 @@ void SyncRoutes::sale(const httplib::Request& request, httplib::Response& respon
     const Caller caller = m.guard.caller(request);
     const Workspace workspace = m.guard.workspace(request, caller);
     const json body = RequestBody::parseObject(request.body);
-    expectSameWorkspace(body, workspace);
+    SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace);
     sale.deviceId = deviceIdOf(request, body);
     sale.source = "offline_sync";

@@ -47,18 +47,25 @@ InvoiceAllocation InvoiceNumberStore::allocate(long long storeId, const std::str
     return allocation;
 }
 
+ReservedInvoiceNumber reserveInvoiceNumber(
+    Database& db, long long storeId, const std::string& deviceId, long long userId, const std::string& now)
+{
+    const Counter counter = takeNumbers(db, storeId, 1);
+    ReservedInvoiceNumber reserved { InvoiceNumber::format(counter.prefix, counter.next), counter.next };
+    Statement insert(db,
+        "INSERT INTO invoice_reservations (store_id, device_id, user_id, sequence, invoice_number, created_at)"
+        " VALUES (?, ?, ?, ?, ?, ?)");
+    insert.bind(1, storeId).bind(2, deviceId).bind(3, userId).bind(4, reserved.sequence)
+        .bind(5, reserved.invoiceNumber).bind(6, now).run();
+    return reserved;
+}
+
 ReservedInvoiceNumber InvoiceNumberStore::reserve(long long storeId, const std::string& deviceId, long long userId,
     const std::string& now)
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
-    const Counter counter = takeNumbers(m_db, storeId, 1);
-    ReservedInvoiceNumber reserved { InvoiceNumber::format(counter.prefix, counter.next), counter.next };
-    Statement insert(m_db,
-        "INSERT INTO invoice_reservations (store_id, device_id, user_id, sequence, invoice_number, created_at)"
-        " VALUES (?, ?, ?, ?, ?, ?)");
-    insert.bind(1, storeId).bind(2, deviceId).bind(3, userId).bind(4, reserved.sequence)
-        .bind(5, reserved.invoiceNumber).bind(6, now).run();
+    const ReservedInvoiceNumber reserved = reserveInvoiceNumber(m_db, storeId, deviceId, userId, now);
     tx.commit();
     return reserved;
 }

@@ -27,6 +27,11 @@ struct ReservedInvoiceNumber {
     long long sequence = 0;
 };
 
+// One number of the store's sequence, for a caller that already holds the
+// database lock inside a transaction (a sale that needs a number).
+ReservedInvoiceNumber reserveInvoiceNumber(
+    Database& db, long long storeId, const std::string& deviceId, long long userId, const std::string& now);
+
 class InvoiceNumberStore {
 public:
     explicit InvoiceNumberStore(Database& db) : m_db(db) {}

@@ -4,6 +4,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "store/InvoiceNumber.h"
+#include "store/InvoiceNumberStore.h"
 #include "store/UpdateStamps.h"
 
 #include <algorithm>
@@ -17,13 +18,56 @@ std::optional<long long> serverIdOf(const std::string& id)
     return std::stoll(id);
 }
 
-std::optional<long long> existingFinal(Database& db, long long storeId, const std::string& invoiceNumber)
+struct StoredSale {
+    long long id = 0;
+    std::string payload;
+};
+
+std::optional<StoredSale> existingFinal(Database& db, long long storeId, const std::string& invoiceNumber)
 {
-    Statement query(db, "SELECT id FROM sales WHERE store_id = ? AND invoice_number = ? AND status = 'final'");
+    Statement query(db, "SELECT id, payload FROM sales WHERE store_id = ? AND invoice_number = ? AND status = 'final'");
     query.bind(1, storeId).bind(2, invoiceNumber);
     if (!query.step())
         return std::nullopt;
-    return query.integer(0);
+    return StoredSale { query.integer(0), query.text(1) };
+}
+
+// A number typed by hand may already stand ahead in the sequence; such
+// numbers are passed over.
+std::string unusedNumber(Database& db, const NewSale& sale, const std::string& now)
+{
+    for (;;) {
+        const std::string number
+            = reserveInvoiceNumber(db, sale.workspace.storeId, sale.deviceId, sale.userId, now).invoiceNumber;
+        if (!existingFinal(db, sale.workspace.storeId, number))
+            return number;
+    }
+}
+
+long long insertSale(Database& db, const NewSale& sale, const char* status, const std::string& invoiceNumber,
+    const nlohmann::json& payload, const std::string& now, const std::string& stamp)
+{
+    Statement insert(db,
+        "INSERT INTO sales (store_id, module_code, invoice_number, status, customer_id, customer_name, customer_phone,"
+        " customer_gstin, invoice_type, tax_amount, grand_total, payload, device_id, source, offline_created_at,"
+        " created_by, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    insert.bind(1, sale.workspace.storeId).bind(2, sale.workspace.moduleCode).bind(3, invoiceNumber).bind(4, status)
+        .bind(5, sale.customerId).bind(6, sale.customerName).bind(7, sale.customerPhone).bind(8, sale.customerGstin)
+        .bind(9, sale.invoiceType).bind(10, sale.taxAmount).bind(11, sale.grandTotal).bind(12, payload.dump())
+        .bind(13, sale.deviceId).bind(14, sale.source).bind(15, sale.offlineCreatedAt).bind(16, sale.userId)
+        .bind(17, now).bind(18, stamp).run();
+    const long long saleId = db.lastInsertId();
+
+    Statement line(db,
+        "INSERT INTO sale_items (sale_id, line_no, product_id, variant_id, name, qty, rate, payload)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    int lineNo = 0;
+    for (const SaleLine& item : sale.lines) {
+        line.bind(1, saleId).bind(2, ++lineNo).bind(3, item.productId).bind(4, item.variantId).bind(5, item.name)
+            .bind(6, item.qty).bind(7, item.rate).bind(8, item.payload.dump()).run();
+        line.reset();
+    }
+    return saleId;
 }
 
 // Ids the service does not know (made offline and never uploaded) are kept
@@ -44,9 +88,9 @@ void lowerStock(Database& db, const NewSale& sale, const std::string& stamp)
 }
 
 // Lets the service tell how far a device has got through its range.
-void noteNumberUsed(Database& db, const NewSale& sale)
+void noteNumberUsed(Database& db, const NewSale& sale, const std::string& invoiceNumber)
 {
-    const auto parts = InvoiceNumber::split(sale.invoiceNumber);
+    const auto parts = InvoiceNumber::split(invoiceNumber);
     if (!parts || sale.deviceId.empty())
         return;
     Statement note(db,
@@ -56,40 +100,78 @@ void noteNumberUsed(Database& db, const NewSale& sale)
         .bind(5, parts->sequence).run();
 }
 
+// Drafts of the workspace with the id or the number; an id the terminal
+// made offline names no draft here.
+bool removeDrafts(Database& db, const Workspace& workspace, std::optional<long long> draftId,
+    const std::string& invoiceNumber)
+{
+    if (!draftId && invoiceNumber.empty())
+        return false;
+    const char* const match = " FROM sales WHERE store_id = ?1 AND module_code = ?2 AND status = 'draft'"
+                              " AND (id = ?3 OR (?4 <> '' AND invoice_number = ?4))";
+    const std::string itemsSql = std::string("DELETE FROM sale_items WHERE sale_id IN (SELECT id") + match + ")";
+    const std::string salesSql = std::string("DELETE") + match;
+    Statement items(db, itemsSql.c_str());
+    Statement sales(db, salesSql.c_str());
+    for (Statement* statement : { &items, &sales }) {
+        statement->bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(4, invoiceNumber);
+        if (draftId)
+            statement->bind(3, *draftId);
+        else
+            statement->bindNull(3);
+        statement->run();
+    }
+    return db.changes() > 0;
+}
+
 }
 
 RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
-    if (const auto existing = existingFinal(m_db, sale.workspace.storeId, sale.invoiceNumber))
-        return RecordedSale { *existing, sale.invoiceNumber, true };
+    std::string invoiceNumber = sale.invoiceNumber;
+    if (!invoiceNumber.empty()) {
+        if (const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber)) {
+            // A bill sent again exactly as before is the same sale, also online.
+            if (sale.takenNumber == TakenNumber::SameSale || existing->payload == sale.payload.dump())
+                return RecordedSale { existing->id, invoiceNumber, true };
+            invoiceNumber.clear();
+        }
+    }
+    nlohmann::json payload = sale.payload;
+    if (invoiceNumber.empty()) {
+        invoiceNumber = unusedNumber(m_db, sale, now);
+        payload["invoiceNumber"] = invoiceNumber;
+    }
 
     const std::string stamp = m_stamps.next();
-    Statement insert(m_db,
-        "INSERT INTO sales (store_id, module_code, invoice_number, status, customer_id, customer_name, customer_phone,"
-        " customer_gstin, invoice_type, tax_amount, grand_total, payload, device_id, source, offline_created_at,"
-        " created_by, created_at, updated_at) VALUES (?, ?, ?, 'final', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, sale.workspace.storeId).bind(2, sale.workspace.moduleCode).bind(3, sale.invoiceNumber)
-        .bind(4, sale.customerId).bind(5, sale.customerName).bind(6, sale.customerPhone).bind(7, sale.customerGstin)
-        .bind(8, sale.invoiceType).bind(9, sale.taxAmount).bind(10, sale.grandTotal).bind(11, sale.payload.dump())
-        .bind(12, sale.deviceId).bind(13, sale.source).bind(14, sale.offlineCreatedAt).bind(15, sale.userId)
-        .bind(16, now).bind(17, stamp).run();
-    const long long saleId = m_db.lastInsertId();
-
-    Statement line(m_db,
-        "INSERT INTO sale_items (sale_id, line_no, product_id, variant_id, name, qty, rate, payload)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
-    int lineNo = 0;
-    for (const SaleLine& item : sale.lines) {
-        line.bind(1, saleId).bind(2, ++lineNo).bind(3, item.productId).bind(4, item.variantId).bind(5, item.name)
-            .bind(6, item.qty).bind(7, item.rate).bind(8, item.payload.dump()).run();
-        line.reset();
-    }
+    const long long saleId = insertSale(m_db, sale, "final", invoiceNumber, payload, now, stamp);
     lowerStock(m_db, sale, stamp);
-    noteNumberUsed(m_db, sale);
+    noteNumberUsed(m_db, sale, invoiceNumber);
+    if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
+        removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber);
     tx.commit();
-    return RecordedSale { saleId, sale.invoiceNumber, false };
+    return RecordedSale { saleId, invoiceNumber, false };
+}
+
+RecordedSale SaleStore::saveDraft(const NewSale& draft, const std::string& now)
+{
+    auto guard = m_db.lock();
+    Transaction tx(m_db);
+    removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber);
+    const long long saleId = insertSale(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
+    tx.commit();
+    return RecordedSale { saleId, draft.invoiceNumber, false };
+}
+
+bool SaleStore::deleteDraft(const Workspace& workspace, long long draftId)
+{
+    auto guard = m_db.lock();
+    Transaction tx(m_db);
+    const bool removed = removeDrafts(m_db, workspace, draftId, "");
+    tx.commit();
+    return removed;
 }
 
 long long SaleStore::countFinalFromDevice(const Workspace& workspace, const std::string& deviceId)

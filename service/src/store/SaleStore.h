@@ -1,6 +1,7 @@
 #pragma once
 // Final bills and drafts. Recording a final bill lowers the stock of its
-// variants in the same transaction, once per store and invoice number.
+// variants and removes the draft it finishes in the same transaction, once
+// per store and invoice number.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
@@ -21,9 +22,14 @@ struct SaleLine {
     nlohmann::json payload;
 };
 
+// What a final sale under a number the store already used for another final
+// bill means: an upload repeated (the same sale), or, for a bill saved online,
+// a number the cashier typed over (the sale takes the store's next number).
+enum class TakenNumber { SameSale, NextNumber };
+
 struct NewSale {
     Workspace workspace;
-    std::string invoiceNumber;
+    std::string invoiceNumber; // empty: the store's next number (online final bills)
     std::optional<std::string> customerId;
     std::string customerName;
     std::string customerPhone;
@@ -37,6 +43,10 @@ struct NewSale {
     std::optional<std::string> offlineCreatedAt;
     long long userId = 0;
     std::vector<SaleLine> lines;
+    // The draft this final bill finishes, by id or by number.
+    std::optional<std::string> sourceDraftId;
+    std::string sourceDraftInvoiceNumber;
+    TakenNumber takenNumber = TakenNumber::SameSale;
 };
 
 struct RecordedSale {
@@ -50,6 +60,11 @@ public:
     SaleStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
 
     RecordedSale recordFinal(const NewSale& sale, const std::string& now);
+    // A draft saved again under its number replaces the earlier one, so a
+    // draft re-sent by an upload that lost its answer is still one draft.
+    RecordedSale saveDraft(const NewSale& draft, const std::string& now);
+    // False when the workspace has no draft with that id.
+    bool deleteDraft(const Workspace& workspace, long long draftId);
     long long countFinalFromDevice(const Workspace& workspace, const std::string& deviceId);
 
 private:

@@ -1,0 +1,93 @@
+#include "routes/ProductRoutes.h"
+
+#include "app/Text.h"
+#include "http/ApiError.h"
+#include "http/Reply.h"
+#include "http/RequestBody.h"
+#include "http/RequestGuard.h"
+#include "store/ProductStore.h"
+
+using nlohmann::json;
+
+namespace {
+
+// As many as the terminal's own cache search offers.
+constexpr int kSuggestLimit = 25;
+constexpr size_t kMaxQueryLength = 200;
+
+std::string trimmedText(const json& body, const char* field)
+{
+    return Text::trimmed(RequestBody::optionalText(body, field).value_or(""));
+}
+
+double amount(const json& body, const char* field, double fallback)
+{
+    const double value = RequestBody::optionalTypedNumber(body, field).value_or(fallback);
+    if (value < 0)
+        throw ApiError::badRequest(std::string(field) + " must not be negative");
+    return value;
+}
+
+// The quick-add request as the dialog sends it: rates and quantities as
+// typed, so numbers may arrive as text.
+NewProduct readNewProduct(const json& body)
+{
+    NewProduct product;
+    product.barcode = trimmedText(body, "barcode");
+    product.name = Text::trimmed(RequestBody::requireText(body, "name"));
+    product.brand = trimmedText(body, "brand");
+    product.category = trimmedText(body, "category");
+    product.unit = trimmedText(body, "unit");
+    product.hsn = trimmedText(body, "hsn");
+    product.size = trimmedText(body, "size");
+    product.color = trimmedText(body, "color");
+    product.salePrice = amount(body, "rate", 0);
+    product.mrp = amount(body, "mrp", 0);
+    if (product.mrp == 0)
+        product.mrp = product.salePrice;
+    product.openingStock = amount(body, "qty", 1);
+    product.gstPercent = amount(body, "gstPercent", 0);
+    if (product.gstPercent > 100)
+        throw ApiError::badRequest("gstPercent must be from 0 to 100");
+    amount(body, "purchaseRate", 0);
+    RequestBody::expectKindIfPresent(body, "moduleData", json::value_t::object, "an object");
+    if (const auto moduleData = body.find("moduleData"); moduleData != body.end() && moduleData->is_object())
+        product.moduleData = *moduleData;
+    // Fields that have no column of their own live in the module data, where
+    // the design list and the terminal's cart line look for them.
+    for (const char* field : { "designNo", "description", "itemType" }) {
+        const std::string value = trimmedText(body, field);
+        if (!value.empty() && !product.moduleData.contains(field))
+            product.moduleData[field] = value;
+    }
+    return product;
+}
+
+}
+
+void ProductRoutes::install(httplib::Server& server)
+{
+    const auto suggestHandler = [this](const httplib::Request& req, httplib::Response& res) { suggest(req, res); };
+    server.Get("/api/garment/products/suggest", suggestHandler);
+    server.Get("/api/universal/products/suggest", suggestHandler);
+    server.Post("/api/products/quick-add", [this](const httplib::Request& req, httplib::Response& res) { quickAdd(req, res); });
+}
+
+void ProductRoutes::suggest(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    const std::string query = Text::trimmed(RequestBody::queryText(request, "query"));
+    if (query.size() > kMaxQueryLength)
+        throw ApiError::badRequest("query is too long");
+    Reply::data(response, query.empty() ? json::array() : m_products.suggest(workspace, query, kSuggestLimit));
+}
+
+void ProductRoutes::quickAdd(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    const NewProduct product = readNewProduct(RequestBody::parseObject(request.body));
+    const QuickAddResult added = m_products.quickAdd(workspace, product);
+    if (added.barcodeTaken)
+        throw ApiError(409, "A product with barcode " + added.barcode + " already exists in this store.");
+    Reply::data(response, added.product, "Product added");
+}

@@ -1,0 +1,87 @@
+#include "routes/SaleRoutes.h"
+
+#include "app/Clock.h"
+#include "http/ApiError.h"
+#include "http/PathId.h"
+#include "http/Reply.h"
+#include "http/RequestBody.h"
+#include "http/RequestGuard.h"
+#include "routes/SalePayload.h"
+#include "store/SaleStore.h"
+#include "store/SavedBills.h"
+
+using nlohmann::json;
+
+namespace {
+
+// More drafts than a counter keeps parked at once.
+constexpr int kMaxDrafts = 200;
+
+}
+
+void SaleRoutes::install(httplib::Server& server)
+{
+    for (const std::string base : { "/api/sales", "/api/universal/sales" }) {
+        server.Post(base, [this](const httplib::Request& req, httplib::Response& res) { saveFinal(req, res); });
+        server.Post(base + "/save-draft", [this](const httplib::Request& req, httplib::Response& res) { saveDraft(req, res); });
+        server.Get(base + "/drafts", [this](const httplib::Request& req, httplib::Response& res) { drafts(req, res); });
+        server.Delete(base + "/drafts" + PathId::kPattern,
+            [this](const httplib::Request& req, httplib::Response& res) { deleteDraft(req, res); });
+        server.Get(base + PathId::kPattern, [this](const httplib::Request& req, httplib::Response& res) { bill(req, res); });
+    }
+}
+
+void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m_guard.caller(request);
+    const Workspace workspace = m_guard.workspace(request, caller);
+    const json body = RequestBody::parseObject(request.body);
+    SalePayload::expectSameWorkspace(body, workspace);
+    NewSale sale = SalePayload::read(body, workspace, SalePayload::Number::AssignedWhenMissing);
+    sale.deviceId = deviceIdOf(request, body);
+    sale.source = "online";
+    sale.userId = caller.userId;
+    sale.takenNumber = TakenNumber::NextNumber;
+    const RecordedSale recorded = m_sales.recordFinal(sale, isoTime(m_clock.now()));
+    json saved = m_bills.find(workspace, recorded.saleId);
+    saved["duplicate"] = recorded.duplicate;
+    Reply::data(response, saved, recorded.duplicate ? "Invoice was already saved" : "Invoice saved");
+}
+
+void SaleRoutes::saveDraft(const httplib::Request& request, httplib::Response& response)
+{
+    const Caller caller = m_guard.caller(request);
+    const Workspace workspace = m_guard.workspace(request, caller);
+    const json body = RequestBody::parseObject(request.body);
+    SalePayload::expectSameWorkspace(body, workspace);
+    NewSale draft = SalePayload::read(body, workspace);
+    draft.deviceId = deviceIdOf(request, body);
+    draft.source = body.contains("orgId") ? "offline_sync" : "online";
+    draft.userId = caller.userId;
+    const RecordedSale recorded = m_sales.saveDraft(draft, isoTime(m_clock.now()));
+    Reply::data(response, m_bills.find(workspace, recorded.saleId), "Draft saved");
+}
+
+void SaleRoutes::drafts(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    Reply::data(response, m_bills.drafts(workspace, kMaxDrafts));
+}
+
+void SaleRoutes::deleteDraft(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    const long long draftId = PathId::of(request, "Draft not found");
+    if (!m_sales.deleteDraft(workspace, draftId))
+        throw ApiError::notFound("Draft not found");
+    Reply::data(response, { { "id", std::to_string(draftId) } }, "Draft deleted");
+}
+
+void SaleRoutes::bill(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    const json bill = m_bills.find(workspace, PathId::of(request, "Sale not found"));
+    if (bill.is_null())
+        throw ApiError::notFound("Sale not found");
+    Reply::data(response, bill);
+}

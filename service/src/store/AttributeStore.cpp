@@ -1,0 +1,109 @@
+#include "store/AttributeStore.h"
+
+#include "app/Text.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+using nlohmann::json;
+
+namespace {
+
+// Each query takes the store, the module code and the row limit.
+const char* sqlFor(Attribute attribute)
+{
+    switch (attribute) {
+    case Attribute::Brand:
+        return "SELECT DISTINCT trim(brand) AS value FROM products WHERE store_id = ? AND module_code = ?"
+               " AND trim(brand) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Category:
+        return "SELECT DISTINCT trim(category) AS value FROM products WHERE store_id = ? AND module_code = ?"
+               " AND trim(category) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Unit:
+        return "SELECT DISTINCT trim(unit) AS value FROM products WHERE store_id = ? AND module_code = ?"
+               " AND trim(unit) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Name:
+        return "SELECT DISTINCT trim(name) AS value FROM products WHERE store_id = ? AND module_code = ?"
+               " AND trim(name) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Hsn:
+        return "SELECT DISTINCT trim(hsn) AS value FROM products WHERE store_id = ? AND module_code = ?"
+               " AND trim(hsn) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Design:
+        // A product's design number, or its older `design` where that is empty.
+        return "SELECT DISTINCT value FROM (SELECT trim(COALESCE(NULLIF(CAST(json_extract(module_data, '$.designNo')"
+               " AS TEXT), ''), CAST(json_extract(module_data, '$.design') AS TEXT), '')) AS value FROM products"
+               " WHERE store_id = ? AND module_code = ? AND json_valid(module_data)) WHERE value <> ''"
+               " ORDER BY value LIMIT ?";
+    case Attribute::Size:
+        return "SELECT DISTINCT trim(size) AS value FROM product_variants WHERE store_id = ? AND module_code = ?"
+               " AND trim(size) <> '' ORDER BY value LIMIT ?";
+    case Attribute::Color:
+        return "SELECT DISTINCT trim(color) AS value FROM product_variants WHERE store_id = ? AND module_code = ?"
+               " AND trim(color) <> '' ORDER BY value LIMIT ?";
+    }
+    return nullptr;
+}
+
+// A module data value as the text a suggestion list shows; objects and
+// nulls offer nothing to pick.
+std::string suggestionText(const json& value)
+{
+    if (value.is_string())
+        return Text::trimmed(value.get<std::string>());
+    if (value.is_number() || value.is_boolean())
+        return value.dump();
+    return {};
+}
+
+}
+
+std::vector<std::string> AttributeStore::values(const Workspace& workspace, Attribute attribute)
+{
+    auto guard = m_db.lock();
+    Statement query(m_db, sqlFor(attribute));
+    query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, kMaxValues);
+    std::vector<std::string> values;
+    while (query.step())
+        values.push_back(query.text(0));
+    return values;
+}
+
+std::map<std::string, std::vector<std::string>> AttributeStore::moduleDataValues(
+    const Workspace& workspace, const std::vector<std::string>& keys)
+{
+    std::map<std::string, std::set<std::string>> found;
+    for (const std::string& key : keys)
+        found[key];
+    {
+        auto guard = m_db.lock();
+        // The wanted keys travel as one bound JSON list, so no key ever becomes SQL or a JSON path.
+        Statement query(m_db,
+            "SELECT j.key, j.type, j.value FROM products p, json_each(p.module_data) j"
+            " WHERE p.store_id = ? AND p.module_code = ? AND json_valid(p.module_data)"
+            " AND j.key IN (SELECT value FROM json_each(?))");
+        query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, json(keys).dump());
+        while (query.step()) {
+            std::set<std::string>& values = found[query.text(0)];
+            if (values.size() >= static_cast<size_t>(kMaxValues))
+                continue;
+            const std::string type = query.text(1);
+            const json elements = type == "array" ? json::parse(query.text(2), nullptr, false)
+                : type == "true" || type == "false" ? json::array({ type == "true" })
+                : type == "text" ? json::array({ query.text(2) })
+                : type == "integer" || type == "real" ? json::array({ json::parse(query.text(2), nullptr, false) })
+                                                      : json::array();
+            if (!elements.is_array())
+                continue;
+            for (const json& element : elements)
+                if (const std::string text = suggestionText(element); !text.empty())
+                    values.insert(text);
+        }
+    }
+    std::map<std::string, std::vector<std::string>> result;
+    for (auto& [key, values] : found)
+        result[key] = std::vector<std::string>(values.begin(), values.end());
+    return result;
+}

@@ -1,0 +1,64 @@
+#include "store/OrganisationSettingsStore.h"
+
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "store/CatalogueRecords.h"
+
+using nlohmann::json;
+
+namespace {
+
+json readSettings(Database& db, long long orgId)
+{
+    Statement query(db,
+        "SELECT id, name, address, phone, gstin, logo_url, sales_terms, barcode_prefix, barcode_sequence,"
+        " print_preferences FROM organisations WHERE id = ?");
+    query.bind(1, orgId);
+    if (!query.step())
+        throw std::logic_error("settings asked for an unknown organisation");
+    return json {
+        { "id", std::to_string(query.integer(0)) },
+        { "name", query.text(1) },
+        { "address", query.text(2) },
+        { "phone", query.text(3) },
+        { "gstin", query.text(4) },
+        { "logoUrl", query.text(5) },
+        { "salesTerms", query.text(6) },
+        { "barcodePrefix", query.text(7) },
+        { "barcodeSequence", query.integer(8) },
+        { "printPreferences", CatalogueRecords::storedObject(query.text(9)) },
+    };
+}
+
+}
+
+json OrganisationSettingsStore::settings(long long orgId)
+{
+    auto guard = m_db.lock();
+    return readSettings(m_db, orgId);
+}
+
+json OrganisationSettingsStore::change(long long orgId, const OrganisationSettingsChange& change)
+{
+    auto guard = m_db.lock();
+    Transaction tx(m_db);
+    // A null binding keeps the column as it is.
+    Statement update(m_db,
+        "UPDATE organisations SET name = COALESCE(?, name), address = COALESCE(?, address),"
+        " phone = COALESCE(?, phone), gstin = COALESCE(?, gstin), logo_url = COALESCE(?, logo_url),"
+        " sales_terms = COALESCE(?, sales_terms), barcode_prefix = COALESCE(?, barcode_prefix),"
+        " barcode_sequence = COALESCE(?, barcode_sequence), print_preferences = COALESCE(?, print_preferences)"
+        " WHERE id = ?");
+    update.bind(1, change.name).bind(2, change.address).bind(3, change.phone).bind(4, change.gstin)
+        .bind(5, change.logoUrl).bind(6, change.salesTerms).bind(7, change.barcodePrefix);
+    if (change.barcodeSequence)
+        update.bind(8, *change.barcodeSequence);
+    else
+        update.bindNull(8);
+    update.bind(9, change.printPreferences ? std::optional<std::string>(change.printPreferences->dump()) : std::nullopt)
+        .bind(10, orgId).run();
+    json settings = readSettings(m_db, orgId);
+    tx.commit();
+    return settings;
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Products as billing finds and adds them: suggestions for a typed or scanned
+// text, and products added at the till (quick-add).
+#include "store/Workspace.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+class Database;
+class UpdateStamps;
+
+struct NewProduct {
+    std::string barcode; // empty: numbered from the organisation's barcode settings
+    std::string name;
+    std::string brand;
+    std::string category;
+    std::string unit;
+    std::string hsn;
+    std::string size;
+    std::string color;
+    double gstPercent = 0;
+    double mrp = 0;
+    double salePrice = 0;
+    double openingStock = 0;
+    nlohmann::json moduleData = nlohmann::json::object();
+};
+
+struct QuickAddResult {
+    bool barcodeTaken = false;
+    std::string barcode;
+    nlohmann::json product; // the new product's record when added
+};
+
+class ProductStore {
+public:
+    ProductStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
+
+    // Variants whose barcode equals the text come first (a scan), then those
+    // whose barcode, name, brand or category contains it, by name.
+    nlohmann::json suggest(const Workspace& workspace, const std::string& text, int limit);
+    // A barcode is unique within the workspace. The new variant carries a
+    // fresh change stamp, so the next delta delivers it to every terminal.
+    QuickAddResult quickAdd(const Workspace& workspace, const NewProduct& product);
+
+private:
+    Database& m_db;
+    UpdateStamps& m_stamps;
+};
