@@ -3,6 +3,8 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "store/CatalogueRecords.h"
+#include "store/SaleStore.h"
 
 SeedWriter::SeedWriter(Database& db, std::string now)
     : m_db(db)
@@ -105,6 +107,81 @@ void SeedWriter::addCustomer(long long orgId, const SeedCustomer& customer)
         .bind(5, customer.gstin).bind(6, customer.customerType).bind(7, customer.address).bind(8, customer.city)
         .bind(9, customer.state).bind(10, m_now).bind(11, m_now).run();
     insert.reset();
+}
+
+void SeedWriter::setOrganisationSettings(long long orgId, const SeedOrganisationSettings& settings)
+{
+    Statement update(m_db,
+        "UPDATE organisations SET address = ?, phone = ?, gstin = ?, logo_url = ?, sales_terms = ?,"
+        " barcode_prefix = ?, barcode_sequence = ?, print_preferences = ? WHERE id = ?");
+    update.bind(1, settings.address).bind(2, settings.phone).bind(3, settings.gstin).bind(4, settings.logoUrl)
+        .bind(5, settings.salesTerms).bind(6, settings.barcodePrefix).bind(7, settings.barcodeSequence)
+        .bind(8, settings.printPreferences.dump()).bind(9, orgId).run();
+}
+
+void SeedWriter::addModuleSetup(long long orgId, const std::string& moduleCode, const nlohmann::json& setup)
+{
+    Statement insert(m_db, "INSERT INTO module_setups (org_id, module_code, setup, updated_at) VALUES (?, ?, ?, ?)");
+    insert.bind(1, orgId).bind(2, moduleCode).bind(3, setup.dump()).bind(4, m_now).run();
+}
+
+void SeedWriter::addDraft(const SeedDraft& draft)
+{
+    const nlohmann::json& payload = draft.payload;
+    NewSale sale;
+    sale.workspace = Workspace { 0, draft.storeId, draft.moduleCode };
+    const auto customerId = payload.value("customerId", nlohmann::json());
+    if (customerId.is_string())
+        sale.customerId = customerId.get<std::string>();
+    sale.customerName = payload.value("customerName", "");
+    sale.customerPhone = payload.value("customerPhone", "");
+    sale.customerGstin = payload.value("customerGstin", "");
+    sale.invoiceType = payload.value("invoiceType", "B2C");
+    sale.taxAmount = payload.value("taxAmount", 0.0);
+    sale.grandTotal = payload.value("grandTotal", 0.0);
+    sale.source = "online";
+    for (const nlohmann::json& item : payload["items"])
+        sale.lines.push_back({ item.value("productId", ""), item.value("variantId", ""), item.value("name", ""),
+            item.value("qty", 1.0), item.value("rate", 0.0), item });
+    insertBill(m_db, sale, "draft", payload.value("invoiceNumber", ""), payload, m_now, m_now);
+}
+
+std::optional<long long> SeedWriter::organisationNamed(const std::string& name)
+{
+    Statement query(m_db, "SELECT id FROM organisations WHERE name = ? ORDER BY id LIMIT 1");
+    query.bind(1, name);
+    return query.step() ? std::optional<long long>(query.integer(0)) : std::nullopt;
+}
+
+std::optional<long long> SeedWriter::storeNamed(long long orgId, const std::string& name)
+{
+    Statement query(m_db, "SELECT id FROM stores WHERE org_id = ? AND name = ?");
+    query.bind(1, orgId).bind(2, name);
+    return query.step() ? std::optional<long long>(query.integer(0)) : std::nullopt;
+}
+
+nlohmann::json SeedWriter::products(long long storeId, const std::string& moduleCode, int count)
+{
+    const std::string sql
+        = std::string(CatalogueRecords::kProductColumns) + " WHERE v.store_id = ? AND v.module_code = ? ORDER BY v.id LIMIT ?";
+    Statement query(m_db, sql.c_str());
+    query.bind(1, storeId).bind(2, moduleCode).bind(3, count);
+    nlohmann::json records = nlohmann::json::array();
+    while (query.step())
+        records.push_back(CatalogueRecords::product(query));
+    return records;
+}
+
+nlohmann::json SeedWriter::customers(long long orgId, const std::string& customerType, int count)
+{
+    const std::string sql
+        = std::string(CatalogueRecords::kCustomerColumns) + " WHERE org_id = ? AND customer_type = ? ORDER BY id LIMIT ?";
+    Statement query(m_db, sql.c_str());
+    query.bind(1, orgId).bind(2, customerType).bind(3, count);
+    nlohmann::json records = nlohmann::json::array();
+    while (query.step())
+        records.push_back(CatalogueRecords::customer(query));
+    return records;
 }
 
 void SeedWriter::commit()

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <memory>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -46,6 +47,24 @@ struct SeedCustomer {
     std::string state;
 };
 
+struct SeedOrganisationSettings {
+    std::string address;
+    std::string phone;
+    std::string gstin;
+    std::string logoUrl;
+    std::string salesTerms;
+    std::string barcodePrefix;
+    long long barcodeSequence = 10000;
+    nlohmann::json printPreferences = nlohmann::json::object();
+};
+
+// A parked bill: the sale payload exactly as the terminal saves a draft.
+struct SeedDraft {
+    long long storeId = 0;
+    std::string moduleCode;
+    nlohmann::json payload;
+};
+
 class SeedWriter {
 public:
     SeedWriter(Database& db, std::string now);
@@ -62,6 +81,16 @@ public:
         const std::string& userType, const std::string& name, const std::string& fullName);
     void addProduct(const SeedProduct& product);
     void addCustomer(long long orgId, const SeedCustomer& customer);
+    void setOrganisationSettings(long long orgId, const SeedOrganisationSettings& settings);
+    void addModuleSetup(long long orgId, const std::string& moduleCode, const nlohmann::json& setup);
+    void addDraft(const SeedDraft& draft);
+
+    // What an earlier seed wrote, for additions made to a database seeded before.
+    std::optional<long long> organisationNamed(const std::string& name);
+    std::optional<long long> storeNamed(long long orgId, const std::string& name);
+    // Product and customer records as the service answers them, in id order.
+    nlohmann::json products(long long storeId, const std::string& moduleCode, int count);
+    nlohmann::json customers(long long orgId, const std::string& customerType, int count);
 
     void commit();
 

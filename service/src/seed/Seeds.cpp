@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Settings.h"
+#include "seed/DemoBilling.h"
 #include "seed/DemoSeed.h"
 #include "seed/ScaleSeed.h"
 #include "seed/SeedWriter.h"
@@ -13,18 +14,28 @@ namespace Seeds {
 bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, const Settings& settings,
     const Clock& clock)
 {
-    SeedWriter writer(db, isoTime(clock.now()));
-    if (writer.alreadyApplied(name))
-        return false;
-    if (name == DemoSeed::kName)
-        DemoSeed::write(writer, hasher, settings.demoPassword);
-    else if (name == ScaleSeed::kName)
-        ScaleSeed::write(writer, hasher, settings.demoPassword);
-    else
+    if (name != DemoSeed::kName && name != ScaleSeed::kName)
         throw std::invalid_argument("unknown seed " + name);
-    writer.markApplied(name);
-    writer.commit();
-    return true;
+    SeedWriter writer(db, isoTime(clock.now()));
+    bool wrote = false;
+    if (!writer.alreadyApplied(name)) {
+        if (name == DemoSeed::kName)
+            DemoSeed::write(writer, hasher, settings.demoPassword);
+        else
+            ScaleSeed::write(writer, hasher, settings.demoPassword);
+        writer.markApplied(name);
+        wrote = true;
+    }
+    // Added after the demo seed first shipped: a demo database seeded by an
+    // earlier build gains it too.
+    if (name == DemoSeed::kName && !writer.alreadyApplied(DemoBilling::kName)) {
+        DemoBilling::write(writer);
+        writer.markApplied(DemoBilling::kName);
+        wrote = true;
+    }
+    if (wrote)
+        writer.commit();
+    return wrote;
 }
 
 }

@@ -10,7 +10,8 @@ struct Settings;
 
 namespace Seeds {
 
-// True when the seed was written now, false when the database already had it.
+// True when the seed, or a part added to it later, was written now; false
+// when the database already had all of it.
 bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, const Settings& settings,
     const Clock& clock);
 

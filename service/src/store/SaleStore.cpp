@@ -44,7 +44,9 @@ std::string unusedNumber(Database& db, const NewSale& sale, const std::string& n
     }
 }
 
-long long insertSale(Database& db, const NewSale& sale, const char* status, const std::string& invoiceNumber,
+}
+
+long long insertBill(Database& db, const NewSale& sale, const char* status, const std::string& invoiceNumber,
     const nlohmann::json& payload, const std::string& now, const std::string& stamp)
 {
     Statement insert(db,
@@ -54,8 +56,13 @@ long long insertSale(Database& db, const NewSale& sale, const char* status, cons
     insert.bind(1, sale.workspace.storeId).bind(2, sale.workspace.moduleCode).bind(3, invoiceNumber).bind(4, status)
         .bind(5, sale.customerId).bind(6, sale.customerName).bind(7, sale.customerPhone).bind(8, sale.customerGstin)
         .bind(9, sale.invoiceType).bind(10, sale.taxAmount).bind(11, sale.grandTotal).bind(12, payload.dump())
-        .bind(13, sale.deviceId).bind(14, sale.source).bind(15, sale.offlineCreatedAt).bind(16, sale.userId)
-        .bind(17, now).bind(18, stamp).run();
+        .bind(13, sale.deviceId).bind(14, sale.source).bind(15, sale.offlineCreatedAt).bind(17, now).bind(18, stamp);
+    // Seeded drafts were made by nobody who signs in.
+    if (sale.userId > 0)
+        insert.bind(16, sale.userId);
+    else
+        insert.bindNull(16);
+    insert.run();
     const long long saleId = db.lastInsertId();
 
     Statement line(db,
@@ -69,6 +76,8 @@ long long insertSale(Database& db, const NewSale& sale, const char* status, cons
     }
     return saleId;
 }
+
+namespace {
 
 // Ids the service does not know (made offline and never uploaded) are kept
 // on the line but move no stock.
@@ -146,7 +155,7 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
     }
 
     const std::string stamp = m_stamps.next();
-    const long long saleId = insertSale(m_db, sale, "final", invoiceNumber, payload, now, stamp);
+    const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
     lowerStock(m_db, sale, stamp);
     noteNumberUsed(m_db, sale, invoiceNumber);
     if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
@@ -160,7 +169,7 @@ RecordedSale SaleStore::saveDraft(const NewSale& draft, const std::string& now)
     auto guard = m_db.lock();
     Transaction tx(m_db);
     removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber);
-    const long long saleId = insertSale(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
+    const long long saleId = insertBill(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
     tx.commit();
     return RecordedSale { saleId, draft.invoiceNumber, false };
 }

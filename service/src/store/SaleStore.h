@@ -55,6 +55,11 @@ struct RecordedSale {
     bool duplicate = false;
 };
 
+// Writes a bill and its lines. For callers that already hold the database
+// lock inside a transaction (the demo seed's drafts).
+long long insertBill(Database& db, const NewSale& sale, const char* status, const std::string& invoiceNumber,
+    const nlohmann::json& payload, const std::string& now, const std::string& stamp);
+
 class SaleStore {
 public:
     SaleStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}

@@ -1,0 +1,271 @@
+#include "TestService.h"
+
+#include <set>
+
+class SaleTest : public ServiceTest {
+protected:
+    void SetUp() override
+    {
+        ServiceTest::SetUp();
+        m_token = tokenFor(Fixture::kCashier);
+    }
+
+    // A bill as the terminal builds it: cart lines with what the catalogue gave them.
+    static json bill(const std::string& invoiceNumber, const std::string& status = "final")
+    {
+        return {
+            { "invoiceNumber", invoiceNumber },
+            { "customerId", "1" },
+            { "customerName", "Ravi Kumar" },
+            { "customerPhone", "9876543210" },
+            { "invoiceType", "B2C" },
+            { "customerGstin", "" },
+            { "items",
+                { { { "id", "line-a" }, { "productId", "1" }, { "variantId", "1" }, { "barcode", "ALP-SHIRT-S" },
+                      { "name", "Linen Shirt" }, { "brand", "Desi Threads" }, { "category", "Shirt" }, { "unit", "PCS" },
+                      { "size", "S" }, { "color", "White" }, { "hsn", "6205" }, { "sku", "-" }, { "mrp", 999 },
+                      { "rate", 899 }, { "qty", 2 }, { "discountValue", 10 }, { "discountAmount", 179.8 }, { "taxRate", 5 },
+                      { "moduleData", { { "designNo", "SH-1" }, { "_billingDiscountMode", "percent" }, { "_billingDiscountValue", 10 } } } },
+                    { { "id", "line-b" }, { "productId", "2" }, { "variantId", "4" }, { "qty", 1 }, { "rate", 4999 } } } },
+            { "globalDiscountAmt", 100 },
+            { "globalDiscountValue", 100 },
+            { "globalDiscountType", "amount" },
+            { "tableDiscountMode", "percent" },
+            { "taxAmount", 600 },
+            { "grandTotal", 6517.2 },
+            { "status", status },
+            { "tender", { { "cash", "6600" }, { "modes", json::array() }, { "cashReturn", "82.80" }, { "creditAmount", "0.00" } } },
+        };
+    }
+
+    Answer saveFinal(const json& payload, const std::string& base = "/api/sales")
+    {
+        return post(base, payload, workspace(m_token));
+    }
+
+    Answer saveDraft(const json& payload) { return post("/api/sales/save-draft", payload, workspace(m_token)); }
+
+    json drafts(const std::string& base = "/api/sales")
+    {
+        const Answer answer = get(base + "/drafts", workspace(m_token));
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body["data"];
+    }
+
+    double stockOf(const std::string& barcode)
+    {
+        const Answer answer = get("/api/garment/products/suggest?query=" + barcode, workspace(m_token));
+        return answer.body["data"][0]["stock"].get<double>();
+    }
+
+    std::string reserve()
+    {
+        const Answer answer = post("/api/desktop/reserve-invoice-number", json::object(), workspace(m_token));
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body["data"]["invoiceNumber"];
+    }
+
+    std::string m_token;
+};
+
+TEST_F(SaleTest, AFinalBillLowersStockAndRemovesTheDraftItFinishes)
+{
+    const Answer parkedByNumber = saveDraft(bill("ALP-1", "draft"));
+    ASSERT_EQ(parkedByNumber.status, 200) << parkedByNumber.body.dump();
+    const Answer parkedById = saveDraft(bill("INV-123456", "draft"));
+    ASSERT_EQ(parkedById.status, 200);
+    ASSERT_EQ(drafts().size(), 2u);
+
+    // Finishing the draft loaded by id, under a freshly reserved number.
+    json finalBill = bill(reserve());
+    finalBill["sourceDraftId"] = parkedById.body["data"]["id"];
+    finalBill["sourceDraftInvoiceNumber"] = "INV-123456";
+    const Answer saved = saveFinal(finalBill);
+    ASSERT_EQ(saved.status, 200) << saved.body.dump();
+    EXPECT_TRUE(saved.body["success"].get<bool>());
+    EXPECT_EQ(saved.body["data"]["invoiceNumber"], "ALP-1");
+    EXPECT_EQ(saved.body["data"]["status"], "final");
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 8);
+    EXPECT_EQ(stockOf("ALP-SAREE-R"), 2);
+    ASSERT_EQ(drafts().size(), 1u);
+
+    // An offline bill uploaded later finishes the draft parked under its number.
+    json uploaded = bill("ALP-2");
+    uploaded["sourceDraftId"] = "q-1767225600000-abc1234";
+    uploaded["sourceDraftInvoiceNumber"] = "ALP-1";
+    ASSERT_EQ(post("/api/sync/sale", uploaded, workspace(m_token)).status, 200);
+    EXPECT_TRUE(drafts().empty());
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 6);
+}
+
+TEST_F(SaleTest, ASavedBillReadsBackWithEverythingTheTerminalLoads)
+{
+    const Answer saved = saveDraft(bill("ALP-9", "draft"));
+    ASSERT_EQ(saved.status, 200);
+    const std::string id = saved.body["data"]["id"];
+    {
+        const Answer answer = get("/api/sales/" + id, workspace(m_token));
+        ASSERT_EQ(answer.status, 200);
+        const json& loaded = answer.body["data"];
+        EXPECT_EQ(loaded["invoiceNumber"], "ALP-9");
+        EXPECT_EQ(loaded["status"], "draft");
+        EXPECT_EQ(loaded["invoiceType"], "B2C");
+        EXPECT_EQ(loaded["customerGstin"], "");
+        EXPECT_EQ(loaded["customer"]["id"], "1");
+        EXPECT_EQ(loaded["customer"]["name"], "Ravi Kumar");
+        EXPECT_EQ(loaded["customer"]["phone"], "9876543210");
+        EXPECT_EQ(loaded["globalDiscountAmt"], 100);
+        EXPECT_EQ(loaded["globalDiscountValue"], 100);
+        EXPECT_EQ(loaded["globalDiscountType"], "amount");
+        EXPECT_EQ(loaded["tableDiscountMode"], "percent");
+        EXPECT_EQ(loaded["grandTotal"], 6517.2);
+        ASSERT_EQ(loaded["items"].size(), 2u);
+
+        const json& shirt = loaded["items"][0];
+        EXPECT_EQ(shirt["productId"], "1");
+        EXPECT_EQ(shirt["productVariantId"], "1");
+        EXPECT_EQ(shirt["price"], 899);
+        EXPECT_EQ(shirt["quantity"], 2);
+        EXPECT_EQ(shirt["discountAmount"], 179.8);
+        EXPECT_EQ(shirt["_billingDiscountValue"], 10);
+        EXPECT_EQ(shirt["moduleData"]["designNo"], "SH-1");
+        EXPECT_EQ(shirt["product"]["name"], "Linen Shirt");
+        EXPECT_EQ(shirt["product"]["hsn"], "6205");
+        EXPECT_EQ(shirt["product"]["taxRate"], 5);
+        EXPECT_EQ(shirt["product"]["brand"]["name"], "Desi Threads");
+        EXPECT_EQ(shirt["product"]["category"]["name"], "Shirt");
+        EXPECT_EQ(shirt["product"]["unit"]["shortName"], "PCS");
+        EXPECT_EQ(shirt["variant"]["barcode"], "ALP-SHIRT-S");
+        EXPECT_EQ(shirt["variant"]["mrp"], 999);
+        EXPECT_EQ(shirt["variant"]["size"]["name"], "S");
+        EXPECT_EQ(shirt["variant"]["color"]["name"], "White");
+
+        // A line that carried only ids is completed from the catalogue.
+        const json& saree = loaded["items"][1];
+        EXPECT_EQ(saree["product"]["name"], "Silk Saree");
+        EXPECT_EQ(saree["product"]["taxRate"], 12);
+        EXPECT_EQ(saree["product"]["brand"]["name"], "Mysore Silk House");
+        EXPECT_EQ(saree["variant"]["barcode"], "ALP-SAREE-R");
+        EXPECT_EQ(saree["variant"]["color"]["name"], "Red");
+        EXPECT_EQ(saree["variant"]["mrp"], 5200);
+    }
+
+    json walkIn = bill("ALP-10", "draft");
+    walkIn["customerId"] = nullptr;
+    walkIn["customerName"] = "";
+    walkIn["customerPhone"] = "";
+    const Answer walkInSaved = saveDraft(walkIn);
+    EXPECT_TRUE(walkInSaved.body["data"]["customer"].is_null());
+}
+
+TEST_F(SaleTest, DraftsAreListedNewestFirstReplacedUnderTheirNumberAndDeleted)
+{
+    ASSERT_EQ(saveDraft(bill("ALP-11", "draft")).status, 200);
+    ASSERT_EQ(saveDraft(bill("DRAFT-00001234", "draft")).status, 200);
+    json changed = bill("ALP-11", "draft");
+    changed["grandTotal"] = 100;
+    ASSERT_EQ(saveDraft(changed).status, 200);
+    json pharmaDraft = bill("ALP-12", "draft");
+    ASSERT_EQ(post("/api/universal/sales/save-draft", pharmaDraft, workspace(m_token, Fixture::kAlphaStore, "POS_PHARMA")).status, 200);
+
+    const json list = drafts();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["invoiceNumber"], "ALP-11");
+    EXPECT_EQ(list[0]["grandTotal"], 100);
+    EXPECT_EQ(list[1]["invoiceNumber"], "DRAFT-00001234");
+    EXPECT_FALSE(list[0]["createdAt"].get<std::string>().empty());
+
+    const std::string id = list[0]["id"];
+    const Answer deleted = call("DELETE", "/api/sales/drafts/" + id, {}, workspace(m_token));
+    ASSERT_EQ(deleted.status, 200) << deleted.body.dump();
+    EXPECT_TRUE(deleted.body["success"].get<bool>());
+    EXPECT_EQ(drafts().size(), 1u);
+    const Answer again = call("DELETE", "/api/sales/drafts/" + id, {}, workspace(m_token));
+    EXPECT_EQ(again.status, 404);
+    EXPECT_FALSE(again.body["message"].get<std::string>().empty());
+
+    // A final bill is no draft to delete.
+    const Answer finished = saveFinal(bill("ALP-13"));
+    EXPECT_EQ(call("DELETE", "/api/sales/drafts/" + finished.body["data"]["id"].get<std::string>(), {}, workspace(m_token)).status, 404);
+}
+
+TEST_F(SaleTest, AnotherOrganisationsBillsAreNeverShownOrTouched)
+{
+    const Answer draft = saveDraft(bill("ALP-20", "draft"));
+    const std::string id = draft.body["data"]["id"];
+    const std::string other = tokenFor(Fixture::kOther);
+    const httplib::Headers beta = workspace(other, Fixture::kBetaStore);
+
+    const Answer read = get("/api/sales/" + id, beta);
+    EXPECT_EQ(read.status, 404);
+    EXPECT_FALSE(read.body.contains("data"));
+    EXPECT_TRUE(get("/api/sales/drafts", beta).body["data"].empty());
+    EXPECT_EQ(call("DELETE", "/api/sales/drafts/" + id, {}, beta).status, 404);
+    // Naming Alpha's store in the headers is refused before anything is read.
+    EXPECT_EQ(get("/api/sales/" + id, workspace(other, Fixture::kAlphaStore)).status, 403);
+    // Finishing Beta's bill with Alpha's draft id leaves Alpha's draft.
+    json betaBill = bill("BET-1");
+    betaBill["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
+    betaBill["sourceDraftId"] = id;
+    betaBill["sourceDraftInvoiceNumber"] = "ALP-20";
+    ASSERT_EQ(post("/api/sales", betaBill, beta).status, 200);
+    EXPECT_EQ(drafts().size(), 1u);
+    // The store's own other workspace sees its own drafts only.
+    EXPECT_EQ(get("/api/universal/sales/" + id, workspace(m_token, Fixture::kAlphaStore, "POS_PHARMA")).status, 404);
+}
+
+TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
+{
+    const Answer first = saveFinal(bill("ALP-5"));
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(first.body["data"]["invoiceNumber"], "ALP-5");
+    // Sent again unchanged (an answer lost on the way): the same sale, stock lowered once.
+    const Answer resent = saveFinal(bill("ALP-5"));
+    EXPECT_EQ(resent.body["data"]["id"], first.body["data"]["id"]);
+    EXPECT_TRUE(resent.body["data"]["duplicate"].get<bool>());
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 8);
+
+    // Another bill under a number typed over takes the store's next number;
+    // so does a bill without a number or with a draft's number.
+    json other = bill("ALP-5");
+    other["grandTotal"] = 1;
+    std::set<std::string> numbers = { "ALP-5" };
+    for (const json& payload : { other, bill(""), bill("DRAFT-12345678") }) {
+        const Answer answer = saveFinal(payload);
+        ASSERT_EQ(answer.status, 200) << answer.body.dump();
+        EXPECT_FALSE(answer.body["data"]["duplicate"].get<bool>());
+        numbers.insert(answer.body["data"]["invoiceNumber"].get<std::string>());
+    }
+    EXPECT_EQ(numbers, (std::set<std::string> { "ALP-5", "ALP-1", "ALP-2", "ALP-3" }));
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 2);
+}
+
+TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)
+{
+    std::vector<std::string> reserved;
+    std::vector<std::string> saved;
+    std::mutex numbersMutex;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 4; ++c) {
+        clients.emplace_back([&, c] {
+            const std::string token = tokenFor(c % 2 ? Fixture::kCashier : Fixture::kAdmin);
+            for (int i = 0; i < 5; ++i) {
+                const std::string number
+                    = post("/api/desktop/reserve-invoice-number", json::object(), workspace(token)).body["data"]["invoiceNumber"];
+                json sale = bill(number);
+                sale["items"] = { { { "variantId", "2" }, { "qty", 0.5 }, { "rate", 899 } } };
+                const Answer answer = post(c % 2 ? "/api/sales" : "/api/universal/sales", sale, workspace(token));
+                EXPECT_EQ(answer.status, 200) << answer.body.dump();
+                std::lock_guard<std::mutex> guard(numbersMutex);
+                reserved.push_back(number);
+                saved.push_back(answer.body["data"]["invoiceNumber"]);
+            }
+        });
+    }
+    for (auto& client : clients)
+        client.join();
+    // Each bill kept the number its client reserved, and no number was handed out twice.
+    EXPECT_EQ(saved, reserved);
+    EXPECT_EQ(std::set<std::string>(reserved.begin(), reserved.end()).size(), 20u);
+    EXPECT_EQ(stockOf("ALP-SHIRT-M"), 0);
+}

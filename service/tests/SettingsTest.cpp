@@ -1,0 +1,78 @@
+#include "TestService.h"
+
+#include "seed/SeedWriter.h"
+
+class SettingsTest : public ServiceTest {
+protected:
+    Answer put(const std::string& token, const json& body)
+    {
+        return call("PUT", "/api/settings/organization", body.dump(), bearer(token));
+    }
+
+    json settingsOf(const std::string& token) { return get("/api/settings/organization", bearer(token)).body["data"]; }
+};
+
+TEST_F(SettingsTest, APutChangesOnlyWhatItSendsAndOnlyAnAdminMayChangeSettings)
+{
+    const std::string admin = tokenFor(Fixture::kAdmin);
+    const std::string cashier = tokenFor(Fixture::kCashier);
+    const json before = settingsOf(cashier);
+    EXPECT_EQ(before["name"], "Alpha Retail");
+    EXPECT_EQ(before["barcodePrefix"], "SKU");
+    EXPECT_EQ(before["barcodeSequence"], 10000);
+    EXPECT_EQ(before["printPreferences"], json::object());
+
+    const Answer details = put(admin,
+        { { "address", "1, Main Road, Pune" }, { "phone", "020 1234 5678" }, { "gstin", "27aapfu0939f1zv" },
+            { "salesTerms", "No returns." }, { "barcodePrefix", "ALP" }, { "barcodeSequence", 500 } });
+    ASSERT_EQ(details.status, 200) << details.body.dump();
+    // The print dialog sends its preferences alone, with keys it does not know kept.
+    const json preferences = { { "defaultTemplateId", "standard_gst_a4" }, { "defaultPaperSize", "A4" },
+        { "showAmountInWords", false }, { "copyLabel", "DUPLICATE" }, { "footerNote", "Thank you" } };
+    const Answer print = put(admin, { { "printPreferences", preferences } });
+    ASSERT_EQ(print.status, 200);
+
+    const json after = settingsOf(cashier);
+    EXPECT_EQ(after["name"], "Alpha Retail");
+    EXPECT_EQ(after["address"], "1, Main Road, Pune");
+    EXPECT_EQ(after["gstin"], "27AAPFU0939F1ZV");
+    EXPECT_EQ(after["salesTerms"], "No returns.");
+    EXPECT_EQ(after["barcodePrefix"], "ALP");
+    EXPECT_EQ(after["barcodeSequence"], 500);
+    EXPECT_EQ(after["printPreferences"], preferences);
+    EXPECT_EQ(after["logoUrl"], "");
+
+    const Answer refused = put(cashier, { { "printPreferences", { { "defaultTemplateId", "thermal_compact" } } } });
+    EXPECT_EQ(refused.status, 403);
+    EXPECT_FALSE(refused.body["success"].get<bool>());
+    EXPECT_EQ(settingsOf(admin)["printPreferences"], preferences);
+    // Another organisation's settings are its own.
+    EXPECT_EQ(settingsOf(tokenFor(Fixture::kOther))["name"], "Beta Traders");
+    EXPECT_EQ(settingsOf(tokenFor(Fixture::kOther))["barcodePrefix"], "SKU");
+}
+
+TEST_F(SettingsTest, ModuleSetupIsTheWorkspaceModulesOrAnEmptyBlueprint)
+{
+    const json pharma = { { "blueprint",
+                              { { "systemFields", { "hsn", "brand", "mrp" } },
+                                  { "customFields", { { { "key", "batchNo" }, { "name", "Batch No" }, { "type", "TEXT" }, { "options", json::array() } } } } } },
+        { "globalDefaults", { { "defaultUnits", { "strip", "bottle" } } } },
+        { "preferences", { { "billingSelectedColumns", { "batchNo", "mrp" } } } } };
+    {
+        SeedWriter writer(service().database(), isoTime(m_clock.now()));
+        writer.addModuleSetup(1, "POS_PHARMA", pharma);
+        writer.commit();
+    }
+    const std::string token = tokenFor(Fixture::kCashier);
+    const json setup = get("/api/universal/settings/setup?t=1", workspace(token, Fixture::kAlphaStore, "POS_PHARMA")).body["data"];
+    EXPECT_EQ(setup["blueprint"], pharma["blueprint"]);
+    EXPECT_EQ(setup["globalDefaults"], pharma["globalDefaults"]);
+    EXPECT_EQ(setup["preferences"], pharma["preferences"]);
+
+    const json garment = get("/api/universal/settings/setup", workspace(token)).body["data"];
+    EXPECT_EQ(garment["blueprint"]["systemFields"], json::array());
+    EXPECT_EQ(garment["blueprint"]["customFields"], json::array());
+    EXPECT_EQ(garment["globalDefaults"]["defaultUnits"], json::array());
+    EXPECT_EQ(garment["preferences"], json::object());
+    EXPECT_EQ(get("/api/universal/settings/setup", workspace(token, Fixture::kBetaStore)).status, 403);
+}
