@@ -11,7 +11,8 @@ export async function waitForScreen(page, heading, path) {
       path,
     );
   } catch (error) {
-    const seen = await page.evaluate(() => [location.pathname, document.querySelector('h1')?.textContent ?? null]);
+    const seen = await page.evaluate(() => [location.pathname, document.querySelector('h1')?.textContent ?? null,
+      ...[...document.querySelectorAll('dd')].map((e) => e.textContent)]);
     throw new Error(`expected "${heading}" at ${path}, saw ${JSON.stringify(seen)}: ${error.message}`);
   }
 }
@@ -51,6 +52,12 @@ export async function fill(page, label, value) {
   // One insertion instead of a key press per character: as a paste would, and much faster.
   if (value) await page.keyboard.sendCharacter(value);
   else await field.press('Backspace');
+  try {
+    await page.waitForFunction((e, v) => e.value === v, { timeout: 5000 }, field, value);
+  } catch {
+    const seen = await field.evaluate((e) => [e.value, document.activeElement === e]);
+    throw new Error(`the field "${label}" holds ${JSON.stringify(seen[0])} (focused: ${seen[1]}), not ${JSON.stringify(value)}`);
+  }
 }
 
 /** Fills and submits the sign-in placeholder; it replaces its history entry with "/workspace". */
@@ -99,4 +106,27 @@ export function bridgeCall(page, service, operation, args = {}) {
       bridge.invoke(id, s, o, JSON.stringify(a));
     });
   }, service, operation, args);
+}
+
+/** The session values kept in the web view's storage with a durable copy through the host. */
+export const sessionSettingNames = ['tavorin_role', 'tavorin_user', 'active_store_id', 'active_store_name', 'active_module_code', 'tavorin_device_id'];
+
+/**
+ * Waits until the host holds the session the screen shows: the durable copy equals the web
+ * view's storage, and the keyring holds both tokens exactly when signed in. The interface
+ * writes to the host in the background, and a reload cuts off writes not yet sent.
+ */
+export async function waitForSessionStored(page) {
+  const deadline = Date.now() + 15000;
+  for (;;) {
+    const signedIn = (await shownSession(page))['session-state'] !== 'signed out';
+    const durable = (await bridgeCall(page, 'storage', 'readAll')).payload;
+    const local = await page.evaluate((names) => names.map((name) => localStorage.getItem(name)), sessionSettingNames);
+    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
+      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
+    const settingsStored = sessionSettingNames.every((name, i) => (durable[name] ?? null) === local[i]);
+    if (settingsStored && tokens.every((token) => Boolean(token) === signedIn)) return;
+    if (Date.now() > deadline) throw new Error(`the host does not hold the session shown: ${JSON.stringify({ durable, local, signedIn })}`);
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }

@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { repoRoot } from '../lib/paths.mjs';
-import { storeSignIn, textOf, useWorkspace, waitForScreen } from '../lib/screens.mjs';
+import { storeSignIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
 /** Table and index names as the interface's schema list creates them, in order. */
@@ -58,6 +58,8 @@ describe('offline database file', () => {
     assert.equal(await textOf(page, 'pending-uploads'), 'Waiting to upload: 0');
     assert.ok(fs.existsSync(file));
     assert.deepEqual(objectNames(file), [...names].sort());
+    // The next start has to open on billing again.
+    await waitForSessionStored(page);
     await terminal.stop();
   });
 

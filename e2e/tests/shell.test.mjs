@@ -10,11 +10,13 @@ import {
   bridgeCall,
   clickButton,
   reloadAt,
+  sessionSettingNames,
   shownSession,
   storeSignIn,
   textOf,
   useWorkspace,
   waitForScreen,
+  waitForSessionStored,
 } from '../lib/screens.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
@@ -29,7 +31,7 @@ const screens = {
   working: ['Billing', '/billing'],
 };
 
-/** Brings the shared terminal into a session state through the screens themselves. */
+/** Brings the shared terminal into a session state through the screens, ready for a reload. */
 async function arrange(page, state) {
   await reloadAt(page, '/');
   const shown = (await shownSession(page))['session-state'];
@@ -37,11 +39,12 @@ async function arrange(page, state) {
     await clickButton(page, 'Logout');
     await waitForScreen(page, 'Sign in', '/login');
   }
-  if (state === 'signed out') return;
+  if (state === 'signed out') return waitForSessionStored(page);
   await storeSignIn(page, cashier);
-  if (state === 'signed in without workspace') return;
+  if (state === 'signed in without workspace') return waitForSessionStored(page);
   await useWorkspace(page, garmentStore);
   await waitForScreen(page, 'Billing', '/billing');
+  await waitForSessionStored(page);
 }
 
 /** Whether the notice about a missing credential store shows now. */
@@ -51,14 +54,12 @@ function noticeShown(page) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const settingNames = ['tavorin_role', 'tavorin_user', 'active_store_id', 'active_store_name', 'active_module_code', 'tavorin_device_id'];
-
 /** The session settings in the host's durable copy, read from its file while the terminal is down. */
 function durableValues(home) {
   const file = path.join(dataDirectory(home), 'tavorin_state.db');
   const rows = execFileSync('sqlite3', ['-json', file, 'SELECT key, value FROM stored_values']).toString();
   const values = Object.fromEntries((rows.trim() ? JSON.parse(rows) : []).map(({ key, value }) => [key, value]));
-  return Object.fromEntries(settingNames.filter((name) => name in values).map((name) => [name, values[name]]));
+  return Object.fromEntries(sessionSettingNames.filter((name) => name in values).map((name) => [name, values[name]]));
 }
 
 /** Files under the home that hold this text as it would be stored (UTF-8 or UTF-16). */
@@ -110,6 +111,7 @@ describe('interface shell with a protected credential store', () => {
     assert.deepEqual(await shownSession(page), working);
     assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
 
+    await waitForSessionStored(page);
     await page.reload({ waitUntil: 'load' });
     await waitForScreen(page, 'Billing', '/billing');
     assert.deepEqual(await shownSession(page), working);
@@ -156,6 +158,8 @@ describe('interface shell with a protected credential store', () => {
       const [heading, landing] = screens[screenOf];
       await page.evaluate((p) => history.pushState(null, '', p), start);
       const entries = await page.evaluate(() => history.length);
+      // At its cap of 50 the history drops old entries, and an added one would not show.
+      assert.ok(entries < 50, 'history below its cap');
       await page.reload({ waitUntil: 'load' });
       await waitForScreen(page, heading, landing);
       // The sign-in screen shows even with a token; the session it displays is unchanged.
@@ -234,6 +238,29 @@ describe('interface shell with a protected credential store', () => {
     assert.equal(await image(), 'linear-gradient(135deg, rgb(67, 56, 202) 0%, rgb(79, 70, 229) 100%)');
     await page.mouse.move(0, 0);
   });
+
+  // A failed token renewal signs out and loads "/login" at once, in the same step.
+  it('forgets the whole session when a sign-out is followed at once by a full load of "/login"', {
+    todo: 'the session store sends its removals to the host one after another in the background; '
+      + 'the full load cuts them off and the restore at start brings the stale values back',
+  }, async () => {
+    const { page } = terminal;
+    await arrange(page, 'working');
+    await Promise.all([
+      page.waitForNavigation({ waitUntil: 'load' }),
+      page.evaluate(() => {
+        [...document.querySelectorAll('button')].find((b) => b.textContent === 'Logout').click();
+        location.assign('/login');
+      }),
+    ]);
+    await waitForScreen(page, 'Sign in', '/login');
+    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
+      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
+    const { tavorin_device_id: deviceId, ...kept } = (await bridgeCall(page, 'storage', 'readAll')).payload;
+    assert.deepEqual({ tokens, kept }, { tokens: [null, null], kept: {} });
+    assert.deepEqual(await shownSession(page), { 'session-state': 'signed out', role: '—', user: '—', store: '—', module: '—' });
+    assert.ok(deviceId);
+  });
 });
 
 describe('session across a hard kill', () => {
@@ -292,7 +319,7 @@ describe('session across a hard kill', () => {
       .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
     assert.deepEqual(tokens, [cashier.accessToken, cashier.refreshToken]);
     const stored = await page.evaluate((names) => Object.fromEntries(
-      names.map((name) => [name, localStorage.getItem(name)])), settingNames);
+      names.map((name) => [name, localStorage.getItem(name)])), sessionSettingNames);
     assert.deepEqual(stored, durableValues(home));
 
     // A token with a store but no module code: the next start opens the workspace screen.
