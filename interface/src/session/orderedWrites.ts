@@ -1,22 +1,26 @@
 // The store's reads are synchronous, so writes to the host are fired and not awaited by the
-// caller. They still have to reach the host in the order they were made: a write followed
-// by a delete of the same name must not land the other way round.
+// caller. They go out at once, in the order they were made, and the host serves each of its
+// services' calls in the order they arrive: a write followed by a delete of the same name
+// lands in that order. Sending at once (rather than each after the previous answer) matters
+// because a full load of the page right after a sign-out must not drop removals still queued
+// here; a call already sent reaches the host whatever the page does next.
 
 export interface OrderedWrites {
-  /** Runs the task after every earlier task has settled; a failure does not stop later tasks. */
+  /** Sends the task now; a failure does not stop later tasks. */
   run(task: () => Promise<void>): Promise<void>;
-  /** Resolves once every task queued so far has settled. */
+  /** Resolves once every task sent so far has settled. */
   settled(): Promise<void>;
 }
 
 export function createOrderedWrites(): OrderedWrites {
-  let tail: Promise<void> = Promise.resolve();
+  let outstanding: Promise<void> = Promise.resolve();
   return {
     run(task) {
-      const next = tail.then(task);
-      tail = next.catch(() => undefined);
-      return next;
+      const sent = task();
+      const previous = outstanding;
+      outstanding = Promise.all([previous, sent.catch(() => undefined)]).then(() => undefined);
+      return sent;
     },
-    settled: () => tail,
+    settled: () => outstanding,
   };
 }

@@ -2,7 +2,7 @@
 // HTTP service and the session store.
 import { apiBaseUrl, platform } from '../platform';
 import { createApiClient, type ApiClient } from './apiClient';
-import { clearSession, readSession, storeRenewedTokens } from './sessionStore';
+import { clearSession, readSession, sessionWritesSettled, storeRenewedTokens } from './sessionStore';
 
 let shared: ApiClient | null = null;
 
@@ -11,7 +11,8 @@ export function apiClient(): ApiClient {
     baseUrl: apiBaseUrl(),
     http: () => platform().http,
     session: { readSession, storeRenewedTokens, clearSession },
-    reloadAtLogin: () => window.location.assign('/login'),
+    // The sign-out has reached the host before the page goes away.
+    reloadAtLogin: () => void sessionWritesSettled().then(() => window.location.assign('/login')),
   });
   return shared;
 }

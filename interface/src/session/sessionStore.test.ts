@@ -177,22 +177,30 @@ describe('where the session is kept', () => {
     expect(sessionState(readSession())).toBe('signedInWithoutWorkspace');
   });
 
-  it('delivers writes to the host in the order they were made', async () => {
-    const values = new Map<string, string>();
-    const nextTurn = () => new Promise((turn) => setTimeout(turn, 0));
-    const slowWrites: DurableStorage = {
-      ...createMemoryStorage(values),
-      write: async (key, value) => {
-        await nextTurn();
-        values.set(key, value);
-      },
+  it('sends every write to the host at once, in the order made, without waiting for answers', async () => {
+    // The host serves its calls in arrival order; what matters here is that every call has
+    // left the page before any answer, so a full load right after a sign-out loses none.
+    const arrived: string[] = [];
+    const answers: (() => void)[] = [];
+    const unanswered = () => new Promise<void>((answer) => answers.push(answer));
+    const silentHost: DurableStorage = {
+      ...createMemoryStorage(),
+      write: (key, value) => { arrived.push(`write ${key}=${value}`); return unanswered(); },
+      remove: (key) => { arrived.push(`remove ${key}`); return unanswered(); },
     };
-    await restoreSession(hostPlatform({ credentials: createMemoryCredentials(), storage: slowWrites }), localStorage);
+    await restoreSession(hostPlatform({ credentials: createMemoryCredentials(), storage: silentHost }), localStorage);
     storeWorkspace('store-7', 'MG Road', 'POS_GARMENT');
     clearWorkspace();
+    expect(arrived).toEqual([
+      'write active_store_id=store-7', 'write active_store_name=MG Road', 'write active_module_code=POS_GARMENT',
+      'remove active_store_id', 'remove active_store_name', 'remove active_module_code',
+    ]);
+    let settled = false;
+    void sessionWritesSettled().then(() => { settled = true; });
+    await new Promise((turn) => setTimeout(turn, 0));
+    expect(settled).toBe(false);
+    answers.forEach((answer) => answer());
     await sessionWritesSettled();
-    await nextTurn();
-    expect(values.size).toBe(0);
   });
 
   it('keeps localStorage as it is when the durable copy cannot be read', async () => {

@@ -6,6 +6,7 @@ import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Typography from '@mui/material/Typography';
+import { sessionWritesSettled } from '../session/sessionStore';
 
 const defaultMessage = 'The desktop app hit an unexpected error.';
 
@@ -18,7 +19,8 @@ function messageOf(failure: unknown): string {
 }
 
 function reloadWindow(): void {
-  window.location.reload();
+  // Whatever the session last stored reaches the host before the page goes away.
+  void sessionWritesSettled().then(() => window.location.reload());
 }
 
 export function ErrorScreen({ failure, reload = reloadWindow }: { failure: unknown; reload?: () => void }) {
