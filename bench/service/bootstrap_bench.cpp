@@ -1,12 +1,9 @@
 // Measures how fast the local billing service serves a terminal's full
 // bootstrap of a large workspace: 100,000 products and 20,000 customers,
 // fetched page by page over HTTP exactly as the terminal walks them.
-#include "app/Clock.h"
-#include "app/Logger.h"
-#include "app/Service.h"
-#include "app/Settings.h"
+#include "ScaleBench.h"
+
 #include "seed/ScaleSeed.h"
-#include "seed/Seeds.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -14,10 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 using nlohmann::json;
@@ -65,49 +59,15 @@ Run bootstrapOnce(httplib::Client& client, const httplib::Headers& headers)
     return run;
 }
 
-}
-
-int main(int argc, char** argv)
+void measure(int runs)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    Settings settings = Settings::fromEnvironment();
-    const std::filesystem::path directory = std::filesystem::temp_directory_path() / "tavorin-bootstrap-bench";
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
-
-    SystemClock clock;
-    Logger logger(std::cerr, Logger::Level::Warning);
-    Service service(settings, (directory / "bench.db").string(), clock, logger);
-
-    const auto seedStarted = std::chrono::steady_clock::now();
-    Seeds::apply(ScaleSeed::kName, service.database(), service.passwordHasher(), settings, clock);
-    const double seedSeconds = Seconds(std::chrono::steady_clock::now() - seedStarted).count();
-
-    const int port = service.bind("127.0.0.1", 0);
-    std::thread server([&service] { service.run(); });
-    while (!service.isRunning())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-    httplib::Client client("127.0.0.1", port);
-    client.set_keep_alive(true);
-    const auto signedIn = client.Post("/api/auth/login",
-        json { { "email", ScaleSeed::kEmail }, { "password", settings.demoPassword } }.dump(), "application/json");
-    if (!signedIn || signedIn->status != 200) {
-        std::cerr << "sign-in failed\n";
-        service.stop();
-        server.join();
-        return 1;
-    }
-    const std::string token = json::parse(signedIn->body)["accessToken"];
-    const httplib::Headers headers = { { "Authorization", "Bearer " + token }, { "x-active-store-id", "1" },
-        { "x-active-module-code", ScaleSeed::kModuleCode }, { "x-desktop-device-id", "bench-till" } };
-
+    ScaleBench bench("tavorin-bootstrap-bench");
     std::printf("scale seed: %lld products, %lld customers written in %.2f s\n", ScaleSeed::kProducts,
-        ScaleSeed::kCustomers, seedSeconds);
-    std::printf("page size: %d records\n", settings.bootstrapPageSize);
+        ScaleSeed::kCustomers, bench.seedSeconds());
+    std::printf("page size: %d records\n", bench.settings().bootstrapPageSize);
     std::vector<Run> results;
     for (int i = 0; i < runs; ++i) {
-        const Run run = bootstrapOnce(client, headers);
+        const Run run = bootstrapOnce(bench.client(), bench.headers());
         results.push_back(run);
         std::printf("run %d: %d pages, %lld records, %.1f MB in %.2f s: %.1f pages/s, %.0f records/s\n", i + 1,
             run.pages, run.records, static_cast<double>(run.bytes) / 1e6, run.seconds, run.pages / run.seconds,
@@ -117,9 +77,17 @@ int main(int argc, char** argv)
     const Run& median = results[results.size() / 2];
     std::printf("median: %.1f pages/s, %.0f records/s (%.2f s per full bootstrap)\n", median.pages / median.seconds,
         static_cast<double>(median.records) / median.seconds, median.seconds);
+}
 
-    service.stop();
-    server.join();
-    std::filesystem::remove_all(directory);
+}
+
+int main(int argc, char** argv)
+{
+    try {
+        measure(argc > 1 ? std::max(1, std::atoi(argv[1])) : 3);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
     return 0;
 }

@@ -43,7 +43,8 @@ TEST_F(ProductTest, SuggestFindsTheScannedBarcodeFirstThenMatchesByName)
         std::string query;
         size_t found;
     };
-    for (const Case& c : { Case { "linen", 3 }, Case { "mysore silk", 2 }, Case { "saree", 2 }, Case { "   ", 0 },
+    // Part of a barcode finds that variant, not its product's others.
+    for (const Case& c : { Case { "SHIRT-M", 1 }, Case { "linen", 3 }, Case { "mysore silk", 2 }, Case { "saree", 2 }, Case { "   ", 0 },
              Case { "%", 0 }, Case { "Beta Kurta", 0 }, Case { "Paracetamol", 0 } })
         EXPECT_EQ(suggest(c.query).size(), c.found) << c.query;
     EXPECT_EQ(suggest("Paracetamol", "POS_PHARMA").size(), 1u);

@@ -217,7 +217,14 @@ CREATE INDEX customers_name ON customers(org_id, name);
 CREATE INDEX sales_invoice ON sales(store_id, module_code, invoice_number);
 )SQL";
 
-const std::array<const char*, 3> kMigrations = { kMigration1, kMigration2, kMigration3 };
+// Product suggestions walk a workspace's products in name order and test
+// name, brand and category on the index alone, without reading the rows.
+const char* const kMigration4 = R"SQL(
+CREATE INDEX products_workspace_search ON products(store_id, module_code, name, brand, category);
+DROP INDEX products_workspace_name;
+)SQL";
+
+const std::array<const char*, 4> kMigrations = { kMigration1, kMigration2, kMigration3, kMigration4 };
 
 int userVersion(Database& db)
 {

@@ -54,9 +54,15 @@ json ProductStore::suggest(const Workspace& workspace, const std::string& text, 
         scanned.insert(exact.integer(0));
         records.push_back(CatalogueRecords::product(exact));
     }
+    // Barcodes are matched once, beside the walk over the products in name
+    // order, so only products that match are joined to their variants; the
+    // second test keeps, of such a product, the variants that match.
     const std::string containingSql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\'"
-          " OR p.category LIKE ?3 ESCAPE '\\' OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
+          " OR p.category LIKE ?3 ESCAPE '\\' OR p.id IN (SELECT product_id FROM product_variants"
+          " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
+          " AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
+          " OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
     Statement containing(m_db, containingSql.c_str());
     containing.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
         .bind(4, static_cast<long long>(limit + scanned.size()));
