@@ -43,7 +43,12 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
     sale.userId = caller.userId;
     sale.takenNumber = TakenNumber::NextNumber;
     const RecordedSale recorded = m_sales.recordFinal(sale, isoTime(m_clock.now()));
-    json saved = m_bills.find(workspace, recorded.saleId);
+    json saved = { { "id", std::to_string(recorded.saleId) }, { "invoiceNumber", recorded.invoiceNumber },
+        { "status", "final" } };
+    // A number is the store's, so a repeated bill may have been recorded in
+    // another module of it; the answer still names the saved number.
+    if (const json bill = m_bills.find(workspace, recorded.saleId); !bill.is_null())
+        saved = bill;
     saved["duplicate"] = recorded.duplicate;
     Reply::data(response, saved, recorded.duplicate ? "Invoice was already saved" : "Invoice saved");
 }
