@@ -12,7 +12,7 @@ export async function waitForScreen(page, heading, path) {
     );
   } catch (error) {
     const seen = await page.evaluate(() => [location.pathname, document.querySelector('h1')?.textContent ?? null,
-      ...[...document.querySelectorAll('dd')].map((e) => e.textContent)]);
+      ...[...document.querySelectorAll('dd, [role="alert"]')].map((e) => e.textContent)]);
     throw new Error(`expected "${heading}" at ${path}, saw ${JSON.stringify(seen)}: ${error.message}`);
   }
 }
@@ -60,15 +60,39 @@ export async function fill(page, label, value) {
   }
 }
 
-/** Fills and submits the sign-in placeholder; it replaces its history entry with "/workspace". */
-export async function storeSignIn(page, { accessToken, refreshToken = '', role, name = '' }) {
-  await waitForScreen(page, 'Sign in', '/login');
-  await fill(page, 'Access token', accessToken);
-  await fill(page, 'Refresh token', refreshToken);
-  if (role !== undefined) await fill(page, 'Role', role);
-  await fill(page, 'User name', name);
-  await clickButton(page, 'Store sign-in');
+/**
+ * Signs in on the sign-in page, which replaces its history entry with "/workspace". Answers the
+ * tokens the billing service issued, read from the reply as it passed through the host's bridge:
+ * without a protected store the interface keeps them nowhere a test could read.
+ */
+export async function signIn(page, { email, password }) {
+  await waitForScreen(page, 'Tavorin', '/login');
+  await fill(page, 'Email', email);
+  await fill(page, 'Password', password);
+  await page.evaluate(async () => {
+    const bridge = await window.__tavorinBridge;
+    const answers = [];
+    const record = (callId, ok, payload) => answers.push(payload);
+    bridge.answered.connect(record);
+    window.__e2eSignInAnswers = { answers, stop: () => bridge.answered.disconnect(record) };
+  });
+  await page.keyboard.press('Enter');
   await waitForScreen(page, 'Choose a workspace', '/workspace');
+  return page.evaluate(() => {
+    const { answers, stop } = window.__e2eSignInAnswers;
+    stop();
+    delete window.__e2eSignInAnswers;
+    // Body chunks come back as base64 text; the reply is small, so its chunks are all here.
+    const bodies = answers.map((payload) => {
+      try {
+        return atob(JSON.parse(payload));
+      } catch {
+        return '';
+      }
+    }).join('');
+    const token = (name) => new RegExp(`"${name}":"([^"]+)"`).exec(bodies)?.[1] ?? null;
+    return { accessToken: token('accessToken'), refreshToken: token('refreshToken') };
+  });
 }
 
 export async function useWorkspace(page, { storeId, storeName = '', moduleCode = '' }) {
@@ -111,21 +135,37 @@ export function bridgeCall(page, service, operation, args = {}) {
 /** The session values kept in the web view's storage with a durable copy through the host. */
 export const sessionSettingNames = ['tavorin_role', 'tavorin_user', 'active_store_id', 'active_store_name', 'active_module_code', 'tavorin_device_id'];
 
+/** The two tokens in the host's credential store: null where none is stored. */
+export async function storedTokens(page) {
+  const read = async (name) => {
+    const { ok, payload } = await bridgeCall(page, 'credentials', 'read', { name });
+    return ok ? payload : null;
+  };
+  return { accessToken: await read('tavorin_access_token'), refreshToken: await read('tavorin_refresh_token') };
+}
+
+/** The values the host keeps durably for the web view's storage. */
+export async function durableSettings(page) {
+  return (await bridgeCall(page, 'storage', 'readAll')).payload;
+}
+
 /**
  * Waits until the host holds the session the screen shows: the durable copy equals the web
  * view's storage, and the keyring holds both tokens exactly when signed in. The interface
- * writes to the host in the background, and a reload cuts off writes not yet sent.
+ * writes to the host in the background, and a reload cuts off writes not yet sent. The sign-in
+ * page shows no session: there it waits for a signed-out one, as after a sign-out.
  */
 export async function waitForSessionStored(page) {
   const deadline = Date.now() + 15000;
   for (;;) {
-    const signedIn = (await shownSession(page))['session-state'] !== 'signed out';
-    const durable = (await bridgeCall(page, 'storage', 'readAll')).payload;
+    const state = await page.evaluate(() => document.querySelector('[data-testid="session-session-state"]')?.textContent
+      ?? (location.pathname === '/login' ? 'signed out' : null));
+    const signedIn = state !== 'signed out';
+    const durable = await durableSettings(page);
     const local = await page.evaluate((names) => names.map((name) => localStorage.getItem(name)), sessionSettingNames);
-    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
-      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
+    const tokens = Object.values(await storedTokens(page));
     const settingsStored = sessionSettingNames.every((name, i) => (durable[name] ?? null) === local[i]);
-    if (settingsStored && tokens.every((token) => Boolean(token) === signedIn)) return;
+    if (state !== null && settingsStored && tokens.every((token) => Boolean(token) === signedIn)) return;
     if (Date.now() > deadline) throw new Error(`the host does not hold the session shown: ${JSON.stringify({ durable, local, signedIn })}`);
     await new Promise((resolve) => setTimeout(resolve, 50));
   }

@@ -108,6 +108,26 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
       const ids = await display.xdotool('search', '--sync', '--onlyvisible', '--name', '^Tavorin$');
       return ids.split('\n')[0];
     },
+    /**
+     * Answers the web view's confirmation question: Return presses OK, Escape Cancel. The
+     * question is a window of the host, which DevTools reports but cannot answer.
+     */
+    async answerConfirmation(yes) {
+      const find = () => display.xdotool('search', '--onlyvisible', '--name', '^Javascript Confirm').then(
+        (ids) => ids.split('\n')[0], () => null);
+      const deadline = Date.now() + 15000;
+      let id;
+      while (!(id = await find())) {
+        if (Date.now() > deadline) throw new Error('no confirmation question showed');
+        await new Promise((r) => setTimeout(r, 100));
+      }
+      await display.xdotool('windowfocus', '--sync', id);
+      await display.xdotool('key', yes ? 'Return' : 'Escape');
+      while (await find()) {
+        if (Date.now() > deadline) throw new Error('the confirmation question stayed open');
+        await new Promise((r) => setTimeout(r, 100));
+      }
+    },
     /** Ends the terminal as the cashier would not: no chance to flush anything. */
     async kill() {
       browser.disconnect();

@@ -7,7 +7,8 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { repoRoot } from '../lib/paths.mjs';
-import { storeSignIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { signIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
 /** Table and index names as the interface's schema list creates them, in order. */
@@ -28,6 +29,7 @@ function objectNames(file) {
 
 describe('offline database file', () => {
   let display;
+  let service;
   let home;
   let file;
   let terminal;
@@ -35,11 +37,13 @@ describe('offline database file', () => {
 
   before(async () => {
     display = await startDisplay();
+    service = await startService();
     home = makeHome();
     file = path.join(dataDirectory(home), 'tavorin_offline.db');
   });
   after(async () => {
     await terminal?.stop();
+    await service?.stop();
     await display?.stop();
     if (home) fs.rmSync(home, { recursive: true, force: true });
   });
@@ -47,12 +51,12 @@ describe('offline database file', () => {
   it('appears in the data directory with the full schema when billing first uses it', async () => {
     const names = schemaNames();
     assert.equal(names.length, 13);
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     const { page } = terminal;
-    await waitForScreen(page, 'Sign in', '/login');
+    await waitForScreen(page, 'Tavorin', '/login');
     assert.equal(fs.existsSync(file), false, 'nothing opens the database before billing');
 
-    await storeSignIn(page, { accessToken: 'access-e2e', refreshToken: 'refresh-e2e', name: 'Asha Rao' });
+    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
     await useWorkspace(page, workspace);
     await waitForScreen(page, 'Billing', '/billing');
     assert.equal(await textOf(page, 'pending-uploads'), 'Waiting to upload: 0');
@@ -74,7 +78,7 @@ describe('offline database file', () => {
         ${queued('q-1', 'store-17')}, ${queued('q-2', 'store-17')}, ${queued('q-3', 'store-17', 'failed')}, ${queued('q-4', 'store-99')};
     `]);
 
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     await waitForScreen(terminal.page, 'Billing', '/billing');
     assert.equal(await textOf(terminal.page, 'pending-uploads'), 'Waiting to upload: 2');
     await terminal.stop();

@@ -7,26 +7,33 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import {
-  bridgeCall,
   clickButton,
+  durableSettings,
   reloadAt,
   sessionSettingNames,
   shownSession,
-  storeSignIn,
+  signIn,
+  storedTokens,
   textOf,
   useWorkspace,
   waitForScreen,
   waitForSessionStored,
 } from '../lib/screens.mjs';
+import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
 const noProtectedStoreNotice = 'No protected credential store is available: your sign-in lasts only until the app closes.';
 
-const cashier = { accessToken: 'access-6c1f0e9a2d', refreshToken: 'refresh-93b7d4e5aa', role: 'org_user', name: 'Asha Rao' };
+// Demo accounts of the local billing service; each terminal signs in with its own, since a
+// second desktop terminal on the same account would be asked to replace the first one's session.
+const cashier = { email: 'cashier@demo.tavorin.test', password: demoPassword };
+const owner = { email: 'owner@demo.tavorin.test', password: demoPassword };
+const solo = { email: 'solo@demo.tavorin.test', password: demoPassword };
+const uuidV4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
 const garmentStore = { storeId: 'store-17', storeName: 'MG Road', moduleCode: 'POS_GARMENT' };
 
 const screens = {
-  'signed out': ['Sign in', '/login'],
+  'signed out': ['Tavorin', '/login'],
   'signed in without workspace': ['Choose a workspace', '/workspace'],
   working: ['Billing', '/billing'],
 };
@@ -34,17 +41,27 @@ const screens = {
 /** Brings the shared terminal into a session state through the screens, ready for a reload. */
 async function arrange(page, state) {
   await reloadAt(page, '/');
-  const shown = (await shownSession(page))['session-state'];
-  if (shown !== 'signed out') {
+  const landing = await page.waitForFunction(
+    () => ['/login', '/workspace', '/billing'].includes(location.pathname) && document.querySelector('h1') && location.pathname,
+    { timeout: 15000 },
+  );
+  if ((await landing.jsonValue()) !== '/login') {
     await clickButton(page, 'Logout');
-    await waitForScreen(page, 'Sign in', '/login');
+    await waitForScreen(page, 'Tavorin', '/login');
   }
   if (state === 'signed out') return waitForSessionStored(page);
-  await storeSignIn(page, cashier);
+  await signIn(page, cashier);
   if (state === 'signed in without workspace') return waitForSessionStored(page);
   await useWorkspace(page, garmentStore);
   await waitForScreen(page, 'Billing', '/billing');
   await waitForSessionStored(page);
+}
+
+/** The session as the host keeps it: both tokens and the durable settings. */
+async function hostSession(page) {
+  const durable = await durableSettings(page);
+  const settings = Object.fromEntries(sessionSettingNames.filter((name) => name in durable).map((name) => [name, durable[name]]));
+  return { tokens: await storedTokens(page), settings };
 }
 
 /** Whether the notice about a missing credential store shows now. */
@@ -76,37 +93,42 @@ function filesHolding(home, text) {
 
 describe('interface shell with a protected credential store', () => {
   let display;
+  let service;
   let home;
   let terminal;
 
   before(async () => {
     display = await startDisplay();
+    service = await startService();
     home = makeHome();
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
   });
   after(async () => {
     await terminal?.stop();
+    await service?.stop();
     await display?.stop();
     if (home) fs.rmSync(home, { recursive: true, force: true });
   });
 
-  it('opens an empty session on the sign-in screen at "/login" with a new device id', async () => {
+  it('opens an empty session on the sign-in screen at "/login"', async () => {
     const { page } = terminal;
-    await waitForScreen(page, 'Sign in', '/login');
-    assert.equal((await shownSession(page))['session-state'], 'signed out');
-    assert.match(await textOf(page, 'device-id'), /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    await waitForScreen(page, 'Tavorin', '/login');
+    const { tokens, settings } = await hostSession(page);
+    assert.deepEqual(tokens, { accessToken: null, refreshToken: null });
+    assert.deepEqual(Object.keys(settings).filter((name) => name !== 'tavorin_device_id'), []);
     assert.equal(await noticeShown(page), false);
   });
 
-  it('signs in, enters a garment workspace at "/billing" and stays there on reload', async () => {
+  it('signs in with a new device id, enters a garment workspace at "/billing" and stays there on reload', async () => {
     const { page } = terminal;
     await arrange(page, 'signed out');
-    await storeSignIn(page, cashier);
+    await signIn(page, cashier);
     assert.deepEqual(await shownSession(page), {
-      'session-state': 'signed in without workspace', role: 'org_user', user: 'Asha Rao', store: '—', module: '—',
+      'session-state': 'signed in without workspace', role: 'org_user', user: 'Priya', store: '—', module: '—',
     });
+    assert.match((await durableSettings(page)).tavorin_device_id, uuidV4);
     await useWorkspace(page, garmentStore);
-    const working = { 'session-state': 'working', role: 'org_user', user: 'Asha Rao', store: 'MG Road', module: 'POS_GARMENT' };
+    const working = { 'session-state': 'working', role: 'org_user', user: 'Priya', store: 'MG Road', module: 'POS_GARMENT' };
     await waitForScreen(page, 'Billing', '/billing');
     assert.deepEqual(await shownSession(page), working);
     assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
@@ -156,14 +178,16 @@ describe('interface shell with a protected credential store', () => {
       if (state !== arranged) await arrange(page, state);
       arranged = state;
       const [heading, landing] = screens[screenOf];
+      const stored = await hostSession(page);
       await page.evaluate((p) => history.pushState(null, '', p), start);
       const entries = await page.evaluate(() => history.length);
       // At its cap of 50 the history drops old entries, and an added one would not show.
       assert.ok(entries < 50, 'history below its cap');
       await page.reload({ waitUntil: 'load' });
       await waitForScreen(page, heading, landing);
-      // The sign-in screen shows even with a token; the session it displays is unchanged.
-      assert.equal((await shownSession(page))['session-state'], state, `${state} at ${start}`);
+      // The sign-in screen shows even with a token, and leaves the session as it was.
+      if (landing !== '/login') assert.equal((await shownSession(page))['session-state'], state, `${state} at ${start}`);
+      assert.deepEqual(await hostSession(page), stored, `${state} at ${start}: session`);
       assert.equal(await page.evaluate(() => history.length), entries, `${state} at ${start}: history`);
     }
   });
@@ -199,7 +223,7 @@ describe('interface shell with a protected credential store', () => {
     await arrange(page, 'working');
     for (const [at, heading, scrolled] of [
       ['/billing', 'Billing', 0],
-      ['/login', 'Sign in', 1000],
+      ['/login', 'Tavorin', 1000],
     ]) {
       await reloadAt(page, at);
       await waitForScreen(page, heading, at);
@@ -230,7 +254,7 @@ describe('interface shell with a protected credential store', () => {
         + 'radial-gradient(circle at right top, rgba(14, 165, 233, 0.05), rgba(0, 0, 0, 0) 24%)',
     );
     const button = (await page.waitForFunction(
-      () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Store sign-in'),
+      () => [...document.querySelectorAll('button')].find((b) => b.textContent === 'Sign in'),
     )).asElement();
     const image = () => button.evaluate((b) => getComputedStyle(b).backgroundImage);
     assert.equal(await image(), 'linear-gradient(135deg, rgb(79, 70, 229) 0%, rgb(99, 102, 241) 100%)');
@@ -240,10 +264,7 @@ describe('interface shell with a protected credential store', () => {
   });
 
   // A failed token renewal signs out and loads "/login" at once, in the same step.
-  it('forgets the whole session when a sign-out is followed at once by a full load of "/login"', {
-    todo: 'the session store sends its removals to the host one after another in the background; '
-      + 'the full load cuts them off and the restore at start brings the stale values back',
-  }, async () => {
+  it('forgets the whole session when a sign-out is followed at once by a full load of "/login"', async () => {
     const { page } = terminal;
     await arrange(page, 'working');
     await Promise.all([
@@ -253,26 +274,31 @@ describe('interface shell with a protected credential store', () => {
         location.assign('/login');
       }),
     ]);
-    await waitForScreen(page, 'Sign in', '/login');
-    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
-      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
-    const { tavorin_device_id: deviceId, ...kept } = (await bridgeCall(page, 'storage', 'readAll')).payload;
-    assert.deepEqual({ tokens, kept }, { tokens: [null, null], kept: {} });
-    assert.deepEqual(await shownSession(page), { 'session-state': 'signed out', role: '—', user: '—', store: '—', module: '—' });
-    assert.ok(deviceId);
+    await waitForScreen(page, 'Tavorin', '/login');
+    const { tokens, settings: { tavorin_device_id: deviceId, ...kept } } = await hostSession(page);
+    assert.deepEqual({ tokens, kept }, { tokens: { accessToken: null, refreshToken: null }, kept: {} });
+    assert.deepEqual(await page.evaluate((names) => names.filter((name) => localStorage.getItem(name) !== null), sessionSettingNames),
+      ['tavorin_device_id']);
+    assert.match(deviceId, uuidV4);
+    // The next start goes by what the host restored: signed out.
+    await reloadAt(page, '/');
+    await waitForScreen(page, 'Tavorin', '/login');
   });
 });
 
 describe('session across a hard kill', () => {
   let display;
+  let service;
   const homes = [];
   let terminal;
 
   before(async () => {
     display = await startDisplay();
+    service = await startService();
   });
   after(async () => {
     await terminal?.stop();
+    await service?.stop();
     await display?.stop();
     for (const home of homes) fs.rmSync(home, { recursive: true, force: true });
   });
@@ -282,6 +308,7 @@ describe('session across a hard kill', () => {
     homes.push(home);
     return home;
   };
+  const start = (home, keyring) => startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring });
   /** A kill -9 one second after the last step: well inside the web view's lazy storage commit. */
   const killSoon = async () => {
     await sleep(1000);
@@ -290,34 +317,35 @@ describe('session across a hard kill', () => {
 
   it('with a protected store, starts again with every value stored a second before the kill', async () => {
     const home = freshHome();
-    terminal = await startTerminal({ display, home, keyring: true });
-    await storeSignIn(terminal.page, cashier);
+    terminal = await start(home, true);
+    const issued = await signIn(terminal.page, cashier);
     await useWorkspace(terminal.page, garmentStore);
     await waitForScreen(terminal.page, 'Billing', '/billing');
-    const deviceId = (await bridgeCall(terminal.page, 'storage', 'readAll')).payload.tavorin_device_id;
+    const deviceId = (await durableSettings(terminal.page)).tavorin_device_id;
     await killSoon();
 
-    assert.deepEqual(durableValues(home), {
+    const { tavorin_user: user, ...values } = durableValues(home);
+    assert.deepEqual(values, {
       tavorin_role: 'org_user',
-      tavorin_user: '{"name":"Asha Rao"}',
       active_store_id: 'store-17',
       active_store_name: 'MG Road',
       active_module_code: 'POS_GARMENT',
       tavorin_device_id: deviceId,
     });
+    const { name, email } = JSON.parse(user);
+    assert.deepEqual({ name, email }, { name: 'Priya', email: cashier.email });
     // The tokens live in the keyring only, never in the clear anywhere in the home.
-    assert.deepEqual(filesHolding(home, cashier.accessToken), []);
-    assert.deepEqual(filesHolding(home, cashier.refreshToken), []);
+    assert.ok(issued.accessToken && issued.refreshToken, 'the service issued both tokens');
+    assert.deepEqual(filesHolding(home, issued.accessToken), []);
+    assert.deepEqual(filesHolding(home, issued.refreshToken), []);
 
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await start(home, true);
     const { page } = terminal;
     await waitForScreen(page, 'Billing', '/billing');
     assert.deepEqual(await shownSession(page), {
-      'session-state': 'working', role: 'org_user', user: 'Asha Rao', store: 'MG Road', module: 'POS_GARMENT',
+      'session-state': 'working', role: 'org_user', user: 'Priya', store: 'MG Road', module: 'POS_GARMENT',
     });
-    const tokens = await Promise.all(['tavorin_access_token', 'tavorin_refresh_token']
-      .map(async (name) => (await bridgeCall(page, 'credentials', 'read', { name })).payload));
-    assert.deepEqual(tokens, [cashier.accessToken, cashier.refreshToken]);
+    assert.deepEqual(await storedTokens(page), issued);
     const stored = await page.evaluate((names) => Object.fromEntries(
       names.map((name) => [name, localStorage.getItem(name)])), sessionSettingNames);
     assert.deepEqual(stored, durableValues(home));
@@ -328,51 +356,59 @@ describe('session across a hard kill', () => {
     await waitForScreen(page, 'Choose a workspace', '/workspace');
     await killSoon();
 
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await start(home, true);
     await waitForScreen(terminal.page, 'Choose a workspace', '/workspace');
     assert.deepEqual(await shownSession(terminal.page), {
-      'session-state': 'signed in without workspace', role: 'org_user', user: 'Asha Rao', store: 'Brigade Road', module: '—',
+      'session-state': 'signed in without workspace', role: 'org_user', user: 'Priya', store: 'Brigade Road', module: '—',
     });
     await terminal.stop();
   });
 
   it('keeps the device id created a second before the kill, and after a sign-out', async () => {
     const home = freshHome();
-    terminal = await startTerminal({ display, home, keyring: true });
-    const deviceId = await textOf(terminal.page, 'device-id');
+    terminal = await start(home, true);
+    // The first sign-in makes the device id.
+    await signIn(terminal.page, solo);
+    const deviceId = (await durableSettings(terminal.page)).tavorin_device_id;
+    assert.match(deviceId, uuidV4);
     await killSoon();
 
-    terminal = await startTerminal({ display, home, keyring: true });
+    terminal = await start(home, true);
     const { page } = terminal;
-    await waitForScreen(page, 'Sign in', '/login');
-    assert.equal(await textOf(page, 'device-id'), deviceId);
-    await storeSignIn(page, cashier);
+    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    assert.equal((await durableSettings(page)).tavorin_device_id, deviceId);
     await clickButton(page, 'Logout');
-    await waitForScreen(page, 'Sign in', '/login');
-    assert.equal(await textOf(page, 'device-id'), deviceId);
+    await waitForScreen(page, 'Tavorin', '/login');
+    await waitForSessionStored(page);
+    assert.equal((await durableSettings(page)).tavorin_device_id, deviceId);
+    // The service still counts this terminal's session as live: only the same device id signs
+    // in again without being asked to replace a session on another terminal.
+    await signIn(page, solo);
+    assert.equal((await durableSettings(page)).tavorin_device_id, deviceId);
     await terminal.stop();
   });
 
   it('without a protected store, says so and is signed out after the kill, keeping workspace and device id', async () => {
     const home = freshHome();
-    terminal = await startTerminal({ display, home });
+    terminal = await start(home, false);
     let page = terminal.page;
     await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 15000 }, noProtectedStoreNotice);
-    const deviceId = await textOf(page, 'device-id');
-    await storeSignIn(page, cashier);
+    const issued = await signIn(page, owner);
+    const deviceId = (await durableSettings(page)).tavorin_device_id;
     await useWorkspace(page, garmentStore);
     await waitForScreen(page, 'Billing', '/billing');
     assert.equal((await shownSession(page))['session-state'], 'working');
     await killSoon();
-    assert.deepEqual(filesHolding(home, cashier.accessToken), []);
-    assert.deepEqual(filesHolding(home, cashier.refreshToken), []);
+    assert.ok(issued.accessToken && issued.refreshToken, 'the service issued both tokens');
+    assert.deepEqual(filesHolding(home, issued.accessToken), []);
+    assert.deepEqual(filesHolding(home, issued.refreshToken), []);
 
-    terminal = await startTerminal({ display, home });
+    terminal = await start(home, false);
     page = terminal.page;
-    await waitForScreen(page, 'Sign in', '/login');
-    const { 'session-state': state, store, module } = await shownSession(page);
-    assert.deepEqual([state, store, module], ['signed out', 'MG Road', 'POS_GARMENT']);
-    assert.equal(await textOf(page, 'device-id'), deviceId);
+    // Signed out: the start goes through "/" to the sign-in page.
+    await waitForScreen(page, 'Tavorin', '/login');
+    const { active_store_name: store, active_module_code: module, tavorin_device_id: keptDeviceId } = await durableSettings(page);
+    assert.deepEqual([store, module, keptDeviceId], ['MG Road', 'POS_GARMENT', deviceId]);
     await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 15000 }, noProtectedStoreNotice);
     await terminal.stop();
   });

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { platformWithoutHost, type CredentialService } from '../platform';
 import { createFailingCredentials, createMemoryCredentials } from '../platform/testing/memoryCredentials';
 import { createMemoryStorage } from '../platform/testing/memoryStorage';
@@ -30,6 +30,14 @@ function openAt(path: string) {
   return { addedEntries: () => window.history.length - entriesBefore };
 }
 
+/** Moves to a path inside the running interface, as a link would: no reload. */
+function goTo(path: string) {
+  act(() => {
+    window.history.pushState(null, '', path);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  });
+}
+
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
 const type = (label: string, value: string) => fireEvent.change(screen.getByLabelText(label), { target: { value } });
 const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
@@ -43,17 +51,17 @@ afterEach(() => {
 
 describe('route table', () => {
   it.each<[Session, string, string, string]>([
-    ['signed out', '/', '/login', 'Sign in'],
-    ['signed out', '/workspace', '/login', 'Sign in'],
-    ['signed out', '/billing', '/login', 'Sign in'],
+    ['signed out', '/', '/login', 'Tavorin'],
+    ['signed out', '/workspace', '/login', 'Tavorin'],
+    ['signed out', '/billing', '/login', 'Tavorin'],
     ['token only', '/', '/workspace', 'Choose a workspace'],
     ['token only', '/billing', '/workspace', 'Choose a workspace'],
-    ['token only', '/login', '/login', 'Sign in'],
+    ['token only', '/login', '/login', 'Tavorin'],
     ['working', '/', '/billing', 'Billing'],
     ['working', '/index.html', '/billing', 'Billing'],
     ['working', '/no/such/screen', '/billing', 'Billing'],
     ['working', '/workspace', '/workspace', 'Choose a workspace'],
-    ['working', '/login', '/login', 'Sign in'],
+    ['working', '/login', '/login', 'Tavorin'],
   ])('%s at %s ends on %s without adding history entries', async (session, path, landing, title) => {
     await startTerminal(session);
     const { addedEntries } = openAt(path);
@@ -75,10 +83,11 @@ describe('route table', () => {
   it('reads the session afresh at every step: sign in, choose a workspace, switch store, log out', async () => {
     await startTerminal('signed out');
     openAt('/');
-    expect(screen.getByTestId('session-session-state').textContent).toBe('signed out');
+    expect(window.location.pathname).toBe('/login');
 
-    type('Access token', 'acc-9');
-    click('Store sign-in');
+    // What a successful sign-in stores; the next navigation must see it.
+    storeSignIn('acc-9', 'ref-9', 'org_user', { name: 'Asha' });
+    goTo('/');
     expect(window.location.pathname).toBe('/workspace');
     expect(screen.getByTestId('session-session-state').textContent).toBe('signed in without workspace');
 

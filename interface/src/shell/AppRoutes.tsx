@@ -3,8 +3,8 @@
 import type { ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { hasWorkspace, isSignedIn, readSession, sessionState } from '../session/sessionStore';
+import { SignInPage } from '../session/SignInPage';
 import { BillingPlaceholder } from './placeholders/BillingPlaceholder';
-import { LoginPlaceholder } from './placeholders/LoginPlaceholder';
 import { WorkspacePlaceholder } from './placeholders/WorkspacePlaceholder';
 import { startPathFor } from './startPath';
 
@@ -23,7 +23,7 @@ function StartRedirect() {
 export function AppRoutes() {
   return (
     <Routes>
-      <Route path="/login" element={<LoginPlaceholder />} />
+      <Route path="/login" element={<SignInPage />} />
       <Route
         path="/workspace"
         element={

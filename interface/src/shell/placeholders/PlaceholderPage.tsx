@@ -1,4 +1,4 @@
-// Stand-in pages for the sign-in, workspace and billing screens: each names its screen, shows
+// Stand-in pages for the workspace and billing screens: each names its screen, shows
 // the session it was displayed with and offers the session steps its real screen will take.
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
