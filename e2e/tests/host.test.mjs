@@ -1,6 +1,7 @@
 // The desktop host in a real window: identity, size limits, stored documents by path and
 // a round trip through the bridge.
 import assert from 'node:assert/strict';
+import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { startTerminal } from '../lib/terminal.mjs';
@@ -16,6 +17,7 @@ describe('desktop host', () => {
   after(async () => {
     await terminal?.stop();
     await display?.stop();
+    if (terminal) fs.rmSync(terminal.home, { recursive: true, force: true });
   });
 
   it('opens one window titled Tavorin with a 1280 x 800 web view', async () => {
