@@ -187,10 +187,10 @@ void HttpService::onFinished(Exchange &ex)
     if (ex.connectTimer)
         ex.connectTimer->stop();
     // A reply with a status is a response, whatever the status; only a missing or broken
-    // transfer is a transport failure.
+    // transfer is a transport failure. Qt numbers its network-layer errors (cancellation
+    // included) below the content errors that merely restate an HTTP status.
     const bool transportFailed = ex.reply && ex.reply->error() != QNetworkReply::NoError
-        && (!ex.headReady || ex.reply->error() < QNetworkReply::ContentAccessDenied
-            || ex.reply->error() == QNetworkReply::OperationCanceledError);
+        && (!ex.headReady || ex.reply->error() < QNetworkReply::ContentAccessDenied);
     if (ex.error.isEmpty() && transportFailed)
         ex.error = ex.cancelled ? QStringLiteral("request cancelled") : ex.reply->errorString();
     if (!ex.headReady && ex.error.isEmpty())
