@@ -130,16 +130,16 @@ describe('sign-in', () => {
     });
     const questions = () => page.evaluate(() => window.__e2eQuestions);
 
-    await submit(page, 'owner@demo.tavorin.test', demoPassword);
-    await second.answerConfirmation(false);
+    // The question may open before the Enter key is released, and the web view takes no more keys
+    // while it is open: the key press and the answer go together.
+    await Promise.all([submit(page, 'owner@demo.tavorin.test', demoPassword), second.answerConfirmation(false)]);
     assert.equal(await messageShown(page), cancelled);
     assert.deepEqual(await questions(), [clashQuestion]);
     // Nothing more was sent: a forced sign-in would have ended the first terminal's session.
     assert.equal(await workspaceStatus(service.apiBaseUrl, firstToken), 200);
     assert.deepEqual(await storedTokens(page), { accessToken: null, refreshToken: null });
 
-    await submit(page, 'owner@demo.tavorin.test', demoPassword);
-    await second.answerConfirmation(true);
+    await Promise.all([submit(page, 'owner@demo.tavorin.test', demoPassword), second.answerConfirmation(true)]);
     await waitForScreen(page, 'Choose a workspace', '/workspace');
     assert.deepEqual(await questions(), [clashQuestion, clashQuestion]);
     assert.equal(await workspaceStatus(service.apiBaseUrl, firstToken), 401);
