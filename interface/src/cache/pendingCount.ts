@@ -1,17 +1,11 @@
 import { platform } from '../platform';
 import type { Platform } from '../platform';
+import { readJsonObject } from './jsonObject';
 import { openDatabase } from './localDatabase';
 
 function namesWorkspace(payloadText: unknown, orgId: string, moduleCode: string): boolean {
-  let payload: unknown;
-  try {
-    payload = JSON.parse(String(payloadText));
-  } catch {
-    return false;
-  }
-  if (typeof payload !== 'object' || payload === null) return false;
-  const { orgId: payloadOrgId, moduleCode: payloadModuleCode } = payload as Record<string, unknown>;
-  return payloadOrgId === orgId && payloadModuleCode === moduleCode;
+  const payload = readJsonObject(payloadText);
+  return payload !== null && payload.orgId === orgId && payload.moduleCode === moduleCode;
 }
 
 /**

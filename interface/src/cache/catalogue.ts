@@ -1,0 +1,230 @@
+// The products and customers of each workspace, kept so that the terminal can search and bill
+// while the billing service is out of reach. Every statement commits by itself: a list that
+// fails part-way leaves the records before the failure written.
+import { platform } from '../platform';
+import type { Platform, SqlValue } from '../platform';
+import { customerRow, productRow } from './catalogueRows';
+import type { ServiceRecord } from './catalogueRows';
+import { readJsonObject } from './jsonObject';
+import { openDatabase } from './localDatabase';
+import type { LocalDatabase } from './localDatabase';
+import { getMetaValue, setMetaValues } from './metaStore';
+import { oneAtATime } from './oneAtATime';
+import { pendingCount } from './pendingCount';
+import { timeStamp } from './timeStamp';
+
+export type { ServiceRecord } from './catalogueRows';
+type RecordOrText = ServiceRecord | string;
+
+const PRODUCT_COLUMNS = [
+  'variant_id', 'product_id', 'org_id', 'module_code', 'barcode', 'name', 'brand', 'category', 'unit',
+  'size', 'color', 'rate', 'mrp', 'stock', 'tax_rate', 'hsn', 'module_data', 'server_updated_at', 'payload',
+] as const;
+const CUSTOMER_COLUMNS = [
+  'id', 'org_id', 'module_code', 'name', 'phone', 'email', 'gstin', 'customer_type', 'server_updated_at', 'payload',
+] as const;
+
+/** Insert, or on a known key replace every column but the key and those kept. */
+function upsertStatement(table: string, columns: readonly string[], kept: readonly string[] = []): string {
+  const [key, ...others] = columns;
+  const replaced = others.filter((column) => !kept.includes(column)).map((column) => `${column} = excluded.${column}`);
+  return `INSERT INTO ${table} (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`
+    + ` ON CONFLICT (${key}) DO UPDATE SET ${replaced.join(', ')}`;
+}
+
+const UPSERT_PRODUCT = upsertStatement('products', PRODUCT_COLUMNS);
+// A product written back after a quick-add may already have come from the service: it keeps
+// the workspace and update time the service gave it.
+const UPSERT_PRODUCT_KEEPING_ORIGIN = upsertStatement('products', PRODUCT_COLUMNS, ['org_id', 'module_code', 'server_updated_at']);
+const UPSERT_CUSTOMER = upsertStatement('customers', CUSTOMER_COLUMNS);
+
+function valuesOf<Row>(row: Row, columns: readonly (keyof Row)[]): SqlValue[] {
+  return columns.map((column) => row[column] as SqlValue);
+}
+
+async function writeProducts(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
+  for (const record of records) {
+    await db.execute(UPSERT_PRODUCT, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
+  }
+}
+
+async function writeCustomers(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
+  for (const record of records) {
+    await db.execute(UPSERT_CUSTOMER, valuesOf(customerRow(record, orgId, moduleCode), CUSTOMER_COLUMNS));
+  }
+}
+
+/** How many records were given; 0 when there is no database. */
+export async function upsertProducts(records: RecordOrText[], orgId: string, moduleCode: string, p: Platform = platform()): Promise<number> {
+  const db = await openDatabase(p);
+  if (!db) return 0;
+  await writeProducts(db, records, orgId, moduleCode);
+  return records.length;
+}
+
+export async function upsertCustomers(records: RecordOrText[], orgId: string, moduleCode: string, p: Platform = platform()): Promise<number> {
+  const db = await openDatabase(p);
+  if (!db) return 0;
+  await writeCustomers(db, records, orgId, moduleCode);
+  return records.length;
+}
+
+export function upsertCustomer(record: RecordOrText, orgId: string, moduleCode: string, p: Platform = platform()): Promise<number> {
+  return upsertCustomers([record], orgId, moduleCode, p);
+}
+
+/** The record it was given, or null when there is no database. */
+export async function upsertProduct<R extends RecordOrText>(record: R, orgId: string, moduleCode: string, p: Platform = platform()): Promise<R | null> {
+  const db = await openDatabase(p);
+  if (!db) return null;
+  await db.execute(UPSERT_PRODUCT_KEEPING_ORIGIN, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
+  return record;
+}
+
+export interface CataloguePage {
+  orgId: string;
+  moduleCode: string;
+  products?: RecordOrText[] | null;
+  customers?: RecordOrText[] | null;
+  /** The service's time of the page; the terminal's own time when missing. */
+  serverTime?: string | null;
+}
+
+export interface SavedCounts {
+  productCount: number;
+  customerCount: number;
+}
+
+async function savePage(page: CataloguePage, meta: (syncedAt: string) => Record<string, string>, p: Platform): Promise<SavedCounts> {
+  const db = await openDatabase(p);
+  if (!db) return { productCount: 0, customerCount: 0 };
+  const products = page.products ?? [];
+  const customers = page.customers ?? [];
+  await writeProducts(db, products, page.orgId, page.moduleCode);
+  await writeCustomers(db, customers, page.orgId, page.moduleCode);
+  await setMetaValues(meta(page.serverTime || timeStamp(p)), p);
+  return { productCount: products.length, customerCount: customers.length };
+}
+
+export function saveBootstrapPage(page: CataloguePage, p: Platform = platform()): Promise<SavedCounts> {
+  return savePage(page, (syncedAt) => ({ orgId: page.orgId, moduleCode: page.moduleCode, lastSyncAt: syncedAt }), p);
+}
+
+export function saveDelta(page: CataloguePage, p: Platform = platform()): Promise<SavedCounts> {
+  return savePage(page, (syncedAt) => ({ lastSyncAt: syncedAt }), p);
+}
+
+export async function markBootstrapComplete(time?: string | null, p: Platform = platform()): Promise<void> {
+  const completedAt = time || timeStamp(p);
+  await setMetaValues({ lastBootstrapAt: completedAt, lastSyncAt: completedAt }, p);
+}
+
+/** Only the workspace's products and customers go: queue, drafts, invoice pool and meta stay. */
+export async function clearWorkspaceCatalogue(orgId: string, moduleCode: string, p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  await db.execute('DELETE FROM products WHERE org_id = ? AND module_code = ?', [orgId, moduleCode]);
+  await db.execute('DELETE FROM customers WHERE org_id = ? AND module_code = ?', [orgId, moduleCode]);
+}
+
+function rowLimit(limit: number | undefined, fallback: number): number {
+  return limit !== undefined && Number.isFinite(limit) ? Math.max(0, Math.trunc(limit)) : fallback;
+}
+
+// A row the cache cannot read back is left out rather than failing the whole search.
+function parsedPayloads(rows: { payload?: SqlValue }[]): ServiceRecord[] {
+  return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
+}
+
+// SQLite's own LIKE: case is ignored for A to Z only, and % or _ typed by the cashier act as
+// wildcards. The query always travels as a bound value.
+async function search(table: 'products' | 'customers', columns: readonly string[], orgId: string, moduleCode: string,
+  query: string, limit: number, p: Platform): Promise<ServiceRecord[]> {
+  const text = (query ?? '').trim();
+  if (!text) return [];
+  const db = await openDatabase(p);
+  if (!db) return [];
+  const pattern = `%${text}%`;
+  const matches = columns.map((column) => `${column} LIKE ?`).join(' OR ');
+  const rows = await db.select(
+    `SELECT payload FROM ${table} WHERE org_id = ? AND module_code = ? AND (${matches}) ORDER BY name ASC LIMIT ?`,
+    [orgId, moduleCode, ...columns.map(() => pattern), limit],
+  );
+  return parsedPayloads(rows);
+}
+
+export function searchProducts(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
+  return search('products', ['barcode', 'name', 'brand', 'category'], orgId, moduleCode, query, rowLimit(limit, 25), p);
+}
+
+export function searchCustomers(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
+  return search('customers', ['name', 'phone'], orgId, moduleCode, query, rowLimit(limit, 20), p);
+}
+
+function stockAfterSale(stored: unknown, qty: unknown): number {
+  const before = Number(stored ?? 0);
+  const sold = Number(qty ?? 0);
+  return Math.max(0, (Number.isFinite(before) ? before : 0) - (Number.isFinite(sold) ? sold : 0));
+}
+
+function payloadWithStock(payloadText: unknown, stock: number): string | null {
+  const record = readJsonObject(payloadText);
+  if (record === null) return null;
+  record.stock = stock;
+  const [firstVariant] = Array.isArray(record.variants) ? record.variants : [];
+  if (typeof firstVariant === 'object' && firstVariant !== null) (firstVariant as ServiceRecord).stock = stock;
+  return JSON.stringify(record);
+}
+
+/**
+ * Lowers the cached stock of a variant after a sale made offline, never below 0. Two sales of
+ * the same variant may overlap; the read and the write run as one step so neither is lost.
+ */
+export async function adjustStock(variantId: string, qty: number, p: Platform = platform()): Promise<void> {
+  if (!variantId) return;
+  const db = await openDatabase(p);
+  if (!db) return;
+  await oneAtATime(`stock:${variantId}`, async () => {
+    const [row] = await db.select('SELECT stock, payload FROM products WHERE variant_id = ? LIMIT 1', [variantId]);
+    if (!row) return;
+    const stock = stockAfterSale(row.stock, qty);
+    const payload = payloadWithStock(row.payload, stock);
+    // A payload that cannot be read is left as it is; the stock column still follows the sale.
+    if (payload === null) {
+      await db.execute('UPDATE products SET stock = ? WHERE variant_id = ?', [stock, variantId]);
+    } else {
+      await db.execute('UPDATE products SET stock = ?, payload = ? WHERE variant_id = ?', [stock, payload, variantId]);
+    }
+  });
+}
+
+export interface CacheCounts {
+  available: boolean;
+  productCount: number;
+  customerCount: number;
+  pendingQueueCount: number;
+  lastSyncAt: string;
+  lastBootstrapAt: string;
+  scoped: boolean;
+}
+
+async function countRows(db: LocalDatabase, table: 'products' | 'customers', orgId: string, moduleCode: string): Promise<number> {
+  const [row] = await db.select(`SELECT COUNT(*) AS count FROM ${table} WHERE org_id = ? AND module_code = ?`, [orgId, moduleCode]);
+  return Number(row?.count ?? 0);
+}
+
+export async function cacheCounts(orgId?: string | null, moduleCode?: string | null, p: Platform = platform()): Promise<CacheCounts> {
+  const empty = { productCount: 0, customerCount: 0, pendingQueueCount: 0, lastSyncAt: '', lastBootstrapAt: '', scoped: false };
+  const db = await openDatabase(p);
+  if (!db) return { available: false, ...empty };
+  if (!orgId || !moduleCode) return { available: true, ...empty };
+  return {
+    available: true,
+    productCount: await countRows(db, 'products', orgId, moduleCode),
+    customerCount: await countRows(db, 'customers', orgId, moduleCode),
+    pendingQueueCount: await pendingCount(orgId, moduleCode, p),
+    lastSyncAt: await getMetaValue('lastSyncAt', p),
+    lastBootstrapAt: await getMetaValue('lastBootstrapAt', p),
+    scoped: true,
+  };
+}
