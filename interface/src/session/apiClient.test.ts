@@ -1,14 +1,11 @@
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { platformWithoutHost } from '../platform';
-import { createMemoryCredentials } from '../platform/testing/memoryCredentials';
-import { createMemoryStorage } from '../platform/testing/memoryStorage';
 import { startLocalService, type LocalService } from '../platform/testing/localService';
-import { createNodeHttpService } from '../platform/testing/nodeHttpService';
-import { ApiError, createApiClient, type ApiClientSetup } from './apiClient';
+import { ApiError } from './apiClient';
 import { buildUrl } from './apiUrl';
-import { clearSession, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from './sessionStore';
+import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
+import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
 
 describe('buildUrl', () => {
   const base = 'http://127.0.0.1:8787/api/';
@@ -26,28 +23,6 @@ describe('buildUrl', () => {
   });
 });
 
-/** A session store over in-memory credentials and storage, as at the start of a run. */
-async function freshSession() {
-  const values = new Map<string, string>();
-  const area = {
-    getItem: (key: string) => values.get(key) ?? null,
-    setItem: (key: string, value: string) => void values.set(key, value),
-    removeItem: (key: string) => void values.delete(key),
-  };
-  await restoreSession({ ...platformWithoutHost(), hasHost: true, credentials: createMemoryCredentials(), storage: createMemoryStorage() }, area);
-}
-
-function setupFor(baseUrl: string, http = createNodeHttpService()) {
-  const reloads: string[] = [];
-  const setup: ApiClientSetup = {
-    baseUrl,
-    http: () => http,
-    session: { readSession, storeRenewedTokens, clearSession },
-    reloadAtLogin: () => reloads.push('/login'),
-  };
-  return { client: createApiClient(setup), reloads, http };
-}
-
 describe('API client against the local billing service', () => {
   let service: LocalService;
   beforeAll(async () => {
@@ -56,19 +31,10 @@ describe('API client against the local billing service', () => {
   afterAll(() => service.stop());
   beforeEach(freshSession);
 
-  async function signIn(): Promise<{ accessToken: string; refreshToken: string }> {
-    const { client } = setupFor(service.baseUrl);
-    const reply = await client.post<{ accessToken: string; refreshToken: string }>('/auth/login', {
-      email: 'cashier@demo.tavorin.test', password: 'tavorin-demo', deviceId: crypto.randomUUID(), deviceType: 'DESKTOP_TERMINAL', forceLogin: true,
-    }, { acceptEveryStatus: true });
-    expect(reply.status).toBe(200);
-    return reply.data;
-  }
-
   it('sends the bearer token and answers the decoded reply', async () => {
-    const tokens = await signIn();
+    const tokens = await demoTokens(service.baseUrl);
     storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
-    const { client } = setupFor(service.baseUrl);
+    const { client } = clientFor(service.baseUrl);
     const reply = await client.get<{ stores: { id: string; unlockedModules: string[] }[] }>('workspaces/mine');
     expect(reply.status).toBe(200);
     expect(reply.headers['content-type']).toMatch(/application\/json/);
@@ -76,10 +42,10 @@ describe('API client against the local billing service', () => {
   });
 
   it('renews an expired token once, keeps the workspace and repeats the call', async () => {
-    const tokens = await signIn();
+    const tokens = await demoTokens(service.baseUrl);
     storeSignIn('no-longer-valid', tokens.refreshToken, 'org_user', null);
     storeWorkspace('store-1', 'Mehta Fashion House', 'POS_GARMENT');
-    const { client, reloads } = setupFor(service.baseUrl);
+    const { client, reloads } = clientFor(service.baseUrl);
 
     const reply = await client.get('/workspaces/mine');
     expect(reply.status).toBe(200);
@@ -91,9 +57,9 @@ describe('API client against the local billing service', () => {
   });
 
   it('renews once for calls that fail together, so a rotated refresh token does not sign the cashier out', async () => {
-    const tokens = await signIn();
+    const tokens = await demoTokens(service.baseUrl);
     storeSignIn('no-longer-valid', tokens.refreshToken, 'org_user', null);
-    const { client, reloads } = setupFor(service.baseUrl);
+    const { client, reloads } = clientFor(service.baseUrl);
     const replies = await Promise.all([client.get('/workspaces/mine'), client.get('/workspaces/mine'), client.get('/workspaces/mine')]);
     expect(replies.map((reply) => reply.status)).toEqual([200, 200, 200]);
     expect(readSession().accessToken).not.toBe('');
@@ -103,7 +69,7 @@ describe('API client against the local billing service', () => {
   it('clears the session and reloads at /login when the renewal itself is refused', async () => {
     storeSignIn('no-longer-valid', 'spent-refresh-token', 'org_user', null);
     storeWorkspace('store-1', 'Mehta Fashion House', 'POS_GARMENT');
-    const { client, reloads } = setupFor(service.baseUrl);
+    const { client, reloads } = clientFor(service.baseUrl);
 
     const failure = await client.get('/workspaces/mine').catch((error: unknown) => error);
     expect(failure).toBeInstanceOf(ApiError);
@@ -116,7 +82,7 @@ describe('API client against the local billing service', () => {
 
   it('does not renew without a refresh token, nor a call that accepts every status', async () => {
     storeSignIn('no-longer-valid', '', 'org_user', null);
-    const { client, reloads } = setupFor(service.baseUrl);
+    const { client, reloads } = clientFor(service.baseUrl);
     await expect(client.get('/workspaces/mine')).rejects.toMatchObject({ response: { status: 401 } });
     const accepted = await client.get('/workspaces/mine', { acceptEveryStatus: true });
     expect(accepted.status).toBe(401);
@@ -125,7 +91,7 @@ describe('API client against the local billing service', () => {
   });
 
   it('fails with "Network Error" and no response outside the allow-list, without connecting', async () => {
-    const { client, http } = setupFor('https://billing.example.in/api');
+    const { client, http } = clientFor('https://billing.example.in/api');
     const failure = (await client.get('/workspaces/mine').catch((error: unknown) => error)) as ApiError;
     expect(failure.message).toBe('Network Error');
     expect(failure.response).toBeUndefined();
@@ -168,7 +134,7 @@ describe('API client on replies the billing service does not give on demand', ()
   beforeEach(freshSession);
 
   it('decodes 204 as empty text, 500 text as an error with that text, repeated headers joined', async () => {
-    const { client } = setupFor(baseUrl);
+    const { client } = clientFor(baseUrl);
     const empty = await client.delete('/empty');
     expect([empty.status, empty.data]).toEqual([204, '']);
 
@@ -183,7 +149,7 @@ describe('API client on replies the billing service does not give on demand', ()
 
   it('sends the session headers read afresh on every call, and JSON bodies with their type', async () => {
     storeSignIn('token-1', 'refresh-1', 'org_admin', null);
-    const { client } = setupFor(baseUrl);
+    const { client } = clientFor(baseUrl);
     seen.length = 0;
     await client.get('/echo');
     storeWorkspace('store-9', 'Apna Bazaar', 'POS_ALL_IN_ONE');
@@ -199,14 +165,14 @@ describe('API client on replies the billing service does not give on demand', ()
   });
 
   it('fails without a response when the connection drops while the body is read', async () => {
-    const { client } = setupFor(baseUrl);
+    const { client } = clientFor(baseUrl);
     const failure = (await client.get('/cut').catch((error: unknown) => error)) as ApiError;
     expect(failure.message).toBe('Network Error');
     expect(failure.response).toBeUndefined();
   });
 
   it('cancels: before the exchange with "Request cancelled", during it without a response', async () => {
-    const { client } = setupFor(baseUrl);
+    const { client } = clientFor(baseUrl);
     const early = new AbortController();
     early.abort();
     await expect(client.get('/echo', { signal: early.signal })).rejects.toMatchObject({ message: 'Request cancelled' });

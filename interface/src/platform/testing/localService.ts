@@ -2,6 +2,8 @@
 // end-to-end suites: its own database with demo data on a free loopback port.
 import { startService } from '../../../../e2e/lib/service.mjs';
 
+export { demoPassword } from '../../../../e2e/lib/service.mjs';
+
 export interface LocalService {
   baseUrl: string;
   stop(): Promise<void>;

@@ -1,0 +1,54 @@
+// A session store and API client for tests that talk to a billing service over real HTTP.
+import { platformWithoutHost } from '../../platform';
+import { createMemoryCredentials } from '../../platform/testing/memoryCredentials';
+import { demoPassword } from '../../platform/testing/localService';
+import { createMemoryStorage } from '../../platform/testing/memoryStorage';
+import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
+import { createApiClient, type ApiClientSetup } from '../apiClient';
+import { clearSession, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from '../sessionStore';
+
+/** A session store over in-memory credentials and storage, as at the start of a run. */
+export async function freshSession(): Promise<void> {
+  const values = new Map<string, string>();
+  const area = {
+    getItem: (key: string) => values.get(key) ?? null,
+    setItem: (key: string, value: string) => void values.set(key, value),
+    removeItem: (key: string) => void values.delete(key),
+  };
+  await restoreSession({ ...platformWithoutHost(), hasHost: true, credentials: createMemoryCredentials(), storage: createMemoryStorage() }, area);
+}
+
+/** An API client over real HTTP with the session store; reloads at "/login" are recorded. */
+export function clientFor(baseUrl: string, http = createNodeHttpService()) {
+  const reloads: string[] = [];
+  const setup: ApiClientSetup = {
+    baseUrl,
+    http: () => http,
+    session: { readSession, storeRenewedTokens, clearSession },
+    reloadAtLogin: () => reloads.push('/login'),
+  };
+  return { client: createApiClient(setup), reloads, http };
+}
+
+export const demoCashier = 'cashier@demo.tavorin.test';
+
+/** Tokens of a fresh sign-in of a demo account (taking over any desktop session it had). */
+export async function demoTokens(baseUrl: string, email = demoCashier): Promise<{ accessToken: string; refreshToken: string }> {
+  const { client } = clientFor(baseUrl);
+  const reply = await client.post<{ accessToken: string; refreshToken: string }>('/auth/login', {
+    email, password: demoPassword, deviceId: crypto.randomUUID(), deviceType: 'DESKTOP_TERMINAL', forceLogin: true,
+  }, { acceptEveryStatus: true });
+  if (reply.status !== 200) throw new Error(`demo sign-in answered ${reply.status}`);
+  return reply.data;
+}
+
+/** Signs a demo account in and enters the first module of its first store, as the cashier would. */
+export async function signInWithWorkspace(baseUrl: string, email = demoCashier): Promise<{ storeId: string; moduleCode: string }> {
+  const tokens = await demoTokens(baseUrl, email);
+  storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
+  const { client } = clientFor(baseUrl);
+  const reply = await client.get<{ stores: { id: string | number; name: string; unlockedModules: string[] }[] }>('/workspaces/mine');
+  const [store] = reply.data.stores;
+  storeWorkspace(String(store.id), store.name, store.unlockedModules[0]);
+  return { storeId: String(store.id), moduleCode: store.unlockedModules[0] };
+}

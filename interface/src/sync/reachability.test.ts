@@ -1,0 +1,92 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { storeSignIn } from '../session/sessionStore';
+import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
+import { lastKnownReachability, markOffline, probeReachability } from './reachability';
+
+describe('reachability probe against the local billing service', () => {
+  let service: LocalService;
+  beforeAll(async () => {
+    service = await startLocalService();
+  });
+  afterAll(() => service.stop());
+  beforeEach(freshSession);
+
+  it('counts a signed-in answer and a refused token alike as reachable', async () => {
+    markOffline();
+    expect(await probeReachability(clientFor(service.baseUrl).client)).toBe(true);
+    expect(lastKnownReachability()).toBe(true);
+
+    const tokens = await demoTokens(service.baseUrl);
+    storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
+    expect(await probeReachability(clientFor(service.baseUrl).client)).toBe(true);
+  });
+
+  it('counts a port nobody listens on, and an address outside the allow-list, as unreachable', async () => {
+    const closed = http.createServer();
+    await new Promise<void>((resolve) => closed.listen(0, '127.0.0.1', resolve));
+    const { port } = closed.address() as AddressInfo;
+    await new Promise((resolve) => closed.close(resolve));
+
+    expect(await probeReachability(clientFor(`http://127.0.0.1:${port}/api`).client)).toBe(false);
+    expect(lastKnownReachability()).toBe(false);
+    await probeReachability(clientFor(service.baseUrl).client);
+    expect(await probeReachability(clientFor('https://billing.example.in/api').client)).toBe(false);
+  });
+});
+
+describe('reachability probe on answers the billing service does not give', () => {
+  let server: http.Server;
+  let baseUrl: string;
+  let answer: { status: number; type?: string; body?: string; hang?: boolean };
+  let requests: http.IncomingHttpHeaders[] = [];
+  beforeAll(async () => {
+    server = http.createServer((request, response) => {
+      requests.push(request.headers);
+      if (answer.hang) return;
+      response.writeHead(answer.status, answer.type ? { 'Content-Type': answer.type } : {}).end(answer.body ?? '');
+    });
+    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
+    baseUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}/api`;
+  });
+  afterAll(() => {
+    server.closeAllConnections();
+    server.close();
+  });
+  beforeEach(async () => {
+    requests = [];
+    await freshSession();
+  });
+
+  const json = 'application/json; charset=utf-8';
+  it.each([
+    ['403', { status: 403, type: 'text/html', body: '<p>no</p>' }, true],
+    ['502', { status: 502, type: json, body: '{"success":false}' }, false],
+    ['503', { status: 503, type: json, body: '{"success":false}' }, false],
+    ['504', { status: 504 }, false],
+    ['400 with a JSON success flag', { status: 400, type: json, body: '{"success":false,"message":"Bad"}' }, true],
+    ['404 with a page of its own', { status: 404, type: 'text/html', body: 'Not found' }, false],
+    ['418 with JSON but no success flag', { status: 418, type: json, body: '{"ok":false}' }, false],
+    ['500 with a success flag that is not boolean', { status: 500, type: json, body: '{"success":"no"}' }, false],
+    ['JSON flag in a text reply', { status: 409, type: 'text/plain', body: '{"success":false}' }, false],
+  ])('%s', async (_case, reply, reachable) => {
+    answer = reply;
+    expect(await probeReachability(clientFor(baseUrl).client)).toBe(reachable);
+    expect(lastKnownReachability()).toBe(reachable);
+  });
+
+  it('asks without caches, gives up on a service that does not answer, and shares one probe', async () => {
+    answer = { status: 200, hang: true };
+    const { client } = clientFor(baseUrl);
+    const probes = [probeReachability(client, 300), probeReachability(client, 300)];
+    expect(await Promise.all(probes)).toEqual([false, false]);
+    expect(requests).toHaveLength(1);
+    expect(requests[0]['cache-control']).toBe('no-cache, no-store');
+
+    answer = { status: 200, type: json, body: '{"stores":[]}' };
+    expect(await probeReachability(client)).toBe(true);
+    expect(requests).toHaveLength(2);
+  });
+});
