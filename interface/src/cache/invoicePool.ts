@@ -4,6 +4,7 @@
 import { platform } from '../platform';
 import type { Platform, SqlRow } from '../platform';
 import type { ApiClient } from '../session/apiClient';
+import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
 import { getOrCreateDeviceId } from '../session/sessionStore';
@@ -100,13 +101,6 @@ export function takeNextInvoiceNumber(p: Platform = platform()): Promise<TakenIn
     ]);
     return { invoiceNumber: `${pool.prefix || DEFAULT_PREFIX}${next}`, sequence: next, remaining: Math.max(0, end - next) };
   });
-}
-
-function serviceMessage(failure: unknown): string {
-  const data = (failure as { response?: { data?: unknown } })?.response?.data;
-  const message = typeof data === 'object' && data !== null ? (data as Record<string, unknown>).message : undefined;
-  if (typeof message === 'string' && message) return message;
-  return failure instanceof Error ? failure.message : String(failure);
 }
 
 async function reserveOnline(client: ApiClient): Promise<string> {
