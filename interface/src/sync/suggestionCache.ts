@@ -1,0 +1,129 @@
+// The attribute suggestions of the workspace: fetched from the billing service, cached for
+// offline use, and merged with what the local catalogue and the module setup offer when
+// quick-add needs them without the service.
+import { attributeScan, emptySuggestions, type AttributeSuggestions } from '../cache/attributeScan';
+import { platform } from '../platform';
+import type { ApiClient } from '../session/apiClient';
+import { serviceMessage } from '../session/failureMessage';
+import { apiClient } from '../session/serviceClient';
+import { endpoints } from '../session/serviceEndpoints';
+import { loadReferenceRecord, saveForWorkspace, saveReferenceRecord, workspaceOf, type ReferenceCacheOptions } from './referenceCache';
+import { hasAnySuggestion, mergedSuggestions, namedValues, suggestionKeys, type SuggestionList } from './suggestionRecord';
+import { uniqueList } from './uniqueList';
+
+export { suggestionKeys } from './suggestionRecord';
+
+// Asked of the universal attribute paths whatever the module: they answer for every module.
+const ATTRIBUTE_BASE = '/universal/attributes';
+const SCAN_LIMIT = 800;
+
+// Brands, categories, units, sizes and colours may come as records with a `name`.
+const ATTRIBUTE_REQUESTS: { path: string; list: SuggestionList; values: (data: unknown) => string[] }[] = [
+  { path: 'brand', list: 'brands', values: namedValues },
+  { path: 'category', list: 'categories', values: namedValues },
+  { path: 'unit', list: 'units', values: namedValues },
+  { path: 'unique/name', list: 'nameOptions', values: uniqueList },
+  { path: 'unique/hsn', list: 'hsnOptions', values: uniqueList },
+  { path: 'unique/design', list: 'designOptions', values: uniqueList },
+  { path: 'size', list: 'sizeMasterOptions', values: namedValues },
+  { path: 'color', list: 'colorMasterOptions', values: namedValues },
+];
+
+type Answer = { success?: unknown; data?: unknown };
+
+/** The answer's `data` when it reports success, else null; a failed request is one that did not succeed. */
+async function successfulData(client: ApiClient, url: string): Promise<unknown> {
+  try {
+    const answer = (await client.get<Answer | null>(url)).data;
+    return typeof answer === 'object' && answer !== null && answer.success === true ? answer.data : null;
+  } catch {
+    return null;
+  }
+}
+
+function isRecord(value: unknown): value is object {
+  return typeof value === 'object' && value !== null && !Array.isArray(value);
+}
+
+export function saveAttributeSuggestionsCache(
+  suggestions: AttributeSuggestions | null | undefined,
+  orgId?: string | null,
+  moduleCode?: string | null,
+  options?: ReferenceCacheOptions,
+): Promise<void> {
+  return saveForWorkspace('attributeSuggestions', suggestions, orgId, moduleCode, options);
+}
+
+/** The suggestion record as it was cached, without anything merged in. */
+export async function loadCachedAttributeSuggestions(
+  orgId: string,
+  moduleCode: string,
+  options?: ReferenceCacheOptions,
+): Promise<AttributeSuggestions | null> {
+  if (!orgId || !moduleCode) return null;
+  const envelope = await loadReferenceRecord('attributeSuggestions', { orgId, moduleCode }, options);
+  return isRecord(envelope?.data) ? (envelope.data as AttributeSuggestions) : null;
+}
+
+/** The cached suggestions merged with the local catalogue and the module setup; nothing is saved. */
+export async function loadAttributeSuggestionsCache(
+  orgId?: string | null,
+  moduleCode?: string | null,
+  options: ReferenceCacheOptions = {},
+): Promise<AttributeSuggestions | null> {
+  const workspace = workspaceOf(orgId, moduleCode);
+  if (!workspace) return null;
+  const [cached, scanned, moduleSetup] = await Promise.all([
+    loadCachedAttributeSuggestions(workspace.orgId, workspace.moduleCode, options),
+    attributeScan(workspace.orgId, workspace.moduleCode, SCAN_LIMIT, options.platform ?? platform()),
+    loadReferenceRecord('moduleSetup', workspace, options),
+  ]);
+  return mergedSuggestions(cached, scanned, moduleSetup?.data);
+}
+
+/**
+ * Asks the service for every suggestion list at once. Each request may fail alone; only a
+ * record with something in it is cached, so a refresh that got nothing keeps the cache.
+ */
+export async function fetchAttributeSuggestions(
+  client: ApiClient,
+  orgId?: string | null,
+  moduleCode?: string | null,
+  keys?: string[] | null,
+  options: ReferenceCacheOptions = {},
+): Promise<AttributeSuggestions | null> {
+  const workspace = workspaceOf(orgId, moduleCode);
+  if (!workspace) return null;
+  // A fresh value on every request, so no cache on the way answers with an old list.
+  const t = (options.platform ?? platform()).now();
+  const customSuggest = keys && keys.length > 0
+    ? successfulData(client, `${endpoints.customSuggest}?keys=${encodeURIComponent(keys.join(','))}&t=${t}`)
+    : Promise.resolve(null);
+  const [customData, ...listData] = await Promise.all([
+    customSuggest,
+    ...ATTRIBUTE_REQUESTS.map(({ path }) => successfulData(client, `${ATTRIBUTE_BASE}/${path}?t=${t}`)),
+  ]);
+  const suggestions = emptySuggestions();
+  ATTRIBUTE_REQUESTS.forEach(({ list, values }, index) => {
+    suggestions[list] = values(listData[index]);
+  });
+  if (isRecord(customData)) suggestions.customFieldSuggestions = customData as Record<string, string[]>;
+  if (hasAnySuggestion(suggestions)) await saveReferenceRecord('attributeSuggestions', workspace, suggestions, options);
+  return suggestions;
+}
+
+/** Refreshes the cached suggestions of the session's workspace; failures are logged, not raised. */
+export async function refreshAttributeSuggestions(
+  options: ReferenceCacheOptions & { client?: ApiClient } = {},
+): Promise<AttributeSuggestions | null> {
+  try {
+    const workspace = workspaceOf();
+    if (!workspace) return null;
+    const moduleSetup = await loadReferenceRecord<{ blueprint?: unknown } | null>('moduleSetup', workspace, options);
+    const keys = suggestionKeys(moduleSetup?.data?.blueprint);
+    return await fetchAttributeSuggestions(options.client ?? apiClient(), workspace.orgId, workspace.moduleCode, keys, options);
+  } catch (failure) {
+    console.warn('Attribute suggestion cache refresh failed:', serviceMessage(failure));
+    return null;
+  }
+}
