@@ -1,0 +1,141 @@
+// Work made while the billing service was out of reach waits here until an upload run sends it.
+// Entries are never purged: "completed" ones stay, only the drafts store deletes entries.
+import { platform } from '../platform';
+import type { Platform, SqlRow } from '../platform';
+import { newQueueId } from '../cache/identifiers';
+import { readJsonObject } from '../cache/jsonObject';
+import { openDatabase } from '../cache/localDatabase';
+import { timeStamp } from '../cache/timeStamp';
+
+export type QueueStatus = 'pending' | 'failed' | 'completed';
+export type QueuePayload = Record<string, unknown>;
+
+export interface QueueOperation {
+  id: string;
+  opType: string;
+  payload: QueuePayload;
+  status: QueueStatus;
+  retries: number;
+  /** Message of the last failed attempt; empty text when none. */
+  error: string;
+  createdAt: string;
+}
+
+export interface EnqueuedOperation {
+  id: string;
+  opType: string;
+  createdAt: string;
+}
+
+// Creations come before the sales that refer to them by temp id.
+const PRIORITIES: Record<string, number> = {
+  'customer.create': 10,
+  'product.quickAdd': 20,
+  'sale.draft': 30,
+  'sale.final': 40,
+};
+const UNKNOWN_PRIORITY = 99;
+
+export const UPLOAD_BATCH = 50;
+
+export function priorityOf(opType: string): number {
+  return Object.hasOwn(PRIORITIES, opType) ? PRIORITIES[opType] : UNKNOWN_PRIORITY;
+}
+
+export async function enqueue(opType: string, payload?: QueuePayload | null, id?: string, p: Platform = platform()): Promise<EnqueuedOperation> {
+  const db = await openDatabase(p);
+  if (!db) throw new Error('Local database is not available.');
+  const entryId = id || newQueueId(p);
+  const createdAt = timeStamp(p);
+  await db.execute(
+    "INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at) VALUES (?, ?, ?, 'pending', 0, NULL, ?)",
+    [entryId, opType, JSON.stringify(payload ?? {}), createdAt],
+  );
+  return { id: entryId, opType, createdAt };
+}
+
+function operationFromRow(row: SqlRow): QueueOperation {
+  const retries = Number(row.retries ?? 0);
+  return {
+    id: String(row.id),
+    opType: String(row.op_type),
+    // A payload that no longer reads as an object names no workspace and is sent as nothing.
+    payload: readJsonObject(row.payload) ?? {},
+    status: String(row.status) as QueueStatus,
+    retries: Number.isFinite(retries) ? retries : 0,
+    error: row.error === null || row.error === undefined ? '' : String(row.error),
+    createdAt: String(row.created_at),
+  };
+}
+
+function inUploadOrder(entries: QueueOperation[]): QueueOperation[] {
+  // Stable: entries of one priority and one time keep the order they were queued in.
+  return [...entries].sort((a, b) => priorityOf(a.opType) - priorityOf(b.opType)
+    || (a.createdAt < b.createdAt ? -1 : a.createdAt > b.createdAt ? 1 : 0));
+}
+
+// rowid breaks ties between entries queued within the same millisecond.
+const WAITING = "SELECT id, op_type, payload, status, retries, error, created_at FROM sync_queue WHERE status IN ('pending', 'failed') ORDER BY created_at ASC, rowid ASC";
+
+function rowLimit(limit: number): number {
+  return Number.isFinite(limit) ? Math.max(0, Math.trunc(limit)) : UPLOAD_BATCH;
+}
+
+/** The oldest waiting entries of every workspace, in upload order. */
+export async function selectWaitingEntries(limit = UPLOAD_BATCH, p: Platform = platform()): Promise<QueueOperation[]> {
+  const db = await openDatabase(p);
+  if (!db) return [];
+  const rows = await db.select(`${WAITING} LIMIT ?`, [rowLimit(limit)]);
+  return inUploadOrder(rows.map(operationFromRow));
+}
+
+export function belongsToWorkspace(entry: QueueOperation, orgId: string, moduleCode: string): boolean {
+  return entry.payload.orgId === orgId && entry.payload.moduleCode === moduleCode;
+}
+
+/**
+ * The oldest waiting entries of one workspace, in upload order. The workspace is chosen before
+ * the limit: entries left by a workspace this terminal no longer bills in must not keep the
+ * current workspace's sales from ever being sent.
+ */
+export async function selectWaitingEntriesOfWorkspace(orgId: string, moduleCode: string, limit = UPLOAD_BATCH,
+  p: Platform = platform()): Promise<QueueOperation[]> {
+  const db = await openDatabase(p);
+  if (!db) return [];
+  // The workspace lives inside the JSON payload, so the filter runs here rather than in SQL.
+  const entries = (await db.select(WAITING)).map(operationFromRow)
+    .filter((entry) => belongsToWorkspace(entry, orgId, moduleCode));
+  return inUploadOrder(entries.slice(0, rowLimit(limit)));
+}
+
+/** Without `retries` the stored count stays as it is. */
+export async function setEntryStatus(id: string, status: QueueStatus, error: string | null = null, retries?: number,
+  p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  if (retries === undefined) {
+    await db.execute('UPDATE sync_queue SET status = ?, error = ? WHERE id = ?', [status, error, id]);
+  } else {
+    await db.execute('UPDATE sync_queue SET status = ?, error = ?, retries = ? WHERE id = ?', [status, error, retries, id]);
+  }
+}
+
+/** A temp id mapped again takes the new server id but keeps the time it was first mapped. */
+export async function recordIdMapping(tempId: string, serverId: string, entityType = 'unknown', p: Platform = platform()): Promise<void> {
+  if (!tempId || !serverId) return;
+  const db = await openDatabase(p);
+  if (!db) return;
+  await db.execute(
+    `INSERT INTO pending_id_map (temp_id, server_id, entity_type, created_at) VALUES (?, ?, ?, ?)
+     ON CONFLICT (temp_id) DO UPDATE SET server_id = excluded.server_id, entity_type = excluded.entity_type`,
+    [tempId, serverId, entityType || 'unknown', timeStamp(p)],
+  );
+}
+
+/** Temp id to server id, for every workspace. */
+export async function loadIdMap(p: Platform = platform()): Promise<Map<string, string>> {
+  const db = await openDatabase(p);
+  if (!db) return new Map();
+  const rows = await db.select('SELECT temp_id, server_id FROM pending_id_map');
+  return new Map(rows.map((row) => [String(row.temp_id), String(row.server_id)]));
+}
