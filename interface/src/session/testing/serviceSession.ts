@@ -52,3 +52,15 @@ export async function signInWithWorkspace(baseUrl: string, email = demoCashier):
   storeWorkspace(String(store.id), store.name, store.unlockedModules[0]);
   return { storeId: String(store.id), moduleCode: store.unlockedModules[0] };
 }
+
+/** Signs a demo account in and enters the given module in the first of its stores that has it unlocked. */
+export async function signInWithModule(baseUrl: string, moduleCode: string, email = demoCashier): Promise<{ storeId: string; moduleCode: string }> {
+  const tokens = await demoTokens(baseUrl, email);
+  storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
+  const { client } = clientFor(baseUrl);
+  const reply = await client.get<{ stores: { id: string | number; name: string; unlockedModules: string[] }[] }>('/workspaces/mine');
+  const store = reply.data.stores.find((candidate) => candidate.unlockedModules.includes(moduleCode));
+  if (!store) throw new Error(`no store of ${email} has ${moduleCode} unlocked`);
+  storeWorkspace(String(store.id), store.name, moduleCode);
+  return { storeId: String(store.id), moduleCode };
+}

@@ -1,0 +1,19 @@
+// Where the queued work of a workspace goes. Quick-add and the sale upload are shared by every
+// module; customers and drafts follow the module family.
+import { customersPath, endpoints, saleDraftPath } from '../session/serviceEndpoints';
+
+export interface SyncEndpoints {
+  customers: string;
+  quickAdd: string;
+  saveDraft: string;
+  syncSale: string;
+}
+
+export function syncEndpointSet(moduleCode: string): SyncEndpoints {
+  return {
+    customers: customersPath(moduleCode),
+    quickAdd: endpoints.quickAddProduct,
+    saveDraft: saleDraftPath(moduleCode),
+    syncSale: endpoints.syncSale,
+  };
+}

@@ -1,0 +1,144 @@
+// How each kind of queued work reaches the billing service, and what the terminal records once
+// it has: the service's ids for records made offline, the cache rows under those ids, and the
+// local drafts the service now holds.
+import type { Platform } from '../platform';
+import { upsertCustomer, upsertProduct } from '../cache/catalogue';
+import { cleanupDrafts, deleteDraftsOfQueueEntry } from '../cache/localDrafts';
+import { timeStamp } from '../cache/timeStamp';
+import { ApiError, type ApiClient, type ApiResponse } from '../session/apiClient';
+import { answerMessage } from '../session/failureMessage';
+import { rewriteIds } from './idRewrite';
+import type { SyncEndpoints } from './syncEndpoints';
+import { recordIdMapping, type QueueOperation, type QueuePayload } from './syncQueue';
+
+export interface RunContext {
+  /** Grows during the run, so that later entries see the ids recorded by earlier ones. */
+  idMap: Map<string, string>;
+  endpoints: SyncEndpoints;
+  orgId: string;
+  moduleCode: string;
+  deviceId: string;
+}
+
+/**
+ * Local clean-up that may only happen once the entry is marked completed: the drafts list
+ * rebuilds a missing row from any waiting "sale.draft" entry, so a row removed earlier could
+ * come back and stay for good.
+ */
+export type AfterCompleted = () => Promise<void>;
+
+type Upload = (entry: QueueOperation, context: RunContext, client: ApiClient, p: Platform) => Promise<AfterCompleted | void>;
+type JsonObject = Record<string, unknown>;
+
+/** The service's message when it answered with one, else the failure's own, else the fallback. */
+export function uploadFailureText(failure: unknown, fallback = 'Sync failed.'): string {
+  return answerMessage(failure) || (failure instanceof Error ? failure.message : '') || fallback;
+}
+
+function isPresent(value: unknown): boolean {
+  return value !== undefined && value !== null && value !== '';
+}
+
+function textOrNull(value: unknown): string | null {
+  return isPresent(value) ? String(value) : null;
+}
+
+function asObject(value: unknown): JsonObject | null {
+  return typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as JsonObject) : null;
+}
+
+/** The reply envelope, or an empty one when the body is not an object. */
+function answerOf(response: ApiResponse): JsonObject {
+  return asObject(response.data) ?? {};
+}
+
+function requireSuccess(response: ApiResponse, fallback: string): void {
+  const answer = answerOf(response);
+  if (answer.success !== true) throw new Error(textOrNull(answer.message) ?? fallback);
+}
+
+async function recordMapping(context: RunContext, tempId: unknown, serverId: string, entityType: string, p: Platform): Promise<void> {
+  if (!isPresent(tempId) || !serverId) return;
+  await recordIdMapping(String(tempId), serverId, entityType, p);
+  context.idMap.set(String(tempId), serverId);
+}
+
+/** The customer the service already holds under this phone, when the search finds it. */
+async function customerWithPhone(phone: string, context: RunContext, client: ApiClient): Promise<JsonObject | null> {
+  const response = await client.get(context.endpoints.customers, { params: { search: phone } });
+  const list = answerOf(response).data;
+  const match = (Array.isArray(list) ? list : []).map(asObject)
+    .find((customer) => customer !== null && String(customer.phone ?? '').trim() === phone);
+  return match && isPresent(match.id) ? match : null;
+}
+
+async function createCustomer(payload: QueuePayload, context: RunContext, client: ApiClient): Promise<JsonObject> {
+  const body = {
+    name: textOrNull(payload.name),
+    phone: textOrNull(payload.phone),
+    email: textOrNull(payload.email),
+    gstin: textOrNull(payload.gstin),
+    customerType: textOrNull(payload.customerType) ?? 'retail',
+  };
+  try {
+    const customer = asObject(answerOf(await client.post(context.endpoints.customers, body)).data);
+    if (!customer || !isPresent(customer.id)) throw new Error('Customer sync failed.');
+    return customer;
+  } catch (failure) {
+    // The customer may have reached the service from another terminal, or from an earlier
+    // attempt whose answer was lost: the phone finds it.
+    const phone = String(payload.phone ?? '').trim();
+    if (failure instanceof ApiError && failure.response?.status === 409 && phone) {
+      const known = await customerWithPhone(phone, context, client);
+      if (known) return known;
+    }
+    throw new Error(uploadFailureText(failure, 'Customer sync failed.'));
+  }
+}
+
+const uploadCustomer: Upload = async (entry, context, client, p) => {
+  const customer = await createCustomer(entry.payload, context, client);
+  await recordMapping(context, entry.payload.tempId, String(customer.id), 'customer', p);
+  await upsertCustomer({ ...customer, serverUpdatedAt: timeStamp(p) }, context.orgId, context.moduleCode, p);
+};
+
+const uploadQuickAdd: Upload = async (entry, context, client, p) => {
+  const { payload } = entry;
+  const answer = answerOf(await client.post(context.endpoints.quickAdd, payload.body ?? payload));
+  const product = asObject(answer.data);
+  if (!product) throw new Error(textOrNull(answer.message) ?? 'Quick add sync failed.');
+  const variantId = String(isPresent(product.variantId) ? product.variantId : product.id ?? '');
+  const productId = String(isPresent(product.productId) ? product.productId : product.id ?? '');
+  await recordMapping(context, payload.tempVariantId, variantId, 'variant', p);
+  await recordMapping(context, payload.tempProductId, productId, 'product', p);
+  await upsertProduct({ ...product, variantId, productId, id: variantId, serverUpdatedAt: timeStamp(p) },
+    context.orgId, context.moduleCode, p);
+};
+
+const uploadSaleDraft: Upload = async (entry, context, client, p) => {
+  const response = await client.post(context.endpoints.saveDraft, rewriteIds(entry.payload, context.idMap));
+  requireSuccess(response, 'Draft sync failed.');
+  return () => deleteDraftsOfQueueEntry(entry.id, p);
+};
+
+const uploadSaleFinal: Upload = async (entry, context, client, p) => {
+  const sale = { ...rewriteIds(entry.payload, context.idMap), deviceId: context.deviceId };
+  const response = await client.post(context.endpoints.syncSale, sale, { headers: { 'x-desktop-device-id': context.deviceId } });
+  requireSuccess(response, 'Sale sync failed.');
+  const id = textOrNull(entry.payload.sourceDraftId);
+  const invoiceNumber = textOrNull(entry.payload.sourceDraftInvoiceNumber);
+  if (id || invoiceNumber) return () => cleanupDrafts({ id, invoiceNumber }, p);
+};
+
+const uploads: Record<string, Upload> = {
+  'customer.create': uploadCustomer,
+  'product.quickAdd': uploadQuickAdd,
+  'sale.draft': uploadSaleDraft,
+  'sale.final': uploadSaleFinal,
+};
+
+/** Sends one entry; rejects with the message to record when the attempt failed. */
+export async function uploadEntry(entry: QueueOperation, context: RunContext, client: ApiClient, p: Platform): Promise<AfterCompleted | void> {
+  if (!Object.hasOwn(uploads, entry.opType)) throw new Error(`Unsupported sync operation: ${entry.opType}`);
+  return uploads[entry.opType](entry, context, client, p);
+}

@@ -1,0 +1,249 @@
+import http from 'node:http';
+import type { AddressInfo } from 'node:net';
+import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import type { Platform } from '../platform';
+import { openDatabase } from '../cache/localDatabase';
+import { listLocalDrafts, saveLocalDraft } from '../cache/localDrafts';
+import { pendingCount } from '../cache/pendingCount';
+import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
+import type { ApiClient, ApiResponse } from '../session/apiClient';
+import { clearWorkspace } from '../session/sessionStore';
+import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
+import { enqueue, loadIdMap, setEntryStatus, type QueuePayload } from './syncQueue';
+import { runUpload } from './uploadRun';
+
+type Answer = { success: boolean; data: Record<string, unknown> & { id: string } };
+
+/** A platform whose clock moves on a millisecond at every reading, so entries keep their order by age. */
+function tickingPlatform(): Platform {
+  let now = TEST_NOW;
+  return createTestPlatform({ now: () => now++ });
+}
+
+async function queueRow(p: Platform, id: string) {
+  const [row] = await (await openDatabase(p))!.select('SELECT status, retries, error FROM sync_queue WHERE id = ?', [id]);
+  return row;
+}
+
+let invoiceSerial = 0;
+function saleOf(workspace: QueuePayload, items: unknown[], extra: QueuePayload = {}): QueuePayload {
+  invoiceSerial += 1;
+  return {
+    ...workspace, invoiceNumber: `T-${Date.now()}-${invoiceSerial}`, invoiceType: 'B2C', grandTotal: 100,
+    offlineCreatedAt: '2026-01-01T00:00:00.000Z', items, ...extra,
+  };
+}
+
+describe('upload run against the local billing service', () => {
+  let service: LocalService;
+  let client: ApiClient;
+  let sent: { url: string; body: unknown; response?: ApiResponse }[];
+  let p: Platform;
+  let workspace: { orgId: string; moduleCode: string };
+  const run = () => runUpload(p, () => client);
+
+  beforeAll(async () => {
+    service = await startLocalService();
+  });
+  afterAll(() => service.stop());
+
+  async function enterModule(moduleCode: string) {
+    const { storeId } = await signInWithModule(service.baseUrl, moduleCode);
+    workspace = { orgId: storeId, moduleCode };
+  }
+
+  beforeEach(async () => {
+    await freshSession();
+    p = tickingPlatform();
+    sent = [];
+    // The real client, with every post it makes written down.
+    const real = clientFor(service.baseUrl).client;
+    client = {
+      ...real,
+      post: async (url, body, options) => {
+        const record: (typeof sent)[number] = { url, body };
+        sent.push(record);
+        const response = await real.post(url, body, options);
+        record.response = response;
+        return response as never;
+      },
+    };
+  });
+
+  it.each(['POS_GARMENT', 'POS_ALL_IN_ONE'])('sends customers and products before the sale that names them by temp id (%s)', async (moduleCode) => {
+    await enterModule(moduleCode);
+    const phone = `7${String(Date.now()).slice(-9)}`;
+    const barcode = `UPL${Date.now()}`;
+    await enqueue('sale.final', saleOf(workspace, [
+      { productId: 'temp-prod-1-aaaaa', variantId: 'temp-var-1-aaaaa', name: 'Offline kurta', quantity: 2, price: 450 },
+      { productId: 'temp-prod-9-never', variantId: 'temp-var-9-never', name: 'Unmapped line', qty: 1, rate: 10 },
+    ], { customerId: 'temp-cust-1-aaaaa', customerName: 'Asha Offline', customerPhone: phone }), 'sale', p);
+    await enqueue('product.quickAdd', {
+      ...workspace, body: { name: 'Offline kurta', barcode, rate: '450', qty: '5', gstPercent: '5' },
+      tempProductId: 'temp-prod-1-aaaaa', tempVariantId: 'temp-var-1-aaaaa',
+    }, 'product', p);
+    await enqueue('customer.create', { ...workspace, tempId: 'temp-cust-1-aaaaa', name: 'Asha Offline', phone, gstin: '', customerType: '' }, 'customer', p);
+
+    expect(await run()).toEqual({ skipped: false, processed: 3, failed: 0, remaining: 0, lastError: '' });
+    expect(sent.map((request) => request.url)).toEqual([
+      moduleCode === 'POS_GARMENT' ? '/customers' : '/universal/customers', '/products/quick-add', '/sync/sale',
+    ]);
+    expect(sent[0].body).toEqual({ name: 'Asha Offline', phone, email: null, gstin: null, customerType: 'retail' });
+
+    const { data: customer } = (sent[0].response!.data as Answer);
+    const { data: product } = (sent[1].response!.data as Answer);
+    const idMap = await loadIdMap(p);
+    expect(idMap.get('temp-cust-1-aaaaa')).toBe(customer.id);
+    expect(idMap.get('temp-var-1-aaaaa')).toBe(String(product.variantId ?? product.id));
+    expect(idMap.get('temp-prod-1-aaaaa')).toBe(String(product.productId ?? product.id));
+
+    // What the service recorded, read back from it.
+    const saleId = (sent[2].response!.data as Answer).data.id;
+    const sales = moduleCode === 'POS_GARMENT' ? '/sales' : '/universal/sales';
+    const { data: bill } = (await client.get<Answer>(`${sales}/${saleId}`)).data;
+    expect(bill.customerId).toBe(customer.id);
+    expect(bill.items).toMatchObject([
+      { productId: idMap.get('temp-prod-1-aaaaa'), productVariantId: idMap.get('temp-var-1-aaaaa'), quantity: 2, price: 450 },
+      { productId: 'temp-prod-9-never', productVariantId: 'temp-var-9-never', quantity: 1, price: 10 },
+    ]);
+    const suggest = moduleCode === 'POS_GARMENT' ? '/garment/products/suggest' : '/universal/products/suggest';
+    const [found] = (await client.get<{ data: { stock: number }[] }>(suggest, { params: { query: barcode } })).data.data;
+    expect(found.stock).toBe(3);
+
+    // The cache holds both under the service's ids.
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT id, org_id, module_code, phone FROM customers')).toEqual([
+      { id: customer.id, org_id: workspace.orgId, module_code: moduleCode, phone },
+    ]);
+    expect(await db.select('SELECT variant_id, product_id, barcode FROM products')).toEqual([
+      { variant_id: idMap.get('temp-var-1-aaaaa'), product_id: idMap.get('temp-prod-1-aaaaa'), barcode },
+    ]);
+  });
+
+  it('takes a customer whose phone the service already knows from its search', async () => {
+    await enterModule('POS_GARMENT');
+    const { data: known } = (await client.get<{ data: { id: string; phone: string }[] }>('/customers', { params: { search: '9' } })).data;
+    const existing = known.find((customer) => customer.phone);
+    await enqueue('customer.create', { ...workspace, tempId: 'temp-cust-2-bbbbb', name: 'Someone else', phone: ` ${existing!.phone} ` }, 'c', p);
+
+    expect(await run()).toMatchObject({ processed: 1, failed: 0, lastError: '' });
+    expect(sent[0].response).toBeUndefined();
+    expect((await loadIdMap(p)).get('temp-cust-2-bbbbb')).toBe(existing!.id);
+    expect(await queueRow(p, 'c')).toEqual({ status: 'completed', retries: 0, error: null });
+  });
+
+  it('goes on after a failed customer, but a failed sale ends the run and what comes after it stays as it was', async () => {
+    await enterModule('POS_GARMENT');
+    await enqueue('stock.count', { ...workspace }, 'unknown', p);
+    await enqueue('sale.final', saleOf(workspace, []), 'empty sale', p);
+    await enqueue('customer.create', { ...workspace, name: '', phone: '' }, 'nameless', p);
+    await enqueue('customer.create', { ...workspace, name: 'Ravi Offline', phone: '' }, 'ravi', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]), 'good sale', p);
+    await setEntryStatus('good sale', 'pending', 'Earlier failure', 2, p);
+
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 2, remaining: 4, lastError: 'items must not be empty' });
+    expect(await queueRow(p, 'nameless')).toEqual({ status: 'pending', retries: 1, error: 'name is required' });
+    expect(await queueRow(p, 'ravi')).toEqual({ status: 'completed', retries: 0, error: null });
+    expect(await queueRow(p, 'empty sale')).toEqual({ status: 'pending', retries: 1, error: 'items must not be empty' });
+    expect(await queueRow(p, 'good sale')).toEqual({ status: 'pending', retries: 2, error: 'Earlier failure' });
+    expect(await queueRow(p, 'unknown')).toEqual({ status: 'pending', retries: 0, error: null });
+  });
+
+  it('marks an entry failed at its fifth failure and still tries it at every run', async () => {
+    await enterModule('POS_GARMENT');
+    await enqueue('sale.final', saleOf(workspace, []), 'stuck', p);
+    await setEntryStatus('stuck', 'pending', 'items must not be empty', 4, p);
+
+    expect(await run()).toMatchObject({ processed: 0, failed: 1, remaining: 1 });
+    expect(await queueRow(p, 'stuck')).toEqual({ status: 'failed', retries: 5, error: 'items must not be empty' });
+    expect(await pendingCount(workspace.orgId, workspace.moduleCode, p)).toBe(0);
+
+    expect(await run()).toMatchObject({ failed: 1, remaining: 1 });
+    expect(await queueRow(p, 'stuck')).toMatchObject({ status: 'failed', retries: 6 });
+
+    const repaired = saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]);
+    await (await openDatabase(p))!.execute('UPDATE sync_queue SET payload = ? WHERE id = ?', [JSON.stringify(repaired), 'stuck']);
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
+    expect(await queueRow(p, 'stuck')).toEqual({ status: 'completed', retries: 6, error: null });
+  });
+
+  it("sends the workspace's entry though fifty older ones of another workspace wait, and leaves those alone", async () => {
+    await enterModule('POS_GARMENT');
+    for (let n = 0; n < 50; n += 1) await enqueue('customer.create', { orgId: 'another store', moduleCode: 'POS_GARMENT', name: 'x' }, `other-${n}`, p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Belt', qty: 1, rate: 300 }]), 'mine', p);
+
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
+    expect(sent.map((request) => request.url)).toEqual(['/sync/sale']);
+    expect(await queueRow(p, 'other-0')).toEqual({ status: 'pending', retries: 0, error: null });
+  });
+
+  it('fails an unknown operation and goes on; sends at most fifty entries, the oldest, and counts what still waits', async () => {
+    await enterModule('POS_GARMENT');
+    for (let n = 0; n < 55; n += 1) await enqueue('stock.count', { ...workspace }, `unknown-${n}`, p);
+    await enqueue('customer.create', { ...workspace, name: 'Too late' }, 'late customer', p);
+    expect(await run()).toEqual({
+      skipped: false, processed: 0, failed: 50, remaining: 50, lastError: 'Unsupported sync operation: stock.count',
+    });
+    expect(await queueRow(p, 'unknown-49')).toEqual({ status: 'pending', retries: 1, error: 'Unsupported sync operation: stock.count' });
+    expect(await queueRow(p, 'unknown-50')).toEqual({ status: 'pending', retries: 0, error: null });
+    expect(await queueRow(p, 'late customer')).toEqual({ status: 'pending', retries: 0, error: null });
+  });
+
+  it('hands a draft to the service and only then drops its local copy; a final bill made from it clears up after itself', async () => {
+    await enterModule('POS_GARMENT');
+    const sql = p.sql!;
+    let statements: string[] = [];
+    p.sql = { ...sql, execute: (id, statement, values) => { statements.push(statement); return sql.execute(id, statement, values); } };
+    const draft = saleOf(workspace, [{ name: 'Saree', qty: 1, rate: 1200 }], { invoiceNumber: `DRAFT-${String(Date.now()).slice(-8)}` });
+    await enqueue('sale.draft', draft, 'draft', p);
+    await saveLocalDraft({ id: 'draft', queueId: 'draft', ...workspace, invoiceNumber: String(draft.invoiceNumber) }, p);
+    statements = [];
+
+    expect(await run()).toMatchObject({ processed: 1, failed: 0 });
+    const completedAt = statements.findIndex((statement) => statement.startsWith('UPDATE sync_queue SET status'));
+    const droppedAt = statements.findIndex((statement) => statement.startsWith('DELETE FROM local_drafts'));
+    expect(completedAt).toBeGreaterThanOrEqual(0);
+    expect(droppedAt).toBeGreaterThan(completedAt);
+    expect(await listLocalDrafts(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+    const drafts = async () => (await client.get<{ data: { invoiceNumber: string }[] }>('/sales/drafts')).data.data.map((d) => d.invoiceNumber);
+    expect(await drafts()).toContain(draft.invoiceNumber);
+
+    // The draft, loaded again and finished offline into a final bill, still has a local row here.
+    await saveLocalDraft({ id: 'reloaded', queueId: 'draft', ...workspace, invoiceNumber: String(draft.invoiceNumber) }, p);
+    expect(await listLocalDrafts(workspace.orgId, workspace.moduleCode, p)).toHaveLength(1);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Saree', qty: 1, rate: 1200 }],
+      { sourceDraftId: 'reloaded', sourceDraftInvoiceNumber: draft.invoiceNumber }), 'final', p);
+    statements = [];
+    expect(await run()).toMatchObject({ processed: 1, failed: 0, remaining: 0 });
+    expect(statements.findIndex((statement) => statement.startsWith('DELETE FROM local_drafts')))
+      .toBeGreaterThan(statements.findIndex((statement) => statement.startsWith('UPDATE sync_queue SET status')));
+    expect(await listLocalDrafts(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+    expect(await drafts()).not.toContain(draft.invoiceNumber);
+  });
+
+  it('skips when the service is out of reach or the session has no workspace, and leaves the queue alone', async () => {
+    await enterModule('POS_GARMENT');
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Cap', qty: 1, rate: 150 }]), 'waiting', p);
+
+    const closed = http.createServer();
+    await new Promise<void>((resolve) => closed.listen(0, '127.0.0.1', resolve));
+    const { port } = closed.address() as AddressInfo;
+    await new Promise((resolve) => closed.close(resolve));
+    const unreachable = clientFor(`http://127.0.0.1:${port}/api`).client;
+    expect(await runUpload(p, () => unreachable)).toEqual({ skipped: true, reason: 'offline', processed: 0, failed: 0 });
+
+    clearWorkspace();
+    expect(await run()).toEqual({ skipped: true, reason: 'no_workspace', processed: 0, failed: 0 });
+    expect(await queueRow(p, 'waiting')).toEqual({ status: 'pending', retries: 0, error: null });
+  });
+
+  it('runs one upload at a time: a second run waits for the first and finds nothing left', async () => {
+    await enterModule('POS_GARMENT');
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Scarf', qty: 1, rate: 250 }]), 'once', p);
+    const [first, second] = await Promise.all([run(), run()]);
+    expect(first).toMatchObject({ processed: 1, remaining: 0 });
+    expect(second).toEqual({ skipped: false, processed: 0, failed: 0, remaining: 0 });
+    expect(sent.filter((request) => request.url === '/sync/sale')).toHaveLength(1);
+  });
+});
