@@ -1,6 +1,7 @@
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost } from '../platform';
 import type { Platform } from '../platform';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { startLocalService, type LocalService } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { clearWorkspace } from '../session/sessionStore';
@@ -71,7 +72,7 @@ describe('invoice number pool', () => {
 describe('reserving the number of a new bill', () => {
   let service: LocalService;
   let p: Platform;
-  const warnings: unknown[][] = [];
+  let warnings: unknown[][] = [];
   beforeAll(async () => {
     service = await startLocalService();
   });
@@ -79,8 +80,7 @@ describe('reserving the number of a new bill', () => {
   beforeEach(async () => {
     await freshSession();
     p = createTestPlatform();
-    warnings.length = 0;
-    vi.spyOn(console, 'warn').mockImplementation((...args: unknown[]) => void warnings.push(args));
+    warnings = captureWarnings();
   });
   afterEach(() => vi.restoreAllMocks());
 

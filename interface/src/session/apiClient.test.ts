@@ -1,6 +1,6 @@
 import http from 'node:http';
-import type { AddressInfo } from 'node:net';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
 import { startLocalService, type LocalService } from '../platform/testing/localService';
 import { ApiError } from './apiClient';
 import { buildUrl } from './apiUrl';
@@ -100,11 +100,11 @@ describe('API client against the local billing service', () => {
 });
 
 describe('API client on replies the billing service does not give on demand', () => {
-  let server: http.Server;
+  let server: LoopbackServer;
   let baseUrl: string;
   const seen: http.IncomingHttpHeaders[] = [];
   beforeAll(async () => {
-    server = http.createServer((request, response) => {
+    server = await startLoopbackServer((request, response) => {
       seen.push(request.headers);
       const path = request.url ?? '';
       if (path.startsWith('/api/empty')) {
@@ -124,13 +124,9 @@ describe('API client on replies the billing service does not give on demand', ()
         response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"ok":true}');
       }
     });
-    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-    baseUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}/api`;
+    baseUrl = server.baseUrl;
   });
-  afterAll(() => {
-    server.closeAllConnections();
-    server.close();
-  });
+  afterAll(() => server.stop());
   beforeEach(freshSession);
 
   it('decodes 204 as empty text, 500 text as an error with that text, repeated headers joined', async () => {

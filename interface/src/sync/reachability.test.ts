@@ -1,6 +1,6 @@
-import http from 'node:http';
-import type { AddressInfo } from 'node:net';
+import type { IncomingHttpHeaders } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
 import { startLocalService, type LocalService } from '../platform/testing/localService';
 import { storeSignIn } from '../session/sessionStore';
 import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
@@ -25,12 +25,10 @@ describe('reachability probe against the local billing service', () => {
   });
 
   it('counts a port nobody listens on, and an address outside the allow-list, as unreachable', async () => {
-    const closed = http.createServer();
-    await new Promise<void>((resolve) => closed.listen(0, '127.0.0.1', resolve));
-    const { port } = closed.address() as AddressInfo;
-    await new Promise((resolve) => closed.close(resolve));
+    const closed = await startLoopbackServer(() => undefined);
+    await closed.stop();
 
-    expect(await probeReachability(clientFor(`http://127.0.0.1:${port}/api`).client)).toBe(false);
+    expect(await probeReachability(clientFor(closed.baseUrl).client)).toBe(false);
     expect(lastKnownReachability()).toBe(false);
     await probeReachability(clientFor(service.baseUrl).client);
     expect(await probeReachability(clientFor('https://billing.example.in/api').client)).toBe(false);
@@ -38,23 +36,19 @@ describe('reachability probe against the local billing service', () => {
 });
 
 describe('reachability probe on answers the billing service does not give', () => {
-  let server: http.Server;
+  let server: LoopbackServer;
   let baseUrl: string;
   let answer: { status: number; type?: string; body?: string; hang?: boolean };
-  let requests: http.IncomingHttpHeaders[] = [];
+  let requests: IncomingHttpHeaders[] = [];
   beforeAll(async () => {
-    server = http.createServer((request, response) => {
+    server = await startLoopbackServer((request, response) => {
       requests.push(request.headers);
       if (answer.hang) return;
       response.writeHead(answer.status, answer.type ? { 'Content-Type': answer.type } : {}).end(answer.body ?? '');
     });
-    await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-    baseUrl = `http://127.0.0.1:${(server.address() as AddressInfo).port}/api`;
+    baseUrl = server.baseUrl;
   });
-  afterAll(() => {
-    server.closeAllConnections();
-    server.close();
-  });
+  afterAll(() => server.stop());
   beforeEach(async () => {
     requests = [];
     await freshSession();

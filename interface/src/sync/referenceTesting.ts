@@ -1,8 +1,7 @@
 // Test helpers for the reference-data caches: a web view storage backed by a map, and a
 // billing service stand-in for answers the real service does not give on demand (failures,
 // odd shapes).
-import { createServer, type IncomingMessage, type ServerResponse } from 'node:http';
-import type { AddressInfo } from 'node:net';
+import { startLoopbackServer } from '../platform/testing/loopbackServer';
 import type { SettingsArea } from '../session/persistentSettings';
 
 export function memoryArea(): SettingsArea & { values: Map<string, string> } {
@@ -28,7 +27,7 @@ export interface ScriptedService {
 /** Answers each request by the path without its query; paths not in the script answer 404. */
 export async function startScriptedService(script: Record<string, ScriptedAnswer>): Promise<ScriptedService> {
   const requests: string[] = [];
-  const server = createServer((request: IncomingMessage, response: ServerResponse) => {
+  const server = await startLoopbackServer((request, response) => {
     const url = (request.url ?? '').replace(/^\/api/, '');
     requests.push(url);
     const answer = script[url.split('?')[0]] ?? { status: 404, body: { success: false, message: 'Not found' } };
@@ -39,14 +38,5 @@ export async function startScriptedService(script: Record<string, ScriptedAnswer
     response.writeHead(answer.status, { 'Content-Type': 'application/json' });
     response.end(JSON.stringify(answer.body));
   });
-  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve));
-  const { port } = server.address() as AddressInfo;
-  return {
-    baseUrl: `http://127.0.0.1:${port}/api`,
-    requests,
-    stop: () => new Promise<void>((resolve) => {
-      server.closeAllConnections();
-      server.close(() => resolve());
-    }),
-  };
+  return { baseUrl: server.baseUrl, requests, stop: server.stop };
 }

@@ -2,6 +2,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import { emptySuggestions } from '../cache/attributeScan';
 import { upsertProducts } from '../cache/catalogue';
 import { getMetaValue } from '../cache/metaStore';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { startLocalService, type LocalService } from '../platform/testing/localService';
 import { createSqlStandIn } from '../platform/testing/sqlStandIn';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
@@ -63,15 +64,14 @@ describe('suggestions merged for quick-add', () => {
 
 describe('fetching suggestions from the billing service', () => {
   let service: LocalService;
-  const warnings: unknown[][] = [];
+  let warnings: unknown[][] = [];
   beforeAll(async () => {
     service = await startLocalService();
   });
   afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
-    warnings.length = 0;
-    vi.spyOn(console, 'warn').mockImplementation((...args: unknown[]) => void warnings.push(args));
+    warnings = captureWarnings();
   });
   afterEach(() => vi.restoreAllMocks());
 

@@ -1,0 +1,221 @@
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { Platform } from '../platform';
+import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
+import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { createTestPlatform } from '../platform/testing/testPlatform';
+import { cacheCounts, saveBootstrapPage, searchCustomers } from '../cache/catalogue';
+import { currentPool, storePoolAllocation } from '../cache/invoicePool';
+import { getMetaValue, setMetaValue } from '../cache/metaStore';
+import { ApiError, type ApiClient } from '../session/apiClient';
+import { customersPath, endpoints } from '../session/serviceEndpoints';
+import { getOrCreateDeviceId, storeSignIn, storeWorkspace } from '../session/sessionStore';
+import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
+import { deltaSync, fullBootstrap, type BootstrapProgress } from './catalogueDownload';
+import { loadModuleSetup } from './referenceCaches';
+import { syncErrorTexts } from './syncErrorText';
+import { syncStatus } from './syncStatus';
+
+interface Sent {
+  method: string;
+  url: string;
+  params?: unknown;
+  headers?: Record<string, string>;
+}
+
+/** The real client, with every request it is asked to send written down. */
+function recording(client: ApiClient, refuse: (url: string) => boolean = () => false) {
+  const sent: Sent[] = [];
+  const note = (method: string, url: string, options?: { params?: unknown; headers?: Record<string, string> }) => {
+    sent.push({ method, url, params: options?.params, headers: options?.headers });
+    if (refuse(url)) throw new ApiError('Request failed with status code 503', { url }, { data: { success: false, message: 'Numbers are busy' }, status: 503, statusText: '', headers: {}, request: { url } });
+  };
+  const wrapped: ApiClient = {
+    ...client,
+    get: async (url, options) => {
+      note('GET', url, options);
+      return client.get(url, options);
+    },
+    post: async (url, data, options) => {
+      note('POST', url, options);
+      return client.post(url, data, options);
+    },
+  };
+  return { client: wrapped, sent };
+}
+
+// A demo store holds a couple of thousand products: each full download takes seconds here.
+describe('downloading a workspace from the local billing service', { timeout: 60000 }, () => {
+  let service: LocalService;
+  let p: Platform;
+  let warnings: unknown[][] = [];
+  beforeAll(async () => {
+    // Small pages, so that a demo store takes several of them.
+    service = await startLocalService({ TAVORIN_BOOTSTRAP_PAGE_SIZE: '600' });
+  });
+  afterAll(() => service.stop());
+  beforeEach(async () => {
+    await freshSession();
+    p = createTestPlatform();
+    warnings = captureWarnings();
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  it('fills the cache page by page, takes a range of invoice numbers and the reference data', async () => {
+    const { storeId, moduleCode } = await signInWithWorkspace(service.baseUrl);
+    const { client, sent } = recording(clientFor(service.baseUrl).client);
+    const progress: BootstrapProgress[] = [];
+    const result = await fullBootstrap((step) => progress.push(step), p, () => client);
+
+    const counts = await cacheCounts(storeId, moduleCode, p);
+    expect([counts.productCount, counts.customerCount]).toEqual([result.totalProducts, result.totalCustomers]);
+    expect(result.totalProducts).toBeGreaterThan(600);
+    expect(result.totalCustomers).toBeGreaterThan(0);
+    expect([counts.lastBootstrapAt, counts.lastSyncAt]).toEqual([result.serverTime, result.serverTime]);
+
+    const pages = sent.filter((request) => request.url === endpoints.syncBootstrap).map((request) => request.params);
+    const productPages = progress.filter((step) => step.phase === 'products').length;
+    const customerPages = progress.length - productPages;
+    expect(productPages).toBeGreaterThan(1);
+    const deviceId = getOrCreateDeviceId();
+    expect(pages).toEqual([
+      ...[...Array(productPages)].map((_, index) => ({ deviceId, productPage: index + 1, customerPage: 1 })),
+      ...[...Array(customerPages)].map((_, index) => ({ deviceId, productPage: 1, customerPage: index + 1 })),
+    ]);
+    expect(progress[0]).toEqual({ phase: 'products', productPage: 2, totalProducts: 600, totalCustomers: 0 });
+    expect(progress.at(-1)).toEqual({ phase: 'customers', customerPage: customerPages + 1, totalProducts: result.totalProducts, totalCustomers: result.totalCustomers });
+    const deviceRequests = sent.filter((request) => request.url.startsWith('/desktop/') || request.url.startsWith('/sync/'));
+    expect(deviceRequests.every((request) => request.headers?.['x-desktop-device-id'] === deviceId)).toBe(true);
+
+    const pool = await currentPool(p);
+    expect(pool).toMatchObject({ status: 'active', range_end: Number(pool?.range_start) + 299 });
+    expect(result.invoicePool).toMatchObject({ rangeStart: pool?.range_start });
+    expect(await loadModuleSetup(storeId, moduleCode, { platform: p })).not.toBeNull();
+    expect(warnings).toEqual([]);
+
+    const status = await syncStatus(p, () => client);
+    expect(status).toMatchObject({ mode: 'online', poolRemaining: 300, productCount: result.totalProducts, scoped: true });
+    expect(status.remote).toBeTypeOf('object');
+  });
+
+  it('brings changes made since the last download, and bootstraps when nothing was ever downloaded', async () => {
+    const { storeId, moduleCode } = await signInWithWorkspace(service.baseUrl);
+    const { client } = clientFor(service.baseUrl);
+    const first = await deltaSync(p, () => client);
+    expect(first).toHaveProperty('totalProducts');
+    const bootstrappedAt = await getMetaValue('lastBootstrapAt', p);
+
+    const phone = `98${String(Date.now()).slice(-8)}`;
+    await client.post(customersPath(moduleCode), { name: 'Delta Customer', phone });
+    const delta = await deltaSync(p, () => client);
+    expect(delta).toMatchObject({ customerCount: 1, productCount: 0 });
+    expect(await searchCustomers(storeId, moduleCode, phone, undefined, p)).toMatchObject([{ name: 'Delta Customer', phone }]);
+    expect(await getMetaValue('lastSyncAt', p)).toBe((delta as { serverTime: string }).serverTime);
+    expect(await getMetaValue('lastBootstrapAt', p)).toBe(bootstrappedAt);
+  });
+
+  it('keeps the previous invoice numbers when the service gives none, and still completes', async () => {
+    await signInWithWorkspace(service.baseUrl);
+    await storePoolAllocation({ allocationId: 'old', rangeStart: 1, rangeEnd: 10 }, p);
+    const { client } = recording(clientFor(service.baseUrl).client, (url) => url === endpoints.allocateNumbers);
+    const result = await fullBootstrap(undefined, p, () => client);
+    expect(result.invoicePool).toBeNull();
+    expect(await currentPool(p)).toMatchObject({ allocation_id: 'old' });
+    expect(warnings).toEqual([['Invoice pool allocation failed:', 'Numbers are busy']]);
+  });
+
+  it('needs a workspace', async () => {
+    await expect(fullBootstrap(undefined, p, () => clientFor(service.baseUrl).client)).rejects.toThrow('Select a store and module before syncing.');
+    expect(await deltaSync(p, () => clientFor(service.baseUrl).client)).toBeNull();
+  });
+
+  it('reports the local counts as offline when the service does not answer', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    await saveBootstrapPage({ orgId: workspace.storeId, moduleCode: workspace.moduleCode, products: [{ id: 'v1' }, { id: 'v2' }] }, p);
+    const status = await syncStatus(p, () => clientFor('https://billing.example.in/api').client);
+    expect(status).toMatchObject({ mode: 'offline', poolRemaining: null, available: true, scoped: true });
+    expect(status.productCount).toBe(2);
+    expect(status.remote).toBeUndefined();
+  });
+});
+
+describe('downloading from a service that answers what the local one does not', () => {
+  let server: LoopbackServer;
+  let baseUrl: string;
+  let answers: (path: string, query: URLSearchParams) => [number, string | object];
+  beforeAll(async () => {
+    server = await startLoopbackServer((request, response) => {
+      const url = new URL(request.url ?? '/', 'http://localhost');
+      const [status, body] = answers(url.pathname.replace(/^\/api/, ''), url.searchParams);
+      const text = typeof body === 'string' ? body : JSON.stringify(body);
+      response.writeHead(status, { 'Content-Type': typeof body === 'string' ? 'text/html' : 'application/json' }).end(text);
+    });
+    baseUrl = server.baseUrl;
+  });
+  afterAll(() => server.stop());
+  beforeEach(async () => {
+    await freshSession();
+    storeSignIn('token', 'refresh', 'org_user', null);
+    storeWorkspace('store-1', 'Mehta Fashion House', 'POS_GARMENT');
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  const product = (id: string) => ({ id, name: `Item ${id}` });
+  /** Three product pages, one customer page without pagination, and no server time anywhere. */
+  function threeProductPages(path: string, query: URLSearchParams): [number, string | object] {
+    if (path !== endpoints.syncBootstrap) return [200, { success: true, data: null }];
+    const page = Number(query.get('productPage'));
+    if (query.get('customerPage') !== '1') return [200, { success: true, data: {} }];
+    return [200, { success: true, data: { products: [product(`p${page}`)], customers: [{ id: `c${page}` }], pagination: { products: { hasMore: page < 3 } } } }];
+  }
+
+  it('follows the pages the service announces and takes the local time when it gives none', async () => {
+    answers = threeProductPages;
+    const p = createTestPlatform();
+    const progress: BootstrapProgress[] = [];
+    const result = await fullBootstrap((step) => progress.push(step), p, () => clientFor(baseUrl).client);
+    expect(progress).toEqual([
+      { phase: 'products', productPage: 2, totalProducts: 1, totalCustomers: 0 },
+      { phase: 'products', productPage: 3, totalProducts: 2, totalCustomers: 0 },
+      { phase: 'products', productPage: 4, totalProducts: 3, totalCustomers: 0 },
+      // The customer phase asks for product page 1 again and keeps only that answer's customers.
+      { phase: 'customers', customerPage: 2, totalProducts: 3, totalCustomers: 1 },
+    ]);
+    expect(result).toEqual({ totalProducts: 3, totalCustomers: 1, serverTime: '2026-01-01T00:00:00.000Z', invoicePool: null });
+    expect(await getMetaValue('lastBootstrapAt', p)).toBe('2026-01-01T00:00:00.000Z');
+    expect(await getMetaValue('lastSyncAt', p)).toBe('2026-01-01T00:00:00.000Z');
+  });
+
+  /** Three product pages, with the n-th bootstrap request answered as given. */
+  function failingRequest(n: number, answer: [number, string | object]) {
+    let requests = 0;
+    return (path: string, query: URLSearchParams): [number, string | object] => {
+      if (path === endpoints.syncBootstrap) requests += 1;
+      return path === endpoints.syncBootstrap && requests === n ? answer : threeProductPages(path, query);
+    };
+  }
+
+  it.each([
+    ['registration answered 404 without a message', (path: string) => (path === endpoints.registerDevice ? [404, { success: false }] : [200, {}]),
+      `Device registration failed: ${syncErrorTexts.notFound}`],
+    ['a product page the server has no route for', failingRequest(2, [404, '<pre>Cannot GET /api/sync/bootstrap</pre>']),
+      `Product download failed (page 2): ${syncErrorTexts.notDeployed}`],
+    ['the first customer page', failingRequest(4, [503, { success: false, message: 'Try later' }]),
+      'Customer download failed (page 1): Try later'],
+  ] as const)('fails with the step\'s message: %s', async (_case, answer, message) => {
+    answers = answer as typeof answers;
+    const p = createTestPlatform();
+    await expect(fullBootstrap(undefined, p, () => clientFor(baseUrl).client)).rejects.toThrow(message);
+    expect(await getMetaValue('lastBootstrapAt', p)).toBe('');
+  });
+
+  it('leaves the pages saved before a failure and the previous bootstrap time', async () => {
+    const p = createTestPlatform();
+    await setMetaValue('lastBootstrapAt', '2025-12-01T00:00:00.000Z', p);
+    answers = failingRequest(3, [500, '']);
+    await expect(fullBootstrap(undefined, p, () => clientFor(baseUrl).client)).rejects.toThrow(`Product download failed (page 3): ${syncErrorTexts.serverError}`);
+    expect((await cacheCounts('store-1', 'POS_GARMENT', p)).productCount).toBe(2);
+    expect(await getMetaValue('lastBootstrapAt', p)).toBe('2025-12-01T00:00:00.000Z');
+  });
+});
