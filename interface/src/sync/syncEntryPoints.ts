@@ -1,0 +1,42 @@
+// The three ways a sync starts: sync (upload, then the delta or a first full download), upload
+// only, and full download (only once nothing waits for upload, so that a fresh catalogue never
+// hides bills the service has not seen). Each says so when the service cannot be reached.
+import { platform } from '../platform';
+import type { Platform } from '../platform';
+import { getMetaValue } from '../cache/metaStore';
+import type { ApiClient } from '../session/apiClient';
+import { apiClient } from '../session/serviceClient';
+import { deltaSync, fullBootstrap, type DeltaResult, type FullBootstrapResult } from './catalogueDownload';
+import { probeReachability } from './reachability';
+import { runUpload, type UploadRunResult } from './uploadRun';
+
+export type SyncEntryResult =
+  | { skipped: true; reason: 'offline' }
+  | { skipped?: false; queue: UploadRunResult; sync?: DeltaResult | FullBootstrapResult | null; blocked?: true };
+
+const offline = { skipped: true, reason: 'offline' } as const;
+
+/** Entries failed in the run, or entries still wait after it. */
+function queueNotEmpty(queue: UploadRunResult): boolean {
+  return queue.failed > 0 || (queue.remaining ?? 0) > 0;
+}
+
+export async function sync(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
+  if (!(await probeReachability(client()))) return offline;
+  const queue = await runUpload(p, client);
+  // The download runs even when entries failed to upload.
+  const downloaded = (await getMetaValue('lastBootstrapAt', p)) ? await deltaSync(p, client) : await fullBootstrap(undefined, p, client);
+  return { queue, sync: downloaded };
+}
+
+export async function uploadOnly(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
+  if (!(await probeReachability(client()))) return offline;
+  return { queue: await runUpload(p, client) };
+}
+
+export async function fullDownload(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
+  if (!(await probeReachability(client()))) return offline;
+  const queue = await runUpload(p, client);
+  if (queueNotEmpty(queue)) return { queue, sync: null, blocked: true };
+  return { queue, sync: await fullBootstrap(undefined, p, client) };
+}
