@@ -89,7 +89,7 @@ export async function selectWaitingEntries(limit = UPLOAD_BATCH, p: Platform = p
   return inUploadOrder(rows.map(operationFromRow));
 }
 
-export function belongsToWorkspace(entry: QueueOperation, orgId: string, moduleCode: string): boolean {
+function belongsToWorkspace(entry: QueueOperation, orgId: string, moduleCode: string): boolean {
   return entry.payload.orgId === orgId && entry.payload.moduleCode === moduleCode;
 }
 
