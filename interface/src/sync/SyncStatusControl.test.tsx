@@ -1,0 +1,155 @@
+// @vitest-environment jsdom
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import type { Platform } from '../platform';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
+import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { createTestPlatform } from '../platform/testing/testPlatform';
+import { cacheCounts } from '../cache/catalogue';
+import { storeSignIn } from '../session/sessionStore';
+import { clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
+import { AppTheme } from '../shell/AppTheme';
+import { enqueue } from './syncQueue';
+import { SyncStatusControl } from './SyncStatusControl';
+import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusControl';
+
+// A full download of a demo store takes seconds here.
+describe('sync status control against the local billing service', { timeout: 60000 }, () => {
+  let service: LocalService;
+  let p: Platform;
+  let services: SyncControlServices;
+  let onRefresh: ReturnType<typeof vi.fn<() => void>>;
+  let announced: number;
+  const countAnnouncement = () => void (announced += 1);
+
+  beforeAll(async () => {
+    service = await startLocalService();
+  });
+  afterAll(() => service.stop());
+  beforeEach(async () => {
+    await freshSession();
+    p = createTestPlatform();
+    const { client } = clientFor(service.baseUrl);
+    services = { platform: p, client: () => client };
+    captureWarnings();
+    onRefresh = vi.fn<() => void>();
+    announced = 0;
+    window.addEventListener(SYNC_COMPLETE_EVENT, countAnnouncement);
+  });
+  afterEach(() => {
+    cleanup();
+    window.removeEventListener(SYNC_COMPLETE_EVENT, countAnnouncement);
+    vi.restoreAllMocks();
+  });
+
+  const show = () => render(<AppTheme><SyncStatusControl services={services} onRefresh={onRefresh} /></AppTheme>);
+  const button = (name: 'Upload' | 'Download') => screen.getByRole('button', { name }) as HTMLButtonElement;
+  /** The hover text of the element showing this text. */
+  async function hoverTextOf(text: string): Promise<string | null> {
+    fireEvent.mouseOver(screen.getByText(text));
+    return (await screen.findByRole('tooltip')).textContent;
+  }
+  const counts = async (workspace: { storeId: string; moduleCode: string }) => {
+    const { productCount, customerCount } = await cacheCounts(workspace.storeId, workspace.moduleCode, p);
+    return { productCount, customerCount };
+  };
+  const offlineCustomer = (workspace: { storeId: string; moduleCode: string }) => enqueue('customer.create', {
+    orgId: workspace.storeId, moduleCode: workspace.moduleCode, tempId: 'temp-cust-1-aaaaa',
+    name: 'Asha Offline', phone: `98${String(Date.now()).slice(-8)}`, gstin: '', customerType: '',
+  }, undefined, p);
+
+  it('shows the connection and the cache of the workspace, and uploads what waits', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    await offlineCustomer(workspace);
+    show();
+
+    await screen.findByText('0 products · 0 customers · 1 pending');
+    expect(screen.getByText('Online')).toBeTruthy();
+    expect(screen.getAllByText('1')).toHaveLength(2); // the count pill and the badge
+    expect(button('Download').disabled).toBe(false);
+
+    fireEvent.click(button('Upload'));
+    expect(screen.getByText('Uploading...')).toBeTruthy();
+    await waitFor(() => expect(onRefresh).toHaveBeenCalledTimes(1));
+    expect(announced).toBe(1);
+    // The service's copy of the customer now sits in the cache in place of the queued one.
+    await screen.findByText('0 products · 1 customers');
+    expect(await hoverTextOf('0 products · 1 customers')).toBe('Uploaded 1 item(s) to server.');
+  });
+
+  it('Upload with nothing waiting says so', async () => {
+    await signInWithWorkspace(service.baseUrl);
+    show();
+    await waitFor(() => expect(button('Upload').disabled).toBe(false));
+
+    fireEvent.click(button('Upload'));
+    await waitFor(() => expect(onRefresh).toHaveBeenCalledTimes(1));
+    expect(announced).toBe(1);
+    expect(await hoverTextOf('0 products · 0 customers')).toBe('Nothing pending to upload.');
+  });
+
+  it('Download fills the cache, says how much, and announces the sync', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    show();
+    await waitFor(() => expect(button('Download').disabled).toBe(false));
+
+    fireEvent.click(button('Download'));
+    expect(screen.getByText('Downloading...')).toBeTruthy();
+    expect(button('Upload').disabled).toBe(true);
+    await waitFor(() => expect(onRefresh).toHaveBeenCalledTimes(1), { timeout: 30000 });
+    expect(announced).toBe(1);
+
+    const { productCount, customerCount } = await counts(workspace);
+    expect(productCount).toBeGreaterThan(0);
+    const label = `${productCount} products · ${customerCount} customers`;
+    await screen.findByText(label);
+    expect(await hoverTextOf(label)).toBe(`Downloaded ${productCount} products and ${customerCount} customers for offline use.`);
+  });
+
+  it('Download while a sale keeps failing reports the upload and downloads nothing', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    // The service refuses a sale without items every time.
+    await enqueue('sale.final', { orgId: workspace.storeId, moduleCode: workspace.moduleCode, invoiceNumber: 'INV-REFUSED-1', items: [] }, undefined, p);
+    show();
+    await screen.findByText('0 products · 0 customers · 1 pending');
+
+    fireEvent.click(button('Download'));
+    await waitFor(() => expect(button('Download').disabled).toBe(false));
+    expect(await hoverTextOf('0 products · 0 customers · 1 pending')).toMatch(/^Upload failed: .+/);
+    expect(onRefresh).not.toHaveBeenCalled();
+    expect(announced).toBe(0);
+    expect(await counts(workspace)).toEqual({ productCount: 0, customerCount: 0 });
+  });
+
+  it('turns Offline the moment the window loses the network, and syncs by itself when it returns', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    await offlineCustomer(workspace);
+    show();
+    await screen.findByText('0 products · 0 customers · 1 pending');
+
+    fireEvent(window, new Event('offline'));
+    expect(screen.getByText('Offline')).toBeTruthy();
+    expect(button('Upload').disabled).toBe(true);
+    expect(button('Download').disabled).toBe(true);
+
+    fireEvent(window, new Event('online'));
+    await waitFor(() => expect(onRefresh).toHaveBeenCalledTimes(1), { timeout: 30000 });
+    expect(announced).toBe(1);
+    expect(screen.getByText('Online')).toBeTruthy();
+    const { productCount, customerCount } = await counts(workspace);
+    expect(productCount).toBeGreaterThan(0);
+    await screen.findByText(`${productCount} products · ${customerCount} customers`);
+  });
+
+  it('without a workspace offers nothing to sync', async () => {
+    const tokens = await demoTokens(service.baseUrl);
+    storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);
+    show();
+
+    await waitFor(() => expect(screen.getByText('Online')).toBeTruthy());
+    expect(screen.getByText('Select a module to sync')).toBeTruthy();
+    expect(button('Upload').disabled).toBe(true);
+    expect(button('Download').disabled).toBe(true);
+    expect(await hoverTextOf('Select a module to sync')).toBe('Choose a store module to download offline cache');
+  });
+});

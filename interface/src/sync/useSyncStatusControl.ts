@@ -1,0 +1,216 @@
+// The state behind the sync status control: whether the billing service answers, what the
+// offline cache holds, and the Upload and Download actions. It rechecks and refreshes on its
+// own while shown, and syncs by itself when the window says the network is back.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { platform } from '../platform';
+import type { Platform } from '../platform';
+import { pendingCount } from '../cache/pendingCount';
+import { hasDatabase } from '../cache/localDatabase';
+import type { ApiClient } from '../session/apiClient';
+import { failureMessage } from '../session/failureMessage';
+import { apiClient } from '../session/serviceClient';
+import { readSession, sessionHasWorkspace } from '../session/sessionStore';
+import { lastKnownReachability, markOffline, probeReachability } from './reachability';
+import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
+import { syncStatus, type SyncStatus } from './syncStatus';
+import { actionFailureText, downloadMessage, emptyStats, uploadMessage, type SyncStats } from './uploadMessage';
+
+/** Announced on the window after every successful sync; carries no data. */
+export const SYNC_COMPLETE_EVENT = 'desktop-sync-complete';
+
+export const RECHECK_EVERY_MS = 8000;
+export const STATS_REFRESH_EVERY_MS = 30000;
+
+/** Where the control's work goes; the terminal's own platform and API client unless given. */
+export interface SyncControlServices {
+  platform: Platform;
+  client: () => ApiClient;
+}
+
+export interface SyncStatusControlOptions {
+  onRefresh?: () => void | Promise<void>;
+  isRefreshing?: boolean;
+  services?: SyncControlServices;
+}
+
+interface ButtonAction {
+  setRunning: (running: boolean) => void;
+  startMessage: string;
+  failureLog: string;
+  failureText: string;
+  work: (p: Platform, client: () => ApiClient) => Promise<void>;
+}
+
+function statsOf(status: SyncStatus, pending: number): SyncStats {
+  return {
+    products: status.productCount,
+    customers: status.customerCount ?? 0,
+    lastSync: status.lastSyncAt || status.lastBootstrapAt || '',
+    poolRemaining: status.poolRemaining,
+    pending,
+  };
+}
+
+function workspaceChosen(): boolean {
+  return sessionHasWorkspace(readSession());
+}
+
+export function useSyncStatusControl({ onRefresh, isRefreshing = false, services }: SyncStatusControlOptions) {
+  const [online, setOnline] = useState(lastKnownReachability);
+  const [uploading, setUploading] = useState(false);
+  const [downloading, setDownloading] = useState(false);
+  const [message, setMessage] = useState('');
+  const [hasWorkspace, setHasWorkspace] = useState(workspaceChosen);
+  const [stats, setStats] = useState<SyncStats>(emptyStats);
+
+  // The timers and window listeners live as long as the control; they reach the page's
+  // latest callback and services through this, not through what they saw when set up.
+  const latest = useRef({ onRefresh, services });
+  useEffect(() => {
+    latest.current = { onRefresh, services };
+  });
+
+  const background = useMemo(() => {
+    const use = () => ({ p: latest.current.services?.platform ?? platform(), client: latest.current.services?.client ?? apiClient });
+
+    async function recheck(): Promise<boolean> {
+      const reachable = await probeReachability(use().client());
+      setOnline(reachable);
+      return reachable;
+    }
+
+    async function refreshStats(): Promise<void> {
+      const { p, client } = use();
+      const session = readSession();
+      const workspace = sessionHasWorkspace(session);
+      setHasWorkspace(workspace);
+      try {
+        const [status, pending] = await Promise.all([
+          syncStatus(p, client),
+          workspace ? pendingCount(session.storeId, session.moduleCode, p) : 0,
+        ]);
+        setStats(statsOf(status, pending));
+      } catch {
+        // The figures shown stay as they were until a later refresh succeeds.
+      }
+    }
+
+    async function afterSync(): Promise<void> {
+      await refreshStats();
+      try {
+        await latest.current.onRefresh?.();
+      } catch (failure) {
+        // The sync itself went through: the page's own reload failing must not undo that news.
+        console.warn('Refresh after sync failed:', failureMessage(failure));
+      }
+      window.dispatchEvent(new Event(SYNC_COMPLETE_EVENT));
+    }
+
+    async function syncOnReconnect(): Promise<void> {
+      try {
+        if (!(await recheck())) return;
+        const { p, client } = use();
+        const result = await sync(p, client);
+        if (result.skipped) return;
+        await afterSync();
+      } catch (failure) {
+        console.warn('Auto sync on reconnect failed:', failureMessage(failure));
+      }
+    }
+
+    return { use, recheck, refreshStats, afterSync, syncOnReconnect };
+  }, []);
+
+  useEffect(() => {
+    void background.recheck();
+    void background.refreshStats();
+    const recheckTimer = window.setInterval(() => void background.recheck(), RECHECK_EVERY_MS);
+    const statsTimer = window.setInterval(() => void background.refreshStats(), STATS_REFRESH_EVERY_MS);
+    const networkBack = () => void background.syncOnReconnect();
+    // The window knows at once; waiting for the next recheck would leave "Online" showing.
+    const networkGone = () => {
+      markOffline();
+      setOnline(false);
+    };
+    window.addEventListener('online', networkBack);
+    window.addEventListener('offline', networkGone);
+    return () => {
+      window.clearInterval(recheckTimer);
+      window.clearInterval(statsTimer);
+      window.removeEventListener('online', networkBack);
+      window.removeEventListener('offline', networkGone);
+    };
+  }, [background]);
+
+  const busy = uploading || downloading || isRefreshing;
+  const canAct = hasWorkspace && online && !busy;
+
+  /** Upload and Download alike: one at a time, and a failure becomes the message and a log line. */
+  async function runButtonAction({ setRunning, startMessage, failureLog, failureText, work }: ButtonAction): Promise<void> {
+    if (!canAct) return;
+    setRunning(true);
+    setMessage(startMessage);
+    try {
+      const { p, client } = background.use();
+      await work(p, client);
+    } catch (failure) {
+      console.warn(failureLog, failureMessage(failure));
+      setMessage(actionFailureText(failure, failureText));
+    } finally {
+      setRunning(false);
+    }
+  }
+
+  const upload = () => runButtonAction({
+    setRunning: setUploading,
+    startMessage: '',
+    failureLog: 'Upload sync failed:',
+    failureText: 'Upload failed.',
+    work: async (p, client) => {
+      const result = await uploadOnly(p, client);
+      if (result.skipped) {
+        setMessage('Cannot sync while offline.');
+        return;
+      }
+      setMessage(uploadMessage(result.queue, 'Nothing pending to upload.'));
+      // A run that found the service gone after all has synced nothing to announce.
+      if (result.queue?.skipped && result.queue.reason === 'offline') return;
+      await background.afterSync();
+    },
+  });
+
+  const download = () => runButtonAction({
+    setRunning: setDownloading,
+    startMessage: 'Downloading full offline cache...',
+    failureLog: 'Full download failed:',
+    failureText: 'Download failed.',
+    work: async (p, client) => {
+      const result = await fullDownload(p, client);
+      if (result.skipped) {
+        setMessage('Cannot download while offline.');
+        return;
+      }
+      if (result.blocked) {
+        setMessage(uploadMessage(result.queue, 'Upload pending items before full download.'));
+        return;
+      }
+      setMessage(downloadMessage(result.sync));
+      await background.afterSync();
+    },
+  });
+
+  return {
+    online,
+    uploading,
+    downloading,
+    busy,
+    message,
+    hasWorkspace,
+    hasDatabase: hasDatabase(services?.platform ?? platform()),
+    stats,
+    canAct,
+    recheck: () => void background.recheck(),
+    upload: () => void upload(),
+    download: () => void download(),
+  };
+}
