@@ -18,7 +18,7 @@ describe('sync status control against the local billing service', { timeout: 600
   let service: LocalService;
   let p: Platform;
   let services: SyncControlServices;
-  let onRefresh: ReturnType<typeof vi.fn<() => void>>;
+  let onRefresh: ReturnType<typeof vi.fn<() => void | Promise<void>>>;
   let announced: number;
   const countAnnouncement = () => void (announced += 1);
 
@@ -32,7 +32,7 @@ describe('sync status control against the local billing service', { timeout: 600
     const { client } = clientFor(service.baseUrl);
     services = { platform: p, client: () => client };
     captureWarnings();
-    onRefresh = vi.fn<() => void>();
+    onRefresh = vi.fn<() => void | Promise<void>>();
     announced = 0;
     window.addEventListener(SYNC_COMPLETE_EVENT, countAnnouncement);
   });
@@ -85,6 +85,17 @@ describe('sync status control against the local billing service', { timeout: 600
     fireEvent.click(button('Upload'));
     await waitFor(() => expect(onRefresh).toHaveBeenCalledTimes(1));
     expect(announced).toBe(1);
+    expect(await hoverTextOf('0 products · 0 customers')).toBe('Nothing pending to upload.');
+  });
+
+  it('a failing reload of the page neither hides the upload result nor stops the announcement', async () => {
+    await signInWithWorkspace(service.baseUrl);
+    onRefresh.mockRejectedValue(new Error('Store list failed'));
+    show();
+    await waitFor(() => expect(button('Upload').disabled).toBe(false));
+
+    fireEvent.click(button('Upload'));
+    await waitFor(() => expect(announced).toBe(1));
     expect(await hoverTextOf('0 products · 0 customers')).toBe('Nothing pending to upload.');
   });
 

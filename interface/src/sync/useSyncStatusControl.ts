@@ -173,8 +173,6 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
         return;
       }
       setMessage(uploadMessage(result.queue, 'Nothing pending to upload.'));
-      // A run that found the service gone after all has synced nothing to announce.
-      if (result.queue?.skipped && result.queue.reason === 'offline') return;
       await background.afterSync();
     },
   });
