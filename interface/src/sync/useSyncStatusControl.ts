@@ -71,16 +71,16 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
   });
 
   const background = useMemo(() => {
-    const use = () => ({ p: latest.current.services?.platform ?? platform(), client: latest.current.services?.client ?? apiClient });
+    const wiring = () => ({ p: latest.current.services?.platform ?? platform(), client: latest.current.services?.client ?? apiClient });
 
     async function recheck(): Promise<boolean> {
-      const reachable = await probeReachability(use().client());
+      const reachable = await probeReachability(wiring().client());
       setOnline(reachable);
       return reachable;
     }
 
     async function refreshStats(): Promise<void> {
-      const { p, client } = use();
+      const { p, client } = wiring();
       const session = readSession();
       const workspace = sessionHasWorkspace(session);
       setHasWorkspace(workspace);
@@ -109,7 +109,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     async function syncOnReconnect(): Promise<void> {
       try {
         if (!(await recheck())) return;
-        const { p, client } = use();
+        const { p, client } = wiring();
         const result = await sync(p, client);
         if (result.skipped) return;
         await afterSync();
@@ -118,7 +118,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       }
     }
 
-    return { use, recheck, refreshStats, afterSync, syncOnReconnect };
+    return { wiring, recheck, refreshStats, afterSync, syncOnReconnect };
   }, []);
 
   useEffect(() => {
@@ -151,7 +151,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     setRunning(true);
     setMessage(startMessage);
     try {
-      const { p, client } = background.use();
+      const { p, client } = background.wiring();
       await work(p, client);
     } catch (failure) {
       console.warn(failureLog, failureMessage(failure));
