@@ -1,8 +1,8 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost } from '../platform';
 import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { clearWorkspace } from '../session/sessionStore';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
@@ -70,13 +70,9 @@ describe('invoice number pool', () => {
 });
 
 describe('reserving the number of a new bill', () => {
-  let service: LocalService;
+  const service = localServiceForSuite();
   let p: Platform;
   let warnings: unknown[][] = [];
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
     p = createTestPlatform();

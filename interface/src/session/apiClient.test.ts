@@ -1,7 +1,7 @@
 import http from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { ApiError } from './apiClient';
 import { buildUrl } from './apiUrl';
 import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
@@ -24,11 +24,7 @@ describe('buildUrl', () => {
 });
 
 describe('API client against the local billing service', () => {
-  let service: LocalService;
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
+  const service = localServiceForSuite();
   beforeEach(freshSession);
 
   it('sends the bearer token and answers the decoded reply', async () => {

@@ -1,5 +1,5 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createNodeHttpService } from '../platform/testing/nodeHttpService';
 import { createApiClient, type ApiClient, type ApiResponse } from './apiClient';
 import { isAllowedRole, type SessionUser } from './sessionRules';
@@ -39,10 +39,9 @@ function stepsWith(client: Pick<ApiClient, 'post'>, deviceId: string, answer = f
 const failureOf = (promise: Promise<unknown>) => promise.then(() => 'signed in', (error: Error) => error.message);
 
 describe('signing in against the local billing service', () => {
-  let service: LocalService;
+  const service = localServiceForSuite({ TAVORIN_LOGIN_MAX_FAILURES: '3' });
   let client: ApiClient;
-  beforeAll(async () => {
-    service = await startLocalService({ TAVORIN_LOGIN_MAX_FAILURES: '3' });
+  beforeAll(() => {
     const http = createNodeHttpService();
     client = createApiClient({
       baseUrl: service.baseUrl,
@@ -51,7 +50,6 @@ describe('signing in against the local billing service', () => {
       reloadAtLogin: () => {},
     });
   });
-  afterAll(() => service.stop());
 
   let device = 0;
   let deviceId: string;

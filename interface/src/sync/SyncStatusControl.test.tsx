@@ -1,9 +1,9 @@
 // @vitest-environment jsdom
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts } from '../cache/catalogue';
 import { storeSignIn } from '../session/sessionStore';
@@ -15,17 +15,13 @@ import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusCo
 
 // A full download of a demo store takes seconds here.
 describe('sync status control against the local billing service', { timeout: 60000 }, () => {
-  let service: LocalService;
+  const service = localServiceForSuite();
   let p: Platform;
   let services: SyncControlServices;
   let onRefresh: ReturnType<typeof vi.fn<() => void | Promise<void>>>;
   let announced: number;
   const countAnnouncement = () => void (announced += 1);
 
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
     p = createTestPlatform();

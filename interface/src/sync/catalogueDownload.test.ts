@@ -2,7 +2,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } 
 import type { Platform } from '../platform';
 import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts, saveBootstrapPage, searchCustomers } from '../cache/catalogue';
 import { currentPool, storePoolAllocation } from '../cache/invoicePool';
@@ -46,14 +46,10 @@ function recording(client: ApiClient, refuse: (url: string) => boolean = () => f
 
 // A demo store holds a couple of thousand products: each full download takes seconds here.
 describe('downloading a workspace from the local billing service', { timeout: 60000 }, () => {
-  let service: LocalService;
+  // Small pages, so that a demo store takes several of them.
+  const service = localServiceForSuite({ TAVORIN_BOOTSTRAP_PAGE_SIZE: '600' });
   let p: Platform;
   let warnings: unknown[][] = [];
-  beforeAll(async () => {
-    // Small pages, so that a demo store takes several of them.
-    service = await startLocalService({ TAVORIN_BOOTSTRAP_PAGE_SIZE: '600' });
-  });
-  afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
     p = createTestPlatform();

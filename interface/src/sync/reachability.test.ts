@@ -1,17 +1,13 @@
 import type { IncomingHttpHeaders } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { storeSignIn } from '../session/sessionStore';
 import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
 import { lastKnownReachability, markOffline, probeReachability } from './reachability';
 
 describe('reachability probe against the local billing service', () => {
-  let service: LocalService;
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
+  const service = localServiceForSuite();
   beforeEach(freshSession);
 
   it('counts a signed-in answer and a refused token alike as reachable', async () => {

@@ -1,9 +1,9 @@
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { emptySuggestions } from '../cache/attributeScan';
 import { getMetaValue, setMetaValue } from '../cache/metaStore';
 import { platformWithoutHost } from '../platform';
 import type { Platform } from '../platform';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { ApiError } from '../session/apiClient';
 import { storeWorkspace } from '../session/sessionStore';
@@ -123,11 +123,7 @@ describe('cached reference records', () => {
 });
 
 describe('refreshing from the billing service', () => {
-  let service: LocalService;
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
+  const service = localServiceForSuite();
   beforeEach(() => freshSession());
 
   it('caches the organisation settings and the module setup of the session\'s workspace', async () => {

@@ -1,9 +1,9 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { emptySuggestions } from '../cache/attributeScan';
 import { upsertProducts } from '../cache/catalogue';
 import { getMetaValue } from '../cache/metaStore';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createSqlStandIn } from '../platform/testing/sqlStandIn';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
@@ -63,12 +63,8 @@ describe('suggestions merged for quick-add', () => {
 });
 
 describe('fetching suggestions from the billing service', () => {
-  let service: LocalService;
+  const service = localServiceForSuite();
   let warnings: unknown[][] = [];
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
     warnings = captureWarnings();

@@ -1,7 +1,7 @@
-import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts } from '../cache/catalogue';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
@@ -10,13 +10,9 @@ import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 
 // Every full download of a demo store takes seconds here.
 describe('sync entry points against the local billing service', { timeout: 60000 }, () => {
-  let service: LocalService;
+  const service = localServiceForSuite();
   let p: Platform;
   let workspace: { storeId: string; moduleCode: string };
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
   beforeEach(async () => {
     await freshSession();
     p = createTestPlatform();

@@ -1,11 +1,11 @@
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it } from 'vitest';
 import type { Platform } from '../platform';
 import { openDatabase } from '../cache/localDatabase';
 import { listLocalDrafts, saveLocalDraft } from '../cache/localDrafts';
 import { pendingCount } from '../cache/pendingCount';
-import { startLocalService, type LocalService } from '../platform/testing/localService';
+import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
 import type { ApiClient, ApiResponse } from '../session/apiClient';
 import { clearWorkspace } from '../session/sessionStore';
@@ -36,17 +36,13 @@ function saleOf(workspace: QueuePayload, items: unknown[], extra: QueuePayload =
 }
 
 describe('upload run against the local billing service', () => {
-  let service: LocalService;
+  const service = localServiceForSuite();
   let client: ApiClient;
   let sent: { url: string; body: unknown; response?: ApiResponse }[];
   let p: Platform;
   let workspace: { orgId: string; moduleCode: string };
   const run = () => runUpload(p, () => client);
 
-  beforeAll(async () => {
-    service = await startLocalService();
-  });
-  afterAll(() => service.stop());
 
   async function enterModule(moduleCode: string) {
     const { storeId } = await signInWithModule(service.baseUrl, moduleCode);

@@ -9,6 +9,7 @@ import { hasDatabase } from '../cache/localDatabase';
 import type { ApiClient } from '../session/apiClient';
 import { failureMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
+import type { TerminalServices } from '../session/terminalServices';
 import { readSession, sessionHasWorkspace } from '../session/sessionStore';
 import { lastKnownReachability, markOffline, probeReachability } from './reachability';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
@@ -22,10 +23,7 @@ export const RECHECK_EVERY_MS = 8000;
 export const STATS_REFRESH_EVERY_MS = 30000;
 
 /** Where the control's work goes; the terminal's own platform and API client unless given. */
-export interface SyncControlServices {
-  platform: Platform;
-  client: () => ApiClient;
-}
+export type SyncControlServices = TerminalServices;
 
 export interface SyncStatusControlOptions {
   onRefresh?: () => void | Promise<void>;

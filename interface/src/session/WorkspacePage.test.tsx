@@ -1,0 +1,111 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, within } from '@testing-library/react';
+import { MemoryRouter, Route, Routes } from 'react-router';
+import type { Platform } from '../platform';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
+import { localServiceForSuite } from '../platform/testing/localService';
+import { createTestPlatform } from '../platform/testing/testPlatform';
+import { cacheCounts } from '../cache/catalogue';
+import { AppTheme } from '../shell/AppTheme';
+import { syncErrorTexts } from '../sync/syncErrorText';
+import { ApiError, type ApiClient } from './apiClient';
+import { endpoints } from './serviceEndpoints';
+import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
+import type { TerminalServices } from './terminalServices';
+import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
+import { WorkspacePage } from './WorkspacePage';
+
+/** A client that refuses device registration as a server without the desktop routes would. */
+function withoutDeviceRoutes(client: ApiClient): ApiClient {
+  return {
+    ...client,
+    post: async (url, data, options) => {
+      if (url !== endpoints.registerDevice) return client.post(url, data, options);
+      const request = { url };
+      throw new ApiError('Request failed with status code 404', request, { data: '', status: 404, statusText: '', headers: {}, request });
+    },
+  };
+}
+
+// Choosing a workspace downloads a demo store, which takes seconds here.
+describe('workspace page against the local billing service', { timeout: 60000 }, () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let errors: unknown[][];
+  beforeEach(async () => {
+    await freshSession();
+    p = createTestPlatform();
+    captureWarnings();
+    errors = [];
+    vi.spyOn(console, 'error').mockImplementation((...args: unknown[]) => void errors.push(args));
+  });
+  afterEach(() => {
+    cleanup();
+    vi.restoreAllMocks();
+  });
+
+  async function open(email: string, client: (real: ApiClient) => ApiClient = (real) => real) {
+    const tokens = await demoTokens(service.baseUrl, email);
+    storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', { email });
+    // A workspace left from before is gone once the page opens.
+    storeWorkspace('old-store', 'Old Store', 'POS_PHARMA');
+    const wired = client(clientFor(service.baseUrl).client);
+    const services: TerminalServices = { platform: p, client: () => wired };
+    render(
+      <AppTheme>
+        <MemoryRouter initialEntries={['/workspace']}>
+          <Routes>
+            <Route path="/workspace" element={<WorkspacePage services={services} />} />
+            <Route path="/billing" element={<p>Billing screen</p>} />
+          </Routes>
+        </MemoryRouter>
+      </AppTheme>,
+    );
+  }
+
+  it('offers every module of every store, and a chosen module is downloaded before billing opens', async () => {
+    await open('cashier@demo.tavorin.test');
+    const fashion = (await screen.findByText('Mehta Fashion House, MG Road')).closest('.MuiCard-root') as HTMLElement;
+    expect(within(fashion).getAllByRole('button').map((button) => button.textContent)).toEqual(['Garments & Apparel', 'Footwear POS']);
+    const warehouse = screen.getByText('Mehta Warehouse, Bhiwandi').closest('.MuiCard-root') as HTMLElement;
+    expect(within(warehouse).queryAllByRole('button')).toEqual([]);
+    expect(within(warehouse).getByText('This store has no billing modules yet.')).toBeTruthy();
+    expect(readSession().storeId).toBe('');
+    expect(screen.getByTestId('header-subtitle').textContent).toBe('Desktop billing terminal');
+
+    fireEvent.click(screen.getByRole('button', { name: 'Pharma POS' }));
+    await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    const { storeId, storeName, moduleCode } = readSession();
+    expect([storeName, moduleCode]).toEqual(['Sanjeevani Medicals', 'POS_PHARMA']);
+    const counts = await cacheCounts(storeId, moduleCode, p);
+    expect(counts.productCount).toBeGreaterThan(0);
+    expect(counts.lastBootstrapAt).not.toBe('');
+  });
+
+  it('prepares the only workspace of an organisation without a click', async () => {
+    await open('solo@demo.tavorin.test');
+    await screen.findByText('Single module found. Preparing billing terminal...');
+    await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    expect(readSession().moduleCode).not.toBe('');
+  });
+
+  it('shows why the first download failed, does not try again by itself, and lets the cashier bill online', async () => {
+    await open('solo@demo.tavorin.test', withoutDeviceRoutes);
+    const alert = await screen.findByText(`Device registration failed: ${syncErrorTexts.notFound}`);
+    expect(errors.map(([first]) => first)).toEqual(['Initial bootstrap failed:']);
+    expect(screen.queryByRole('progressbar')).toBeNull();
+
+    // The workspace stays chosen: billing works online and with whatever the cache holds.
+    expect(readSession().storeId).not.toBe('');
+    fireEvent.click(within(alert.closest('[role="alert"]') as HTMLElement).getByRole('button', { name: 'Continue online' }));
+    await screen.findByText('Billing screen');
+    expect(errors).toHaveLength(1);
+  });
+
+  it('says so when the stores cannot be loaded', async () => {
+    await open('cashier@demo.tavorin.test', () => clientFor('https://billing.example.in/api').client);
+    await screen.findByText('Failed to load stores.');
+    expect(screen.getByText('No active store found')).toBeTruthy();
+  });
+});

@@ -1,0 +1,105 @@
+// Route "/workspace": the cashier ties the terminal to one store and module, and the offline
+// cache of that workspace is downloaded before billing starts.
+import Alert from '@mui/material/Alert';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import Chip from '@mui/material/Chip';
+import CircularProgress from '@mui/material/CircularProgress';
+import Stack from '@mui/material/Stack';
+import Typography from '@mui/material/Typography';
+import { moduleInfo } from './moduleCatalogue';
+import { PageLayout } from './PageLayout';
+import type { TerminalServices } from './terminalServices';
+import { useWorkspacePage, type StoreRecord, type WorkspaceChoice } from './useWorkspacePage';
+
+const cardShape = { borderRadius: '36px', border: 1, borderColor: 'divider' } as const;
+
+function Logo() {
+  return (
+    <Box component="img" src="/favicon.png" alt=""
+      sx={{ width: 56, height: 56, mx: 'auto', mb: 1.5, display: 'block', borderRadius: '24px', boxShadow: '0 4px 12px rgba(15,23,42,0.08)' }} />
+  );
+}
+
+function ModuleButton({ code, disabled, onChoose }: { code: string; disabled: boolean; onChoose: () => void }) {
+  const { label, colour } = moduleInfo(code);
+  return (
+    <Button
+      variant="outlined"
+      disabled={disabled}
+      onClick={onChoose}
+      sx={{
+        minWidth: 120, fontWeight: 700, color: colour, borderColor: colour, bgcolor: `${colour}10`,
+        '&:hover': { borderColor: colour, bgcolor: `${colour}18` },
+      }}
+    >
+      {label}
+    </Button>
+  );
+}
+
+function StoreCard({ store, busy, onChoose }: { store: StoreRecord; busy: boolean; onChoose: (choice: WorkspaceChoice) => void }) {
+  const modules = store.unlockedModules ?? [];
+  return (
+    <Card elevation={0} sx={{ ...cardShape, p: 3, bgcolor: 'background.paper', boxShadow: '0 4px 20px rgba(15, 23, 42, 0.05)' }}>
+      <Logo />
+      <Typography variant="h6" component="h2" sx={{ fontWeight: 800 }}>{store.name}</Typography>
+      <Typography variant="body2" color="text.secondary" sx={{ mb: 2.5 }}>Choose billing module for this terminal</Typography>
+      {modules.length > 0 ? (
+        <Stack direction="row" sx={{ gap: 1, flexWrap: 'wrap', justifyContent: 'center' }}>
+          {modules.map((code) => (
+            <ModuleButton key={code} code={code} disabled={busy} onChoose={() => onChoose({ store, moduleCode: code })} />
+          ))}
+        </Stack>
+      ) : (
+        <Chip size="small" variant="outlined" color="warning" label="This store has no billing modules yet." />
+      )}
+    </Card>
+  );
+}
+
+function NoStoreCard() {
+  return (
+    <Card elevation={1} sx={{ ...cardShape, p: 4 }}>
+      <Logo />
+      <Typography variant="h6" component="h2" sx={{ fontWeight: 800 }}>No active store found</Typography>
+      <Typography variant="body2" color="text.secondary">
+        Finish setting up your organisation, its stores and their billing modules on the billing web application first.
+      </Typography>
+    </Card>
+  );
+}
+
+export function WorkspacePage({ services }: { services?: TerminalServices }) {
+  const page = useWorkspacePage(services);
+  let content = null;
+  if (page.loading || page.preparingSingle) {
+    content = <Box sx={{ py: 6, display: 'flex', justifyContent: 'center' }}><CircularProgress /></Box>;
+  } else if (page.stores.length === 0 || page.choices.length === 0) {
+    content = <NoStoreCard />;
+  } else if (page.choices.length >= 2) {
+    content = (
+      <Stack sx={{ gap: 2 }}>
+        {page.stores.map((store) => <StoreCard key={String(store.id)} store={store} busy={page.busy} onChoose={page.choose} />)}
+      </Stack>
+    );
+  }
+  return (
+    <PageLayout showSwitch={false} onRefresh={page.loadStores} isRefreshing={page.loading} services={services} centred>
+      <Box sx={{ width: '100%', maxWidth: 520, textAlign: 'center' }}>
+        <Typography color="text.secondary" sx={{ lineHeight: 1.6, mb: 3 }}>
+          Pick the store and billing module for this terminal. Offline cache downloads automatically when you're online.
+        </Typography>
+        {page.error && (
+          <Alert severity="error" sx={{ mb: 2, textAlign: 'left' }}
+            action={<Button size="small" color="inherit" onClick={page.continueOnline}>Continue online</Button>}>
+            {page.error}
+          </Alert>
+        )}
+        {page.progress && <Alert severity="info" sx={{ mb: 2, textAlign: 'left' }}>{page.progress}</Alert>}
+        {content}
+      </Box>
+    </PageLayout>
+  );
+}

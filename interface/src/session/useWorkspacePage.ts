@@ -1,0 +1,111 @@
+// The workspace page's state: the stores of the organisation, the choice of a store and
+// module, and the first download of the offline cache that follows it. Arriving here always
+// leaves the terminal without a workspace until a new choice is made.
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { useNavigate } from 'react-router';
+import { platform } from '../platform';
+import { fullBootstrap } from '../sync/catalogueDownload';
+import { probeReachability } from '../sync/reachability';
+import { syncErrorText } from '../sync/syncErrorText';
+import { answerMessage, failureMessage } from './failureMessage';
+import { apiClient } from './serviceClient';
+import { endpoints } from './serviceEndpoints';
+import { clearWorkspace, storeWorkspace } from './sessionStore';
+import type { TerminalServices } from './terminalServices';
+
+export interface StoreRecord {
+  id: string | number;
+  name: string;
+  unlockedModules?: string[];
+}
+
+export interface WorkspaceChoice {
+  store: StoreRecord;
+  moduleCode: string;
+}
+
+
+export function workspaceChoices(stores: StoreRecord[]): WorkspaceChoice[] {
+  return stores.flatMap((store) => (store.unlockedModules ?? []).map((moduleCode) => ({ store, moduleCode })));
+}
+
+export function useWorkspacePage(services: TerminalServices = { platform: platform(), client: apiClient }) {
+  const navigate = useNavigate();
+  const [stores, setStores] = useState<StoreRecord[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [error, setError] = useState('');
+  const [busy, setBusy] = useState(false);
+  const [progress, setProgress] = useState('');
+  const [autoChosen, setAutoChosen] = useState(false);
+  const servicesRef = useRef(services);
+
+  const loadStores = useCallback(async () => {
+    setLoading(true);
+    setError('');
+    try {
+      const response = await servicesRef.current.client().get<{ stores?: StoreRecord[] }>(endpoints.myWorkspaces);
+      setStores(Array.isArray(response.data?.stores) ? response.data.stores : []);
+    } catch (failure) {
+      setError(answerMessage(failure) || 'Failed to load stores.');
+    } finally {
+      setLoading(false);
+    }
+  }, []);
+
+  const choose = useCallback(async ({ store, moduleCode }: WorkspaceChoice) => {
+    const { platform: p, client } = servicesRef.current;
+    storeWorkspace(String(store.id), store.name, moduleCode);
+    if (!(await probeReachability(client()))) {
+      navigate('/billing', { replace: true });
+      return;
+    }
+    setBusy(true);
+    setProgress('Downloading products and customers for offline billing...');
+    setError('');
+    try {
+      const result = await fullBootstrap((step) => {
+        setProgress(step.phase === 'customers'
+          ? `Syncing customers... (${step.totalCustomers} saved)`
+          : `Syncing products... (${step.totalProducts} saved)`);
+      }, p, client);
+      setProgress(`Ready offline: ${result.totalProducts} products, ${result.totalCustomers} customers cached.`);
+      navigate('/billing', { replace: true });
+    } catch (failure) {
+      console.error('Initial bootstrap failed:', failureMessage(failure));
+      setError(syncErrorText(failure));
+      setProgress('');
+    } finally {
+      setBusy(false);
+    }
+  }, [navigate]);
+
+  useEffect(() => {
+    clearWorkspace();
+    void loadStores();
+  }, [loadStores]);
+
+  const choices = workspaceChoices(stores);
+  // One choice is made for the cashier, once per visit: a failed download is not retried by
+  // reloading the store list.
+  const single = choices.length === 1 ? choices[0] : null;
+  useEffect(() => {
+    if (loading || busy || error || autoChosen || !single) return;
+    setAutoChosen(true);
+    setProgress('Single module found. Preparing billing terminal...');
+    void choose(single);
+  }, [loading, busy, error, autoChosen, single, choose]);
+
+  return {
+    stores,
+    choices,
+    loading,
+    error,
+    busy,
+    progress,
+    /** The single choice is being prepared for the cashier. */
+    preparingSingle: choices.length === 1 && autoChosen && !error,
+    loadStores,
+    choose,
+    continueOnline: () => navigate('/billing', { replace: true }),
+  };
+}
