@@ -32,7 +32,8 @@ export async function shownSession(page) {
 
 export async function clickButton(page, text) {
   const button = await page.waitForFunction(
-    (t) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t && !b.disabled),
+    (t) => [...document.querySelectorAll('button')].find((b) => !b.disabled && b.offsetParent !== null
+      && (b.textContent.trim() === t || b.getAttribute('aria-label') === t)),
     { timeout: 15000 },
     text,
   );
@@ -61,7 +62,8 @@ export async function fill(page, label, value) {
 }
 
 /**
- * Signs in on the sign-in page, which replaces its history entry with "/workspace". Answers the
+ * Signs in on the sign-in page, which replaces its history entry with "/workspace" (from where
+ * an organisation with a single workspace goes on to "/billing" by itself). Answers the
  * tokens the billing service issued, read from the reply as it passed through the host's bridge:
  * without a protected store the interface keeps them nowhere a test could read.
  */
@@ -77,7 +79,7 @@ export async function signIn(page, { email, password }) {
     window.__e2eSignInAnswers = { answers, stop: () => bridge.answered.disconnect(record) };
   });
   await page.keyboard.press('Enter');
-  await waitForScreen(page, 'Choose a workspace', '/workspace');
+  await page.waitForFunction(() => ['/workspace', '/billing'].includes(location.pathname), { timeout: 15000 });
   return page.evaluate(() => {
     const { answers, stop } = window.__e2eSignInAnswers;
     stop();
@@ -95,12 +97,15 @@ export async function signIn(page, { email, password }) {
   });
 }
 
-export async function useWorkspace(page, { storeId, storeName = '', moduleCode = '' }) {
-  await waitForScreen(page, 'Choose a workspace', '/workspace');
-  await fill(page, 'Store id', storeId);
-  await fill(page, 'Store name', storeName);
-  await fill(page, 'Module code', moduleCode);
-  await clickButton(page, 'Use workspace');
+/** Chooses a module of a store on the workspace page and waits for billing, after the first download. */
+export async function useWorkspace(page, { storeName, moduleLabel }) {
+  await waitForScreen(page, 'Tavorin', '/workspace');
+  const button = await page.waitForFunction((store, label) => {
+    const card = [...document.querySelectorAll('h2')].find((h) => h.textContent === store)?.closest('.MuiCard-root');
+    return [...(card?.querySelectorAll('button') ?? [])].find((b) => b.textContent === label && !b.disabled);
+  }, { timeout: 15000 }, storeName, moduleLabel);
+  await button.asElement().click();
+  await page.waitForFunction(() => location.pathname === '/billing', { timeout: 120000 });
 }
 
 /** Loads the interface afresh at a path, as a reload there would. */
@@ -153,13 +158,13 @@ export async function durableSettings(page) {
  * Waits until the host holds the session the screen shows: the durable copy equals the web
  * view's storage, and the keyring holds both tokens exactly when signed in. The interface
  * writes to the host in the background, and a reload cuts off writes not yet sent. The sign-in
- * page shows no session: there it waits for a signed-out one, as after a sign-out.
+ * and workspace pages show no session: there the path says which one to wait for.
  */
 export async function waitForSessionStored(page) {
   const deadline = Date.now() + 15000;
   for (;;) {
     const state = await page.evaluate(() => document.querySelector('[data-testid="session-session-state"]')?.textContent
-      ?? (location.pathname === '/login' ? 'signed out' : null));
+      ?? { '/login': 'signed out', '/workspace': 'signed in without workspace' }[location.pathname] ?? null);
     const signedIn = state !== 'signed out';
     const durable = await durableSettings(page);
     const local = await page.evaluate((names) => names.map((name) => localStorage.getItem(name)), sessionSettingNames);

@@ -1,5 +1,6 @@
 // The offline database file in the real per-user data directory: made with its whole schema on
-// first use, and the same file, rows and all, at the next start.
+// first use, filled by the first download of a workspace, and the same file, rows and all, at
+// the next start.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
@@ -7,7 +8,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { repoRoot } from '../lib/paths.mjs';
-import { signIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { durableSettings, signIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
@@ -33,7 +34,8 @@ describe('offline database file', () => {
   let home;
   let file;
   let terminal;
-  const workspace = { storeId: 'store-17', storeName: 'MG Road', moduleCode: 'POS_GARMENT' };
+  const workspace = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
+  let storeId;
 
   before(async () => {
     display = await startDisplay();
@@ -48,20 +50,24 @@ describe('offline database file', () => {
     if (home) fs.rmSync(home, { recursive: true, force: true });
   });
 
-  it('appears in the data directory with the full schema when billing first uses it', async () => {
+  it('appears in the data directory with the full schema once signed in, and the first download fills it', async () => {
     const names = schemaNames();
     assert.equal(names.length, 13);
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     const { page } = terminal;
     await waitForScreen(page, 'Tavorin', '/login');
-    assert.equal(fs.existsSync(file), false, 'nothing opens the database before billing');
+    assert.equal(fs.existsSync(file), false, 'nothing opens the database before sign-in');
 
     await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
     await useWorkspace(page, workspace);
-    await waitForScreen(page, 'Billing', '/billing');
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.equal(await textOf(page, 'pending-uploads'), 'Waiting to upload: 0');
     assert.ok(fs.existsSync(file));
     assert.deepEqual(objectNames(file), [...names].sort());
+    storeId = (await durableSettings(page)).active_store_id;
+    const [{ products }] = sqlite(file, `SELECT COUNT(*) AS products FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`);
+    assert.ok(products > 100, `the garment catalogue is cached (${products} products)`);
+    assert.equal(sqlite(file, 'SELECT COUNT(*) AS pool FROM invoice_pool')[0].pool, 1, 'a range of invoice numbers is held');
     // The next start has to open on billing again.
     await waitForSessionStored(page);
     await terminal.stop();
@@ -75,11 +81,11 @@ describe('offline database file', () => {
     execFileSync('sqlite3', [file, `
       INSERT INTO sync_meta (key, value) VALUES ('e2e_marker', 'kept');
       INSERT INTO sync_queue (id, op_type, payload, status, created_at) VALUES
-        ${queued('q-1', 'store-17')}, ${queued('q-2', 'store-17')}, ${queued('q-3', 'store-17', 'failed')}, ${queued('q-4', 'store-99')};
+        ${queued('q-1', storeId)}, ${queued('q-2', storeId)}, ${queued('q-3', storeId, 'failed')}, ${queued('q-4', 'store-99')};
     `]);
 
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
-    await waitForScreen(terminal.page, 'Billing', '/billing');
+    await waitForScreen(terminal.page, 'Tavorin', '/billing');
     assert.equal(await textOf(terminal.page, 'pending-uploads'), 'Waiting to upload: 2');
     await terminal.stop();
 

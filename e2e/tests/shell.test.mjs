@@ -30,12 +30,19 @@ const cashier = { email: 'cashier@demo.tavorin.test', password: demoPassword };
 const owner = { email: 'owner@demo.tavorin.test', password: demoPassword };
 const solo = { email: 'solo@demo.tavorin.test', password: demoPassword };
 const uuidV4 = /^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/;
-const garmentStore = { storeId: 'store-17', storeName: 'MG Road', moduleCode: 'POS_GARMENT' };
+const fashionHouse = 'Mehta Fashion House, MG Road';
+const garmentStore = { storeName: fashionHouse, moduleLabel: 'Garments & Apparel' };
+
+/** The service's id of a store of the signed-in organisation. */
+async function storeIdOf(apiBaseUrl, accessToken, name) {
+  const response = await fetch(`${apiBaseUrl}/workspaces/mine`, { headers: { Authorization: `Bearer ${accessToken}` } });
+  return String((await response.json()).stores.find((store) => store.name === name).id);
+}
 
 const screens = {
   'signed out': ['Tavorin', '/login'],
-  'signed in without workspace': ['Choose a workspace', '/workspace'],
-  working: ['Billing', '/billing'],
+  'signed in without workspace': ['Tavorin', '/workspace'],
+  working: ['Tavorin', '/billing'],
 };
 
 /** Brings the shared terminal into a session state through the screens, ready for a reload. */
@@ -53,7 +60,7 @@ async function arrange(page, state) {
   await signIn(page, cashier);
   if (state === 'signed in without workspace') return waitForSessionStored(page);
   await useWorkspace(page, garmentStore);
-  await waitForScreen(page, 'Billing', '/billing');
+  await waitForScreen(page, 'Tavorin', '/billing');
   await waitForSessionStored(page);
 }
 
@@ -123,19 +130,20 @@ describe('interface shell with a protected credential store', () => {
     const { page } = terminal;
     await arrange(page, 'signed out');
     await signIn(page, cashier);
-    assert.deepEqual(await shownSession(page), {
-      'session-state': 'signed in without workspace', role: 'org_user', user: 'Priya', store: '—', module: '—',
-    });
+    await waitForScreen(page, 'Tavorin', '/workspace');
+    assert.equal(await textOf(page, 'header-subtitle'), 'Desktop billing terminal');
+    assert.equal((await durableSettings(page)).tavorin_role, 'org_user');
     assert.match((await durableSettings(page)).tavorin_device_id, uuidV4);
     await useWorkspace(page, garmentStore);
-    const working = { 'session-state': 'working', role: 'org_user', user: 'Priya', store: 'MG Road', module: 'POS_GARMENT' };
-    await waitForScreen(page, 'Billing', '/billing');
+    const working = { 'session-state': 'working', role: 'org_user', user: 'Priya', store: fashionHouse, module: 'POS_GARMENT' };
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.deepEqual(await shownSession(page), working);
     assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+    assert.equal(await textOf(page, 'header-subtitle'), `${fashionHouse} · Garments & Apparel`);
 
     await waitForSessionStored(page);
     await page.reload({ waitUntil: 'load' });
-    await waitForScreen(page, 'Billing', '/billing');
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.deepEqual(await shownSession(page), working);
     assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
   });
@@ -143,17 +151,18 @@ describe('interface shell with a protected credential store', () => {
   it('opens the billing screen of the module after "Switch store"', async () => {
     const { page } = terminal;
     await arrange(page, 'working');
-    for (const [moduleCode, screen] of [
-      ['pos_garment', 'Garment billing screen'],
-      ['POS_PHARMA', 'Universal billing screen'],
-      ['POS_NOT_IN_CATALOGUE', 'Universal billing screen'],
+    for (const [storeName, moduleLabel, screen] of [
+      ['Sanjeevani Medicals', 'Pharma POS', 'Universal billing screen'],
+      [fashionHouse, 'Footwear POS', 'Universal billing screen'],
+      [fashionHouse, 'Garments & Apparel', 'Garment billing screen'],
     ]) {
       await clickButton(page, 'Switch store');
-      await waitForScreen(page, 'Choose a workspace', '/workspace');
-      assert.equal((await shownSession(page))['session-state'], 'signed in without workspace');
-      await useWorkspace(page, { ...garmentStore, moduleCode });
-      await waitForScreen(page, 'Billing', '/billing');
-      assert.equal(await textOf(page, 'billing-screen'), screen, moduleCode);
+      await waitForScreen(page, 'Tavorin', '/workspace');
+      assert.equal(await textOf(page, 'header-subtitle'), 'Desktop billing terminal');
+      await useWorkspace(page, { storeName, moduleLabel });
+      await waitForScreen(page, 'Tavorin', '/billing');
+      assert.equal(await textOf(page, 'billing-screen'), screen, moduleLabel);
+      assert.equal(await textOf(page, 'header-subtitle'), `${storeName} · ${moduleLabel}`);
     }
   });
 
@@ -186,7 +195,7 @@ describe('interface shell with a protected credential store', () => {
       await page.reload({ waitUntil: 'load' });
       await waitForScreen(page, heading, landing);
       // The sign-in screen shows even with a token, and leaves the session as it was.
-      if (landing !== '/login') assert.equal((await shownSession(page))['session-state'], state, `${state} at ${start}`);
+      if (landing === '/billing') assert.equal((await shownSession(page))['session-state'], state, `${state} at ${start}`);
       assert.deepEqual(await hostSession(page), stored, `${state} at ${start}: session`);
       assert.equal(await page.evaluate(() => history.length), entries, `${state} at ${start}: history`);
     }
@@ -214,7 +223,7 @@ describe('interface shell with a protected credential store', () => {
     assert.match(crash(), /interface error: Desktop app crashed: .*The billing screen failed while it was displayed\. at \/billing/);
 
     await clickButton(page, 'Reload app');
-    await waitForScreen(page, 'Billing', '/billing');
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
   });
 
@@ -222,7 +231,7 @@ describe('interface shell with a protected credential store', () => {
     const { page } = terminal;
     await arrange(page, 'working');
     for (const [at, heading, scrolled] of [
-      ['/billing', 'Billing', 0],
+      ['/billing', 'Tavorin', 0],
       ['/login', 'Tavorin', 1000],
     ]) {
       await reloadAt(page, at);
@@ -270,7 +279,7 @@ describe('interface shell with a protected credential store', () => {
     await Promise.all([
       page.waitForNavigation({ waitUntil: 'load' }),
       page.evaluate(() => {
-        [...document.querySelectorAll('button')].find((b) => b.textContent === 'Logout').click();
+        document.querySelector('button[aria-label="Logout"]').click();
         location.assign('/login');
       }),
     ]);
@@ -320,15 +329,15 @@ describe('session across a hard kill', () => {
     terminal = await start(home, true);
     const issued = await signIn(terminal.page, cashier);
     await useWorkspace(terminal.page, garmentStore);
-    await waitForScreen(terminal.page, 'Billing', '/billing');
+    await waitForScreen(terminal.page, 'Tavorin', '/billing');
     const deviceId = (await durableSettings(terminal.page)).tavorin_device_id;
     await killSoon();
 
     const { tavorin_user: user, ...values } = durableValues(home);
     assert.deepEqual(values, {
       tavorin_role: 'org_user',
-      active_store_id: 'store-17',
-      active_store_name: 'MG Road',
+      active_store_id: await storeIdOf(service.apiBaseUrl, issued.accessToken, fashionHouse),
+      active_store_name: fashionHouse,
       active_module_code: 'POS_GARMENT',
       tavorin_device_id: deviceId,
     });
@@ -341,26 +350,24 @@ describe('session across a hard kill', () => {
 
     terminal = await start(home, true);
     const { page } = terminal;
-    await waitForScreen(page, 'Billing', '/billing');
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.deepEqual(await shownSession(page), {
-      'session-state': 'working', role: 'org_user', user: 'Priya', store: 'MG Road', module: 'POS_GARMENT',
+      'session-state': 'working', role: 'org_user', user: 'Priya', store: fashionHouse, module: 'POS_GARMENT',
     });
     assert.deepEqual(await storedTokens(page), issued);
     const stored = await page.evaluate((names) => Object.fromEntries(
       names.map((name) => [name, localStorage.getItem(name)])), sessionSettingNames);
     assert.deepEqual(stored, durableValues(home));
 
-    // A token with a store but no module code: the next start opens the workspace screen.
+    // "Switch store" drops the workspace at once: the next start opens the workspace screen.
     await clickButton(page, 'Switch store');
-    await useWorkspace(page, { storeId: 'store-18', storeName: 'Brigade Road' });
-    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    await waitForScreen(page, 'Tavorin', '/workspace');
     await killSoon();
 
     terminal = await start(home, true);
-    await waitForScreen(terminal.page, 'Choose a workspace', '/workspace');
-    assert.deepEqual(await shownSession(terminal.page), {
-      'session-state': 'signed in without workspace', role: 'org_user', user: 'Priya', store: 'Brigade Road', module: '—',
-    });
+    await waitForScreen(terminal.page, 'Tavorin', '/workspace');
+    const kept = await durableSettings(terminal.page);
+    assert.deepEqual([kept.tavorin_role, kept.active_store_id, kept.active_module_code], ['org_user', undefined, undefined]);
     await terminal.stop();
   });
 
@@ -375,7 +382,8 @@ describe('session across a hard kill', () => {
 
     terminal = await start(home, true);
     const { page } = terminal;
-    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    // The organisation's only workspace was chosen by itself, before or after the kill.
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.equal((await durableSettings(page)).tavorin_device_id, deviceId);
     await clickButton(page, 'Logout');
     await waitForScreen(page, 'Tavorin', '/login');
@@ -396,7 +404,7 @@ describe('session across a hard kill', () => {
     const issued = await signIn(page, owner);
     const deviceId = (await durableSettings(page)).tavorin_device_id;
     await useWorkspace(page, garmentStore);
-    await waitForScreen(page, 'Billing', '/billing');
+    await waitForScreen(page, 'Tavorin', '/billing');
     assert.equal((await shownSession(page))['session-state'], 'working');
     await killSoon();
     assert.ok(issued.accessToken && issued.refreshToken, 'the service issued both tokens');
@@ -408,7 +416,7 @@ describe('session across a hard kill', () => {
     // Signed out: the start goes through "/" to the sign-in page.
     await waitForScreen(page, 'Tavorin', '/login');
     const { active_store_name: store, active_module_code: module, tavorin_device_id: keptDeviceId } = await durableSettings(page);
-    assert.deepEqual([store, module, keptDeviceId], ['MG Road', 'POS_GARMENT', deviceId]);
+    assert.deepEqual([store, module, keptDeviceId], [fashionHouse, 'POS_GARMENT', deviceId]);
     await page.waitForFunction((text) => document.body.innerText.includes(text), { timeout: 15000 }, noProtectedStoreNotice);
     await terminal.stop();
   });

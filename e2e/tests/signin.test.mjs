@@ -99,7 +99,7 @@ describe('sign-in', () => {
     const { page } = terminal;
     // An e-mail field drops blanks around its value by itself; the capitals stay for the page.
     await submit(page, 'Cashier@Demo.Tavorin.TEST', demoPassword);
-    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    await waitForScreen(page, 'Tavorin', '/workspace');
     const stored = await durableSettings(page);
     assert.equal(stored.tavorin_role, 'org_user');
     assert.equal(JSON.parse(stored.tavorin_user).email, 'cashier@demo.tavorin.test');
@@ -113,7 +113,7 @@ describe('sign-in', () => {
   it('asks before replacing a session on another terminal: declining keeps it, accepting signs in', async () => {
     const first = await start();
     await submit(first.page, 'owner@demo.tavorin.test', demoPassword);
-    await waitForScreen(first.page, 'Choose a workspace', '/workspace');
+    await waitForScreen(first.page, 'Tavorin', '/workspace');
     const { accessToken: firstToken } = await storedTokens(first.page);
     await stop(first);
 
@@ -140,7 +140,7 @@ describe('sign-in', () => {
     assert.deepEqual(await storedTokens(page), { accessToken: null, refreshToken: null });
 
     await Promise.all([submit(page, 'owner@demo.tavorin.test', demoPassword), second.answerConfirmation(true)]);
-    await waitForScreen(page, 'Choose a workspace', '/workspace');
+    await waitForScreen(page, 'Tavorin', '/workspace');
     assert.deepEqual(await questions(), [clashQuestion, clashQuestion]);
     assert.equal(await workspaceStatus(service.apiBaseUrl, firstToken), 401);
     assert.equal(await workspaceStatus(service.apiBaseUrl, (await storedTokens(page)).accessToken), 200);

@@ -4,8 +4,8 @@ import type { ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { hasWorkspace, isSignedIn, readSession, sessionState } from '../session/sessionStore';
 import { SignInPage } from '../session/SignInPage';
-import { BillingPlaceholder } from './placeholders/BillingPlaceholder';
-import { WorkspacePlaceholder } from './placeholders/WorkspacePlaceholder';
+import { WorkspacePage } from '../session/WorkspacePage';
+import { PageFrame } from './PageFrame';
 import { startPathFor } from './startPath';
 
 function SignedInGuard({ children }: { children: ReactNode }) {
@@ -28,7 +28,7 @@ export function AppRoutes() {
         path="/workspace"
         element={
           <SignedInGuard>
-            <WorkspacePlaceholder />
+            <WorkspacePage />
           </SignedInGuard>
         }
       />
@@ -37,7 +37,7 @@ export function AppRoutes() {
         element={
           <SignedInGuard>
             <WorkspaceGuard>
-              <BillingPlaceholder />
+              <PageFrame />
             </WorkspaceGuard>
           </SignedInGuard>
         }

@@ -1,12 +1,10 @@
 import { useEffect, useState } from 'react';
 import Button from '@mui/material/Button';
-import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { pendingCount } from '../../cache/pendingCount';
 import { failureMessage } from '../../session/failureMessage';
 import { isGarmentModule, readSession } from '../../session/sessionStore';
 import { PlaceholderPage } from './PlaceholderPage';
-import { SessionActions } from './SessionActions';
 
 export const placeholderFailureMessage = 'The billing screen failed while it was displayed.';
 
@@ -43,12 +41,9 @@ export function BillingPlaceholder() {
           Waiting to upload: {waiting}
         </Typography>
       )}
-      <Stack direction="row" sx={{ gap: 1 }}>
-        <SessionActions switchStore />
-        <Button variant="text" color="error" onClick={() => setFailing(true)}>
-          Fail while displayed
-        </Button>
-      </Stack>
+      <Button variant="text" color="error" onClick={() => setFailing(true)}>
+        Fail while displayed
+      </Button>
     </PlaceholderPage>
   );
 }

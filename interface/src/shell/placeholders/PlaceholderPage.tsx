@@ -1,5 +1,5 @@
-// Stand-in pages for the workspace and billing screens: each names its screen, shows
-// the session it was displayed with and offers the session steps its real screen will take.
+// Stand-in for the billing screens until they are built: it names the screen and shows the
+// session it was displayed with.
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Card from '@mui/material/Card';
@@ -24,7 +24,7 @@ export function PlaceholderPage({ title, children }: { title: string; children?:
   return (
     <Box sx={{ p: 3, display: 'flex', justifyContent: 'center' }}>
       <Card sx={{ width: '100%', maxWidth: 560, p: 3, borderRadius: 3 }}>
-        <Typography variant="h4" component="h1" sx={{ mb: 2 }}>
+        <Typography variant="h4" component="h2" sx={{ mb: 2 }}>
           {title}
         </Typography>
         <Box component="dl" sx={{ display: 'grid', gridTemplateColumns: 'max-content 1fr', columnGap: 2, rowGap: 0.5, mb: 3 }}>
