@@ -1,0 +1,152 @@
+import { describe, expect, it } from 'vitest';
+import { billTotals } from '../billing/billTotals';
+import type { CartLine, DiscountMode, PaymentMode } from '../billing/cartLine';
+import { tenderBalance } from '../billing/tender';
+import { cartLine } from '../billing/testCartLine';
+import { dueDate } from './printDates';
+import { buildPrintDocument, type PrintableBill } from './printDocument';
+
+interface BillOptions {
+  invoiceType?: string;
+  mode?: DiscountMode;
+  extraDiscount?: number;
+  cash?: string;
+  modes?: PaymentMode[];
+}
+
+/** A printable bill as the billing controller makes it, totals and tender by the bill's own arithmetic. */
+function printableBill(cart: CartLine[], { invoiceType = 'B2C', mode = 'amount', extraDiscount = 0, cash, modes = [] }: BillOptions = {}): PrintableBill {
+  const totals = billTotals(cart, mode, extraDiscount, 'amount');
+  const cashTendered = cash ?? totals.net.toFixed(2);
+  return {
+    invoiceNumber: 'INV-0042',
+    invoiceType,
+    customerName: 'Walk-in Customer',
+    customerPhone: 'N/A',
+    customerGstin: invoiceType === 'B2B' ? '27AAPFU0939F1ZV' : '',
+    date: '5/1/2026',
+    items: cart,
+    totals,
+    tender: { cashTendered, paymentModes: modes, ...tenderBalance(totals.net, cashTendered, modes) },
+    tableDiscountMode: mode,
+  };
+}
+
+const build = (bill: PrintableBill, garmentContext = false) => buildPrintDocument(bill, null, {}, garmentContext, new Date(2026, 0, 5))!;
+
+const shirt = cartLine({ id: 'a', name: 'Shirt', rate: 1180, qty: 1, taxRate: 18, hsn: '6109' });
+const jeans = cartLine({ id: 'b', name: 'Jeans', rate: 1050, qty: 2, taxRate: 5, hsn: '6203' });
+
+describe('build print document', () => {
+  it('gives none without a bill', () => {
+    expect(buildPrintDocument(null, null, {}, false)).toBeNull();
+  });
+
+  it('a B2B bill at two rates: a tax invoice with one tax group per rate, CGST and SGST halves', () => {
+    const document = build(printableBill([shirt, jeans], { invoiceType: 'B2B' }));
+    expect(document.meta).toMatchObject({ docTitle: 'TAX INVOICE', isB2B: true, showTaxTable: true, isReturnDoc: false, invoiceType: 'B2B' });
+    expect(document.taxGroups.map((group) => group.rate)).toEqual([5, 18]);
+    expect(document.taxGroups[0]).toMatchObject({ taxable: 2000, igst: 100, totalTax: 100, cgst: 50, sgst: 50 });
+    expect(document.taxGroups[1]).toMatchObject({ taxable: 1000, igst: 180, totalTax: 180, cgst: 90, sgst: 90 });
+    expect(document.totals).toMatchObject({
+      subtotal: 3280, extraDisc: 0, missingAdjustment: 0, totalTaxable: 3000, totalTax: 280, totalQty: 3, netTotal: 3280,
+      amountInWords: 'Three Thousand Two Hundred Eighty Rupees',
+    });
+  });
+
+  it('a B2C bill hides the tax table', () => {
+    expect(build(printableBill([shirt])).meta).toMatchObject({ docTitle: 'RETAIL INVOICE', isB2B: false, showTaxTable: false });
+  });
+
+  it.each([['B2C', 'EXCHANGE / RETURN'], ['B2B', 'TAX CREDIT/DEBIT NOTE']])('a %s bill with a returned line is titled %s', (invoiceType, title) => {
+    const returned = cartLine({ id: 'r', rate: 590, qty: -1, taxRate: 18, unit: 'PCS' });
+    const document = build(printableBill([jeans, returned], { invoiceType }));
+    expect(document.meta).toMatchObject({ docTitle: title, isReturnDoc: true });
+    expect(document.items[1]).toMatchObject({ amount: -590, taxAmt: -90, qtyLabel: '1 PCS', isReturn: true });
+    expect(document.totals.totalQty).toBe(3);
+  });
+
+  it('spreads the extra discount over the lines while the subtotal stays before it', () => {
+    const document = build(printableBill([cartLine({ rate: 600, taxRate: 5 }), cartLine({ rate: 400, taxRate: 12 })], { extraDiscount: 100 }));
+    expect(document.items.map((item) => item.amount)).toEqual([540, 360]);
+    expect(document.totals).toMatchObject({ subtotal: 1000, extraDisc: 100, netTotal: 900, missingAdjustment: 0 });
+    expect(document.totals.totalTaxable + document.totals.totalTax).toBeCloseTo(900, 9);
+  });
+
+  describe('reconciliation with the saved net', () => {
+    it('a rupee discount on a returned line: the print lowers the refund, the bill raised it', () => {
+      const returned = cartLine({ id: 'r', rate: 590, qty: -2, discountValue: 100 });
+      const bill = printableBill([cartLine({ rate: 2000 }), returned]);
+      expect(bill.totals?.net).toBe(720);
+      const { totals } = build(bill);
+      expect(totals).toMatchObject({ subtotal: 920, netTotal: 720, missingAdjustment: -200 });
+    });
+
+    it('a net payable floored at 0', () => {
+      const { totals } = build(printableBill([cartLine({ rate: 500, qty: -1 })]));
+      expect(totals).toMatchObject({ subtotal: -500, netTotal: 0, missingAdjustment: 500, amountInWords: 'Zero Rupees' });
+    });
+
+    it('an extra discount beyond the item net sum prints the lines at nothing', () => {
+      const { items, totals } = build(printableBill([cartLine({ rate: 500, taxRate: 18 })], { extraDiscount: 800 }));
+      expect(items[0]).toMatchObject({ amount: 0, taxAmt: 0 });
+      expect(totals).toMatchObject({ subtotal: 500, extraDisc: 800, netTotal: 0, missingAdjustment: 300, totalTax: 0 });
+    });
+  });
+
+  it('sums tax per HSN code: numeric codes first by value, the rest as first met', () => {
+    const lines = [
+      cartLine({ hsn: '', rate: 105, taxRate: 5 }),
+      cartLine({ hsn: '6109', rate: 118, taxRate: 18 }),
+      cartLine({ hsn: '0401', rate: 100, taxRate: 0 }),
+      cartLine({ hsn: '3004', rate: 112, taxRate: 12 }),
+      cartLine({ hsn: '6109', rate: 105, taxRate: 5 }),
+    ];
+    const summary = build(printableBill(lines)).hsnTaxSummary;
+    expect(summary.map((row) => row.hsn)).toEqual(['3004', '6109', 'NA', '0401']);
+    // One code at two rates is one row showing the first item's rate.
+    expect(summary[1]).toMatchObject({ igstRate: 18, cgstRate: 9, sgstRate: 9, taxableValue: 200, igstAmt: 23, cgstAmt: 11.5, sgstAmt: 11.5, totalTax: 23 });
+  });
+
+  it('sums what was received and reads the balance texts as numbers', () => {
+    const modes: PaymentMode[] = [{ id: 1, mode: 'UPI', amount: '500' }, { id: 2, mode: 'Card', amount: '' }];
+    const document = build(printableBill([shirt], { cash: '1000', modes }));
+    expect(document.totals).toMatchObject({ receivedAmount: 1500, balanceDue: 0, cashReturn: 320 });
+    expect(document.tender).toEqual({ cashTendered: '1000', paymentModes: modes, cashReturn: '320.00', creditAmount: '0.00' });
+  });
+
+  it('passes seller, buyer and preferences on, and fills what is missing', () => {
+    const organization = { name: 'Sharma Garments', address: '12 MG Road\nPune', phone: '020 2345 6789', gstin: '27ABCDE1234F1Z5', salesTerms: 'No exchange after 7 days.' };
+    const bill = { ...printableBill([shirt]), customerName: 'Asha', customerAddress: 'Flat 4, Baner', notes: 'Gift wrap' };
+    const document = buildPrintDocument(bill, organization, { copyLabel: 'DUPLICATE', showAmountInWords: false }, false)!;
+    expect(document.seller).toEqual({ name: 'Sharma Garments', address: '12 MG Road\nPune', phone: '020 2345 6789', gstin: '27ABCDE1234F1Z5', logoUrl: '' });
+    expect(document.buyer).toMatchObject({ name: 'Asha', address: 'Flat 4, Baner', shipToAddress: 'Flat 4, Baner' });
+    expect(document).toMatchObject({ terms: 'No exchange after 7 days.', notes: 'Gift wrap', meta: { copyLabel: 'DUPLICATE', showAmountInWords: false } });
+
+    const bare = buildPrintDocument({}, null, { copyLabel: '' }, true, new Date(2026, 0, 31))!;
+    expect(bare.meta).toEqual({
+      invoiceNumber: '', date: '31/1/2026', dueDate: '2/3/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', docTitle: 'RETAIL INVOICE',
+      invoiceType: 'B2C', isReturnDoc: false, isB2B: false, showTaxTable: false, showAmountInWords: true,
+    });
+    expect(bare.seller.name).toBe('YOUR BUSINESS NAME');
+    expect(bare.buyer).toEqual({ name: 'Walk-in Customer', phone: 'N/A', gstin: '', address: '', shipToAddress: '' });
+    expect(bare).toMatchObject({ items: [], taxGroups: [], hsnTaxSummary: [], terms: 'Goods once sold cannot be returned or exchanged.', notes: '' });
+    expect(bare.tender).toEqual({ cashTendered: '', paymentModes: [], cashReturn: '', creditAmount: '' });
+  });
+});
+
+describe('due date', () => {
+  const today = new Date(2026, 5, 10);
+  it.each([
+    ['31/1/2026', '2/3/2026'],
+    ['5/1/2026', '4/2/2026'],
+    ['15/12/2025', '14/1/2026'],
+    ['1/2/2028', '2/3/2028'],
+    ['', '10/7/2026'],
+    ['2026-01-05', ''],
+    ['31/2/2026', ''],
+    ['5/13/2026', ''],
+  ])('of %s is %s', (billDate, due) => {
+    expect(dueDate(billDate, today)).toBe(due);
+  });
+});

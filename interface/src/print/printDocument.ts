@@ -1,0 +1,196 @@
+// The print document: everything a print layout shows, built from a saved bill, the
+// organisation's settings and the print preferences. Layouts render this record and nothing
+// else. Nothing here is rounded; rounding happens only when a layout writes a number.
+import { readNumber } from '../billing/readNumber';
+import { amountInWords } from './amountInWords';
+import { dueDate, shortDate } from './printDates';
+import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';
+import { hsnTaxSummary, taxRateGroups, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
+
+export interface PrintablePaymentMode {
+  mode?: unknown;
+  amount?: unknown;
+}
+
+/** The bill the billing controller hands over after a final save. */
+export interface PrintableBill {
+  invoiceNumber?: unknown;
+  /** "B2B" or "B2C". */
+  invoiceType?: unknown;
+  customerName?: unknown;
+  customerPhone?: unknown;
+  customerGstin?: unknown;
+  customerAddress?: unknown;
+  shipToAddress?: unknown;
+  notes?: unknown;
+  /** Short "en-IN" date of saving, such as 5/1/2026. */
+  date?: unknown;
+  items?: readonly PrintableLine[] | null;
+  totals?: { itemNetSum?: unknown; extraDisc?: unknown; net?: unknown } | null;
+  tender?: {
+    cashTendered?: unknown;
+    paymentModes?: readonly PrintablePaymentMode[] | null;
+    cashReturn?: unknown;
+    creditAmount?: unknown;
+  } | null;
+  /** "percent" when line discounts are percentages of the line gross; rupees otherwise. */
+  tableDiscountMode?: unknown;
+}
+
+/** The seller's details among the organisation settings. */
+export interface OrganizationSettings {
+  name?: unknown;
+  address?: unknown;
+  phone?: unknown;
+  gstin?: unknown;
+  logoUrl?: unknown;
+  salesTerms?: unknown;
+}
+
+export interface PrintPreferences {
+  copyLabel?: unknown;
+  showAmountInWords?: unknown;
+}
+
+export interface PrintDocument {
+  meta: {
+    invoiceNumber: string;
+    date: string;
+    dueDate: string;
+    copyLabel: string;
+    docTitle: string;
+    invoiceType: string;
+    isReturnDoc: boolean;
+    isB2B: boolean;
+    showTaxTable: boolean;
+    showAmountInWords: boolean;
+  };
+  seller: { name: string; address: string; phone: string; gstin: string; logoUrl: string };
+  buyer: { name: string; phone: string; gstin: string; address: string; shipToAddress: string };
+  items: PrintItem[];
+  totals: {
+    /** Line amounts after line discounts, before the extra discount is spread. */
+    subtotal: number;
+    extraDisc: number;
+    /** The part of the saved net that the printed lines do not explain. */
+    missingAdjustment: number;
+    totalDiscount: number;
+    totalTaxable: number;
+    totalTax: number;
+    totalQty: number;
+    netTotal: number;
+    receivedAmount: number;
+    balanceDue: number;
+    cashReturn: number;
+    amountInWords: string;
+  };
+  taxGroups: TaxRateGroup[];
+  hsnTaxSummary: HsnSummaryRow[];
+  tender: {
+    cashTendered: string;
+    paymentModes: PrintablePaymentMode[];
+    cashReturn: string;
+    creditAmount: string;
+  };
+  terms: string;
+  notes: string;
+}
+
+export const DEFAULT_COPY_LABEL = 'ORIGINAL FOR RECIPIENT';
+export const DEFAULT_SELLER_NAME = 'YOUR BUSINESS NAME';
+export const DEFAULT_TERMS = 'Goods once sold cannot be returned or exchanged.';
+
+/** The value's text, or the fallback when it has none. */
+function textOr(value: unknown, fallback: string): string {
+  return textOf(value) || fallback;
+}
+
+function sum<T>(values: readonly T[], part: (value: T) => number): number {
+  return values.reduce((total, value) => total + part(value), 0);
+}
+
+/** A bill with any returned line prints as a credit note or an exchange, not as an invoice. */
+export function documentTitle(isB2B: boolean, isReturnDoc: boolean): string {
+  if (isB2B) return isReturnDoc ? 'TAX CREDIT/DEBIT NOTE' : 'TAX INVOICE';
+  return isReturnDoc ? 'EXCHANGE / RETURN' : 'RETAIL INVOICE';
+}
+
+/** `today` stands in for a bill without a date, for both the date and the due date. */
+export function buildPrintDocument(
+  bill: PrintableBill | null | undefined,
+  organization: OrganizationSettings | null | undefined,
+  preferences: PrintPreferences | null | undefined,
+  garmentContext: boolean,
+  today: Date = new Date(),
+): PrintDocument | null {
+  if (!bill) return null;
+  const lines = bill.items ?? [];
+  const items = lines.map((line, index) => normaliseLine(line, index, bill, garmentContext));
+  const invoiceType = textOr(bill.invoiceType, 'B2C');
+  const isB2B = invoiceType === 'B2B';
+  const isReturnDoc = items.some((item) => item.isReturn);
+  const billDate = textOf(bill.date);
+
+  // A return's rupee discount lowers the refund here but raised it in the bill's own
+  // arithmetic, which also never lets the net fall below 0; the adjustment is the part of the
+  // saved net that the printed lines leave unexplained.
+  const subtotal = sum(lines, (line) => lineAmountBeforeSpread(line, bill).amount);
+  const extraDisc = readNumber(bill.totals?.extraDisc);
+  const netTotal = readNumber(bill.totals?.net);
+  const paymentModes = [...(bill.tender?.paymentModes ?? [])];
+  const organizationText = (field: keyof OrganizationSettings) => textOf(organization?.[field]);
+
+  return {
+    meta: {
+      invoiceNumber: textOf(bill.invoiceNumber),
+      date: billDate || shortDate(today),
+      dueDate: dueDate(billDate, today),
+      copyLabel: textOr(preferences?.copyLabel, DEFAULT_COPY_LABEL),
+      docTitle: documentTitle(isB2B, isReturnDoc),
+      invoiceType,
+      isReturnDoc,
+      isB2B,
+      showTaxTable: isB2B,
+      showAmountInWords: preferences?.showAmountInWords !== false,
+    },
+    seller: {
+      name: textOr(organization?.name, DEFAULT_SELLER_NAME),
+      address: organizationText('address'),
+      phone: organizationText('phone'),
+      gstin: organizationText('gstin'),
+      logoUrl: organizationText('logoUrl'),
+    },
+    buyer: {
+      name: textOr(bill.customerName, 'Walk-in Customer'),
+      phone: textOr(bill.customerPhone, 'N/A'),
+      gstin: textOf(bill.customerGstin),
+      address: textOf(bill.customerAddress),
+      shipToAddress: textOf(bill.shipToAddress) || textOf(bill.customerAddress),
+    },
+    items,
+    totals: {
+      subtotal,
+      extraDisc,
+      missingAdjustment: netTotal - (subtotal - extraDisc),
+      totalDiscount: sum(items, (item) => item.discountAmt),
+      totalTaxable: sum(items, (item) => item.taxable),
+      totalTax: sum(items, (item) => item.taxAmt),
+      totalQty: sum(items, (item) => Math.abs(item.qty)),
+      netTotal,
+      receivedAmount: readNumber(bill.tender?.cashTendered) + sum(paymentModes, (mode) => readNumber(mode.amount)),
+      balanceDue: readNumber(bill.tender?.creditAmount),
+      cashReturn: readNumber(bill.tender?.cashReturn),
+      amountInWords: amountInWords(netTotal),
+    },
+    taxGroups: taxRateGroups(items),
+    hsnTaxSummary: hsnTaxSummary(items),
+    tender: {
+      cashTendered: textOf(bill.tender?.cashTendered),
+      paymentModes,
+      cashReturn: textOf(bill.tender?.cashReturn),
+      creditAmount: textOf(bill.tender?.creditAmount),
+    },
+    terms: textOr(organization?.salesTerms, DEFAULT_TERMS),
+    notes: textOf(bill.notes),
+  };
+}

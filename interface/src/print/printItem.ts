@@ -1,0 +1,134 @@
+// One bill line as every print layout shows it, whatever screen or module entered it. Prices
+// include GST, so each printed amount carries its own tax, taken out after the bill's extra
+// discount has been spread over the lines.
+import { lineDiscount, includedTax } from '../billing/lineValues';
+import { readNumber } from '../billing/readNumber';
+import { plainNumberText } from './printNumbers';
+
+/** The fields of a cart line that a print reads; a saved or restored line may lack any of them. */
+export interface PrintableLine {
+  qty?: unknown;
+  rate?: unknown;
+  discountValue?: unknown;
+  taxRate?: unknown;
+  name?: unknown;
+  unit?: unknown;
+  sku?: unknown;
+  hsn?: unknown;
+  size?: unknown;
+  color?: unknown;
+  product?: { hsn?: unknown } | null;
+  moduleData?: Record<string, unknown> | null;
+}
+
+/** What a line's print needs of its bill. */
+export interface LineBillContext {
+  tableDiscountMode?: unknown;
+  totals?: { itemNetSum?: unknown; extraDisc?: unknown } | null;
+}
+
+export interface PrintItem {
+  sno: number;
+  name: string;
+  description: string;
+  hsn: string;
+  /** Signed: negative on a returned line. */
+  qty: number;
+  unit: string;
+  /** Absolute quantity and unit, such as "2 PCS". */
+  qtyLabel: string;
+  /** Unit price, GST included. */
+  rate: number;
+  discountAmt: number;
+  discountPct: number;
+  taxRate: number;
+  /** GST contained in `amount`. */
+  taxAmt: number;
+  taxable: number;
+  /** After the line's own discount and its share of the extra discount. */
+  amount: number;
+  isReturn: boolean;
+}
+
+const PLACEHOLDERS = new Set(['', '-', '--', 'na', 'n/a', 'none', 'null', 'undefined', 'default']);
+
+/** Text of a stored value; numbers count as their text, anything else as empty. */
+export function textOf(value: unknown): string {
+  if (typeof value === 'string') return value;
+  return typeof value === 'number' && Number.isFinite(value) ? String(value) : '';
+}
+
+function firstText(...values: unknown[]): string {
+  return values.map(textOf).find((text) => text !== '') ?? '';
+}
+
+/** Lines entered without a value carry fillers such as "-" or "N/A"; a print leaves them out. */
+export function isMeaningful(value: unknown): boolean {
+  return !PLACEHOLDERS.has(textOf(value).trim().toLowerCase());
+}
+
+/** What the line adds to the bill before the extra discount is spread over it. */
+export function lineAmountBeforeSpread(line: PrintableLine, bill: LineBillContext): { gross: number; discount: number; amount: number } {
+  const qty = readNumber(line.qty);
+  const gross = readNumber(line.rate) * qty;
+  const discount = bill.tableDiscountMode === 'percent'
+    ? Math.abs(lineDiscount(gross, line.discountValue, 'percent'))
+    : lineDiscount(gross, line.discountValue, 'amount');
+  // A discount always shrinks the line: on a return it lowers the refund.
+  return { gross, discount, amount: qty < 0 ? gross + discount : gross - discount };
+}
+
+/**
+ * The factor that spreads the extra discount over the lines in proportion to their amounts.
+ * A discount beyond the item net sum leaves nothing to pay, so it is floored at 0 rather than
+ * printing a sale as negative amounts and negative tax; the saved net stays 0 either way.
+ */
+function extraDiscountFactor(bill: LineBillContext): number {
+  const itemNetSum = readNumber(bill.totals?.itemNetSum);
+  const extraDisc = readNumber(bill.totals?.extraDisc);
+  return extraDisc > 0 && itemNetSum > 0 ? Math.max(itemNetSum - extraDisc, 0) / itemNetSum : 1;
+}
+
+export function descriptionParts(line: PrintableLine, garmentContext: boolean): string[] {
+  const moduleData = line.moduleData ?? {};
+  const candidates = garmentContext
+    ? [line.size, line.color]
+    : [
+        line.unit, line.sku, line.hsn,
+        moduleData.pack_size, moduleData.batch_no, moduleData.expiry_date, moduleData.medicine_type,
+        moduleData.generic_name, moduleData.composition, moduleData.power,
+      ];
+  const parts: string[] = [];
+  for (const candidate of candidates) {
+    const text = textOf(candidate).trim();
+    if (isMeaningful(text) && !parts.includes(text)) parts.push(text);
+  }
+  return parts;
+}
+
+export function normaliseLine(line: PrintableLine, index: number, bill: LineBillContext, garmentContext: boolean): PrintItem {
+  const moduleData = line.moduleData ?? {};
+  const qty = readNumber(line.qty);
+  const { gross, discount, amount: amountBeforeSpread } = lineAmountBeforeSpread(line, bill);
+  const amount = amountBeforeSpread * extraDiscountFactor(bill);
+  const taxRate = readNumber(line.taxRate);
+  const taxAmt = includedTax(amount, taxRate);
+  const unit = firstText(line.unit, moduleData.unit).trim() || 'PCS';
+  return {
+    sno: index + 1,
+    name: firstText(line.name, moduleData.name) || 'Unnamed Item',
+    description: descriptionParts(line, garmentContext).join(' | '),
+    hsn: firstText(line.hsn, moduleData.hsn, line.product?.hsn).trim(),
+    qty,
+    unit,
+    qtyLabel: `${plainNumberText(Math.abs(qty))} ${unit}`,
+    rate: readNumber(line.rate),
+    discountAmt: discount,
+    discountPct: gross !== 0 ? Math.abs((discount / gross) * 100) : 0,
+    taxRate,
+    taxAmt,
+    taxable: amount - taxAmt,
+    amount,
+    isReturn: qty < 0,
+  };
+}
