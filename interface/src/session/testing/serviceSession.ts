@@ -4,7 +4,7 @@ import { createMemoryCredentials } from '../../platform/testing/memoryCredential
 import { demoPassword } from '../../platform/testing/localService';
 import { createMemoryStorage } from '../../platform/testing/memoryStorage';
 import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
-import { createApiClient, type ApiClientSetup } from '../apiClient';
+import { createApiClient, type ApiClient, type ApiClientSetup } from '../apiClient';
 import { clearSession, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from '../sessionStore';
 
 /** A session store over in-memory credentials and storage, as at the start of a run. */
@@ -63,4 +63,27 @@ export async function signInWithModule(baseUrl: string, moduleCode: string, emai
   if (!store) throw new Error(`no store of ${email} has ${moduleCode} unlocked`);
   storeWorkspace(String(store.id), store.name, moduleCode);
   return { storeId: String(store.id), moduleCode };
+}
+
+export interface RecordedCall {
+  method: string;
+  url: string;
+  body?: unknown;
+}
+
+/** The API client of `clientFor`, with every call it makes written down before it goes out. */
+export function recordingClientFor(baseUrl: string): { client: ApiClient; calls: RecordedCall[] } {
+  const { client } = clientFor(baseUrl);
+  const calls: RecordedCall[] = [];
+  const note = (method: string, url: string, body?: unknown) => void calls.push(body === undefined ? { method, url } : { method, url, body });
+  return {
+    calls,
+    client: {
+      get: (url, options) => (note('GET', url), client.get(url, options)),
+      post: (url, data, options) => (note('POST', url, data), client.post(url, data, options)),
+      put: (url, data, options) => (note('PUT', url, data), client.put(url, data, options)),
+      delete: (url, options) => (note('DELETE', url), client.delete(url, options)),
+      send: (request) => (note(request.method ?? 'GET', request.url, request.data), client.send(request)),
+    },
+  };
 }
