@@ -1,38 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { billTotals } from '../billing/billTotals';
-import type { CartLine, DiscountMode, PaymentMode } from '../billing/cartLine';
-import { tenderBalance } from '../billing/tender';
+import type { PaymentMode } from '../billing/cartLine';
 import { cartLine } from '../billing/testCartLine';
 import { dueDate } from './printDates';
-import { buildPrintDocument, type PrintableBill } from './printDocument';
-
-interface BillOptions {
-  invoiceType?: string;
-  mode?: DiscountMode;
-  extraDiscount?: number;
-  cash?: string;
-  modes?: PaymentMode[];
-}
-
-/** A printable bill as the billing controller makes it, totals and tender by the bill's own arithmetic. */
-function printableBill(cart: CartLine[], { invoiceType = 'B2C', mode = 'amount', extraDiscount = 0, cash, modes = [] }: BillOptions = {}): PrintableBill {
-  const totals = billTotals(cart, mode, extraDiscount, 'amount');
-  const cashTendered = cash ?? totals.net.toFixed(2);
-  return {
-    invoiceNumber: 'INV-0042',
-    invoiceType,
-    customerName: 'Walk-in Customer',
-    customerPhone: 'N/A',
-    customerGstin: invoiceType === 'B2B' ? '27AAPFU0939F1ZV' : '',
-    date: '5/1/2026',
-    items: cart,
-    totals,
-    tender: { cashTendered, paymentModes: modes, ...tenderBalance(totals.net, cashTendered, modes) },
-    tableDiscountMode: mode,
-  };
-}
-
-const build = (bill: PrintableBill, garmentContext = false) => buildPrintDocument(bill, null, {}, garmentContext, new Date(2026, 0, 5))!;
+import { buildPrintDocument } from './printDocument';
+import { printableBill, printDocumentOf as build } from './testPrintableBill';
 
 const shirt = cartLine({ id: 'a', name: 'Shirt', rate: 1180, qty: 1, taxRate: 18, hsn: '6109' });
 const jeans = cartLine({ id: 'b', name: 'Jeans', rate: 1050, qty: 2, taxRate: 5, hsn: '6203' });
