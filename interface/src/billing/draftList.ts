@@ -13,7 +13,6 @@ export interface DraftEntry {
   grandTotal?: number | string | null;
   createdAt?: string | null;
   isLocalDraft?: boolean;
-  [field: string]: unknown;
 }
 
 export const DEFAULT_SALES_BASE = '/sales';
