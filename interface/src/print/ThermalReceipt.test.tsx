@@ -6,6 +6,7 @@ import { cartLine } from '../billing/testCartLine';
 import { AppTheme } from '../shell/AppTheme';
 import type { PrintDocument } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';
+import { tableRows } from './testTables';
 import { ThermalReceipt } from './ThermalReceipt';
 import type { ReceiptPaper } from './receiptPaper';
 
@@ -18,11 +19,6 @@ const socks = cartLine({ id: 'c', name: 'Socks', rate: 100, qty: 1, taxRate: 0 }
 
 function receipt(document: PrintDocument, paper: ReceiptPaper = '80mm') {
   return render(<AppTheme><ThermalReceipt document={document} paper={paper} /></AppTheme>);
-}
-
-/** The texts of each row of a table, cell by cell. */
-function tableRows(table: HTMLElement): string[][] {
-  return [...table.querySelectorAll('tr')].map((row) => [...row.querySelectorAll('th, td')].map((cell) => cell.textContent ?? ''));
 }
 
 /** The label and value of the row whose label is `label`. */
