@@ -14,6 +14,7 @@ const headerCells = { fontWeight: 'bold', backgroundColor: '#f5f5f5' } as const;
 const receiptStyles = {
   color: 'black',
   backgroundColor: 'white',
+  fontFamily: printTypeface,
   '& .receipt-table': { width: '100%', borderCollapse: 'collapse', marginBottom: '5px', fontFamily: printTypeface },
   '& .receipt-table th, & .receipt-table td': tableCells,
   '& .receipt-table th': headerCells,
