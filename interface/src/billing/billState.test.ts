@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { billingContext, editInvoiceIdOf, navigatorFor } from './billingContext';
 import { initialBillState, resetBill, selectCustomer, shownBillState } from './billState';
+import type { CustomerRecord } from './salePayload';
 import { cartLine } from './testCartLine';
 
 // 2026-01-05T18:30:00.123Z: still the 5th in UTC, already the 6th in India.
@@ -37,7 +38,7 @@ describe('bill state', () => {
     ['a business customer', { id: '1', name: 'Kiran Traders', phone: '9820000001', customerType: 'business' }, 'B2B', ''],
     ['a customer with a GSTIN', { id: '2', name: 'Asha', gstin: '27AAPFU0939F1ZV', customerType: 'retail' }, 'B2B', '27AAPFU0939F1ZV'],
     ['a retail customer without a phone', { id: '3', name: 'Ravi', customerType: 'retail' }, 'B2C', ''],
-  ])('choosing %s sets the invoice type from the customer', (_case, customer, invoiceType, customerGstin) => {
+  ])('choosing %s sets the invoice type from the customer', (_case, customer: CustomerRecord, invoiceType, customerGstin) => {
     const before = { ...initialBillState(NOW), invoiceType: 'B2B' as const, customerGstin: 'OLD' };
     expect(selectCustomer(before, customer)).toMatchObject({
       selectedCustomer: customer, customerNameInput: customer.name, mobileNo: customer.phone ?? '', invoiceType, customerGstin,
