@@ -1,16 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Platform } from '../platform';
-import { localServiceForSuite } from '../platform/testing/localService';
-import { createTestPlatform } from '../platform/testing/testPlatform';
-import type { ApiClient } from '../session/apiClient';
-import { freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../sync/reachability';
+import { describe, expect, it } from 'vitest';
+import { markOffline } from '../sync/reachability';
 import { findProducts } from './billingSearches';
 import { initialBillState, type BillState } from './billState';
 import { billTotals } from './billTotals';
 import { formatProduct } from './productLine';
 import { CART_IS_EMPTY, GSTIN_REQUIRED, runSaveFlow, saveRefusal, withMatchedCustomer, type BillAtSave } from './saveFlow';
 import { tenderBalance } from './tender';
+import { garmentTerminalForSuite } from './testBillingServices';
 import { cartLine } from './testCartLine';
 
 function atSave(state: BillState): BillAtSave {
@@ -41,24 +37,12 @@ describe('before a save', () => {
 });
 
 describe('saving the bill on screen', { timeout: 30000 }, () => {
-  const service = localServiceForSuite();
-  let p: Platform;
-  let client: ApiClient;
-  let calls: RecordedCall[];
-  const services = () => ({ platform: p, client: () => client });
-
-  beforeEach(async () => {
-    await freshSession();
-    p = createTestPlatform();
-    ({ client, calls } = recordingClientFor(service.baseUrl));
-    await signInWithModule(service.baseUrl, 'POS_GARMENT');
-    await probeReachability(client);
-  });
-  afterEach(() => vi.restoreAllMocks());
+  const terminal = garmentTerminalForSuite();
+  const services = () => terminal.services();
 
   async function billOf(fields: Partial<BillState>): Promise<BillState> {
     const [product] = await findProducts('a', services());
-    return { ...initialBillState(p.now()), cart: [{ ...formatProduct(product), id: 'l1', qty: 2 }], invoiceNumber: '', ...fields };
+    return { ...initialBillState(terminal.p.now()), cart: [{ ...formatProduct(product), id: 'l1', qty: 2 }], invoiceNumber: '', ...fields };
   }
 
   it('a final sale reaches the service and gives the printable bill under the saved number', async () => {
@@ -70,7 +54,7 @@ describe('saving the bill on screen', { timeout: 30000 }, () => {
     expect(printed).toMatchObject({ invoiceType: 'B2C', customerName: 'Walk-in Customer', customerPhone: 'N/A', date: '1/1/2026',
       items: bill.cart, totals: atSave(bill).totals, tender: { cashTendered: '5000' }, tableDiscountMode: 'amount' });
     // The reserved number went to the service with the sale, and came back as the saved one.
-    const posted = calls.filter((call) => call.method === 'POST' && call.url === '/sales');
+    const posted = terminal.calls.filter((call) => call.method === 'POST' && call.url === '/sales');
     expect(posted).toHaveLength(1);
     expect(posted[0].body).toMatchObject({ invoiceNumber: printed.invoiceNumber, status: 'final', customerId: null });
   });
@@ -90,7 +74,7 @@ describe('saving the bill on screen', { timeout: 30000 }, () => {
   it('a final retail sale whose customer can be neither found nor made is refused before anything is saved', async () => {
     const bill = await billOf({ customerNameInput: 'Asha', mobileNo: '' });
     markOffline();
-    p = { ...p, hasHost: false, sql: null };
+    terminal.p = { ...terminal.p, hasHost: false, sql: null };
     expect(await runSaveFlow(atSave(bill), 'final', false, services())).toMatchObject({
       saved: false, message: 'Customer details could not be saved. Select a customer from the list or enter a valid phone number.',
     });
