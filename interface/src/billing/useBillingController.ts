@@ -20,6 +20,7 @@ import {
   updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
 } from './cartEdits';
 import { formatProduct } from './productLine';
+import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from './quickAddSubmit';
 import type { CustomerRecord, SaleStatus } from './salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from './savedBillLoading';
 import { runSaveFlow, saveRefusal, withMatchedCustomer } from './saveFlow';
@@ -34,8 +35,6 @@ export interface BillingControllerOptions {
   editInvoiceId?: string | null;
   /** Where the sales report route is asked for. */
   navigate?: (target: string) => void;
-  /** The quick-add submission handed on to the quick-add dialog. */
-  submitQuickAdd?: unknown;
 }
 
 type BillValue<K extends keyof BillState> = SetStateAction<BillState[K]>;
@@ -253,6 +252,9 @@ export function useBillingController(
     if (editInvoiceId) navigateRef.current(context.salesReportRoute);
   }, [context, editInvoiceId, setKey]);
 
+  // Handed on to the quick-add dialog, working with the controller's own services.
+  const submitQuickAdd: SubmitQuickAdd = useCallback((request) => submitQuickAddWith(request, servicesRef.current), []);
+
   const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
 
   const setters = useMemo(() => {
@@ -282,7 +284,7 @@ export function useBillingController(
     totals,
     cashReturn,
     creditAmount,
-    submitQuickAdd: options.submitQuickAdd,
+    submitQuickAdd,
     ...setters,
     setCustomerNameInput,
     formatProduct,
