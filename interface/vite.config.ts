@@ -24,5 +24,6 @@ export default defineConfig({
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
     testTimeout: 20000,
+    setupFiles: ['./vitest.setup.ts'],
   },
 });

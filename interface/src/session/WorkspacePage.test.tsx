@@ -84,9 +84,15 @@ describe('workspace page against the local billing service', { timeout: 60000 },
   });
 
   it('prepares the only workspace of an organisation without a click', async () => {
+    // The texts pass quickly: every one shown is written down as it appears.
+    const shown = new Set<string>();
+    const watcher = new MutationObserver(() => document.querySelectorAll('[role="alert"]').forEach((alert) => shown.add(alert.textContent ?? '')));
+    watcher.observe(document.body, { subtree: true, childList: true, characterData: true });
     await open('solo@demo.tavorin.test');
-    await screen.findByText('Single module found. Preparing billing terminal...');
     await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    watcher.disconnect();
+    expect(shown).toContain('Single module found. Preparing billing terminal...');
+    expect(shown).toContain('Downloading products and customers for offline billing...');
     expect(readSession().moduleCode).not.toBe('');
   });
 

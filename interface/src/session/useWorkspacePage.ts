@@ -88,12 +88,20 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
   // One choice is made for the cashier, once per visit: a failed download is not retried by
   // reloading the store list.
   const single = choices.length === 1 ? choices[0] : null;
+  const [autoChoice, setAutoChoice] = useState<WorkspaceChoice | null>(null);
   useEffect(() => {
     if (loading || busy || error || autoChosen || !single) return;
     setAutoChosen(true);
     setProgress('Single module found. Preparing billing terminal...');
-    void choose(single);
-  }, [loading, busy, error, autoChosen, single, choose]);
+    setAutoChoice(single);
+  }, [loading, busy, error, autoChosen, single]);
+  // The choice starts once the page shows what it is doing: a quick answer from the service
+  // would otherwise replace the text before it was ever drawn.
+  useEffect(() => {
+    if (!autoChoice) return;
+    setAutoChoice(null);
+    void choose(autoChoice);
+  }, [autoChoice, choose]);
 
   return {
     stores,
