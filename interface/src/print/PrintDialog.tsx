@@ -1,8 +1,34 @@
 // The print dialog shown after a final save: the saved bill as it will print, the format and
 // paper to print it on, printing, and storing that choice as the organisation's default.
-import type { CacheEnvelope } from '../sync/referenceCaches';
+import { useMemo } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Checkbox from '@mui/material/Checkbox';
+import CircularProgress from '@mui/material/CircularProgress';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import FormControlLabel from '@mui/material/FormControlLabel';
+import MenuItem from '@mui/material/MenuItem';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import PrintIcon from '@mui/icons-material/Print';
+import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
+import { billingContext } from '../billing/billingContext';
+import { platform } from '../platform';
+import { apiClient } from '../session/serviceClient';
+import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
-import type { PrintableBill } from './printDocument';
+import {
+  loadOrganizationSettingsCache as loadCachedSettings, saveOrganizationSettingsCache as saveCachedSettings, type CacheEnvelope,
+} from '../sync/referenceCaches';
+import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice } from './A4Invoices';
+import { buildPrintDocument, type PrintableBill, type PrintDocument } from './printDocument';
+import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, PrintPresentation } from './printFrame';
+import { ThermalReceipt } from './ThermalReceipt';
+import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
+import { usePrintSettings } from './usePrintSettings';
 
 export interface PrintDialogProps {
   open: boolean;
@@ -19,7 +45,90 @@ export interface PrintDialogProps {
   print?: () => void;
 }
 
-export function PrintDialog(props: PrintDialogProps) {
-  void props;
-  return null;
+function TemplateLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
+  switch (templateById(templateId).layout) {
+    case 'standardGstInvoice':
+      return <StandardGstInvoice document={document} />;
+    case 'billOfSupply':
+      return <BillOfSupply document={document} />;
+    case 'detailedGstInvoice':
+      return <DetailedGstInvoice document={document} />;
+    default:
+      // A4 paper cannot be chosen for the receipt; the roll it would default to stands in.
+      return <ThermalReceipt document={document} paper={paper === 'A4' ? '80mm' : paper} />;
+  }
+}
+
+export function PrintDialog({
+  open, printData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print = () => window.print(),
+}: PrintDialogProps) {
+  const p = services?.platform ?? platform();
+  const settings = usePrintSettings(open, {
+    client: services?.client ?? apiClient,
+    loadOrganizationSettingsCache: loadOrganizationSettingsCache ?? (() => loadCachedSettings(undefined, undefined, { platform: p })),
+    saveOrganizationSettingsCache: saveOrganizationSettingsCache ?? ((data) => saveCachedSettings(data, undefined, undefined, { platform: p })),
+  });
+  const { organization, preferences, templateId, paper, loading, saving, saveAsDefault } = settings;
+  const garment = garmentContext ?? billingContext(readSession().moduleCode).isGarmentContext;
+  const document = useMemo(
+    () => buildPrintDocument(printData, organization, preferences, garment),
+    [printData, organization, preferences, garment],
+  );
+  if (!printData) return null;
+
+  return (
+    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}>
+      <PrintPresentation paper={paper} />
+      <DialogTitle className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
+        <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, flexGrow: 1 }}>
+          <ReceiptLongIcon color="primary" />
+          <Typography component="span" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>Print Invoice</Typography>
+        </Box>
+        <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 1.5, ml: 'auto' }}>
+          <TextField
+            select size="small" label="Invoice Format" value={templateId} sx={{ minWidth: 190 }}
+            onChange={(event) => settings.chooseTemplate(event.target.value)}
+          >
+            {printTemplates.map((template) => <MenuItem key={template.id} value={template.id}>{template.label}</MenuItem>)}
+          </TextField>
+          <TextField
+            select size="small" label="Paper Size" value={paper} sx={{ minWidth: 150 }}
+            onChange={(event) => settings.choosePaper(event.target.value as PaperSize)}
+          >
+            {paperSizesFor(templateId).map((size) => <MenuItem key={size.value} value={size.value}>{size.label}</MenuItem>)}
+          </TextField>
+          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document} onClick={() => print()}>
+            Print
+          </Button>
+        </Box>
+      </DialogTitle>
+      <DialogContent sx={{ bgcolor: 'background.default', p: { xs: 2, md: 4 } }}>
+        {loading ? (
+          <Box sx={{ display: 'flex', justifyContent: 'center', p: 5 }}><CircularProgress /></Box>
+        ) : (
+          document && (
+            <Box sx={{ display: 'flex', justifyContent: 'center' }}>
+              <PreviewFrame paper={paper}>
+                <TemplateLayout templateId={templateId} paper={paper} document={document} />
+              </PreviewFrame>
+            </Box>
+          )
+        )}
+      </DialogContent>
+      <DialogActions className={NO_PRINT_CLASS} sx={{ justifyContent: 'space-between', px: 3, py: 1.5 }}>
+        <FormControlLabel
+          label="Save current format as organization default"
+          control={<Checkbox checked={saveAsDefault} onChange={(event) => settings.setSaveAsDefault(event.target.checked)} />}
+        />
+        <Box sx={{ display: 'flex', gap: 1 }}>
+          {saveAsDefault && (
+            <Button variant="outlined" disabled={saving} onClick={() => void settings.saveDefault()}>
+              {saving ? 'Saving...' : 'Save Default'}
+            </Button>
+          )}
+          <Button variant="contained" color="primary" sx={{ fontWeight: 'bold' }} onClick={onClose}>Done</Button>
+        </Box>
+      </DialogActions>
+    </Dialog>
+  );
 }
