@@ -1,0 +1,226 @@
+// @vitest-environment jsdom
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import type { Platform } from '../platform';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
+import { localServiceForSuite } from '../platform/testing/localService';
+import { createTestPlatform } from '../platform/testing/testPlatform';
+import { cartLine } from '../billing/testCartLine';
+import type { ApiClient } from '../session/apiClient';
+import { clientFor, freshSession, recordingClientFor, signInWithWorkspace } from '../session/testing/serviceSession';
+import { AppTheme } from '../shell/AppTheme';
+import { loadOrganizationSettingsCache, saveOrganizationSettingsCache } from '../sync/referenceCaches';
+import { amountInWords } from './amountInWords';
+import { PrintDialog, type PrintDialogProps } from './PrintDialog';
+import { printableBill } from './testPrintableBill';
+
+const owner = 'owner@demo.tavorin.test';
+const unreachable = () => clientFor('http://127.0.0.1:1/api').client;
+const bill = printableBill([cartLine({ rate: 1250, mrp: 1250, taxRate: 5 })]);
+
+/** The real client, whose answers to GET wait until the test lets them through. */
+function heldClient(client: ApiClient) {
+  let release = () => {};
+  const gate = new Promise<void>((resolve) => (release = resolve));
+  return { release, client: { ...client, get: async (url, options) => (await gate, client.get(url, options)) } as ApiClient };
+}
+
+/** Which layout and paper the preview holds. */
+function preview(): { layout: string; paper: string | undefined } {
+  const area = document.querySelector<HTMLElement>('.print-area');
+  if (!area) return { layout: 'none', paper: undefined };
+  const text = area.textContent ?? '';
+  let layout = 'Tax Invoice (A4)';
+  if (area.querySelector('.receipt-table')) layout = 'Thermal Receipt';
+  else if (text.includes('BILL OF SUPPLY')) layout = 'Bill of Supply (A4)';
+  else if (text.includes('Tax Summary')) layout = 'GST Detailed (A4)';
+  return { layout, paper: area.dataset.paper };
+}
+
+const list = (label: 'Invoice Format' | 'Paper Size') => screen.getByRole('combobox', { name: new RegExp(`^${label}`) });
+const chosen = (label: 'Invoice Format' | 'Paper Size') => list(label).textContent;
+
+async function optionsOf(label: 'Invoice Format' | 'Paper Size'): Promise<string[]> {
+  fireEvent.mouseDown(list(label));
+  const options = within(await screen.findByRole('listbox')).getAllByRole('option').map((option) => option.textContent ?? '');
+  fireEvent.keyDown(screen.getByRole('listbox'), { key: 'Escape' });
+  await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull());
+  return options;
+}
+
+async function choose(label: 'Invoice Format' | 'Paper Size', option: string) {
+  fireEvent.mouseDown(list(label));
+  fireEvent.click(await screen.findByRole('option', { name: option }));
+  await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull());
+}
+
+describe('print dialog against the local billing service', { timeout: 30000 }, () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let warnings: unknown[][];
+  let ownerClient: ApiClient;
+  let serviceName: string;
+
+  const storeOnService = async (printPreferences: unknown) => {
+    await ownerClient.put('/settings/organization', { printPreferences });
+  };
+  const cache = (data: unknown) => saveOrganizationSettingsCache(data, undefined, undefined, { platform: p });
+  const cached = async () => (await loadOrganizationSettingsCache(undefined, undefined, { platform: p }))?.data as Record<string, unknown>;
+
+  function show(client: ApiClient, props: Partial<PrintDialogProps> = {}) {
+    const onClose = vi.fn();
+    const print = vi.fn();
+    const dialog = (open: boolean) => (
+      <AppTheme>
+        <PrintDialog open={open} printData={bill} onClose={onClose} services={{ platform: p, client: () => client }} print={print} garmentContext={false} {...props} />
+      </AppTheme>
+    );
+    const view = render(dialog(true));
+    const reopen = async () => {
+      view.rerender(dialog(false));
+      await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+      view.rerender(dialog(true));
+    };
+    return { onClose, print, reopen };
+  }
+  const loaded = () => waitFor(() => expect(document.querySelector('.print-area')).not.toBeNull());
+
+  beforeEach(async () => {
+    localStorage.clear();
+    await freshSession();
+    p = createTestPlatform();
+    await signInWithWorkspace(service.baseUrl, owner);
+    ownerClient = clientFor(service.baseUrl).client;
+    serviceName = ((await ownerClient.get<{ data: { name: string } }>('/settings/organization')).data.data.name);
+    warnings = captureWarnings();
+  });
+  afterEach(() => {
+    cleanup();
+    vi.restoreAllMocks();
+  });
+
+  it('shows the cached settings at once, then the service\'s, and caches what the service gave', async () => {
+    await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: 'A4' });
+    await cache({ name: 'Cached Corner Store', printPreferences: { defaultTemplateId: 'standard_gst_a4', defaultPaperSize: '80mm' } });
+    const held = heldClient(clientFor(service.baseUrl).client);
+    show(held.client);
+
+    await screen.findByText('Cached Corner Store');
+    expect(preview()).toEqual({ layout: 'Tax Invoice (A4)', paper: 'A4' });
+    expect(chosen('Invoice Format')).toBe('Tax Invoice (A4)');
+
+    // The cashier's choice in the meantime gives way to the service's defaults.
+    await choose('Invoice Format', 'Bill of Supply (A4)');
+    held.release();
+    await screen.findByText(serviceName);
+    expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '58mm' });
+    expect(chosen('Paper Size')).toBe('58mm (Small Thermal)');
+    await waitFor(async () => expect(await cached()).toMatchObject({ name: serviceName, printPreferences: { defaultPaperSize: 'A4' } }));
+    expect(warnings).toEqual([]);
+  });
+
+  it('choosing a format switches the layout and keeps the paper within what it allows; reopening returns to the defaults', async () => {
+    await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+    const { reopen } = show(clientFor(service.baseUrl).client);
+    await loaded();
+    await waitFor(() => expect(chosen('Paper Size')).toBe('80mm (Thermal)'));
+    expect(await optionsOf('Invoice Format')).toEqual(['Thermal Receipt', 'Tax Invoice (A4)', 'Bill of Supply (A4)', 'GST Detailed (A4)']);
+    expect(await optionsOf('Paper Size')).toEqual(['80mm (Thermal)', '58mm (Small Thermal)']);
+
+    for (const format of ['Tax Invoice (A4)', 'Bill of Supply (A4)', 'GST Detailed (A4)']) {
+      await choose('Invoice Format', format);
+      expect(preview()).toEqual({ layout: format, paper: 'A4' });
+    }
+    expect(await optionsOf('Paper Size')).toEqual(['A4 (Standard)']);
+
+    await choose('Invoice Format', 'Thermal Receipt');
+    expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '58mm' });
+    await choose('Paper Size', '80mm (Thermal)');
+    expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '80mm' });
+
+    await choose('Invoice Format', 'GST Detailed (A4)');
+    await reopen();
+    await waitFor(() => expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '80mm' }));
+  });
+
+  it.each([
+    ['an unknown format', { defaultTemplateId: 'gst_fancy_v2', defaultPaperSize: 'A4' }, { layout: 'Thermal Receipt', paper: '58mm' }, true],
+    ['the detailed invoice without the words setting', { defaultTemplateId: 'detailed_gst_a4' }, { layout: 'GST Detailed (A4)', paper: 'A4' }, true],
+    ['the detailed invoice without words', { defaultTemplateId: 'detailed_gst_a4', showAmountInWords: false }, { layout: 'GST Detailed (A4)', paper: 'A4' }, false],
+  ])('stored preferences naming %s', async (_, stored, expected, words) => {
+    await storeOnService(stored);
+    show(clientFor(service.baseUrl).client);
+    await waitFor(() => expect(preview()).toEqual(expected));
+    const inWords = screen.queryByText(amountInWords(bill.totals!.net as number));
+    expect(inWords !== null).toBe(words && expected.paper === 'A4');
+    if (expected.layout === 'Thermal Receipt') expect(await optionsOf('Paper Size')).toEqual(['80mm (Thermal)', '58mm (Small Thermal)']);
+  });
+
+  it('Save Default stores the current choice with every other preference kept, sending nothing else', async () => {
+    await storeOnService({ copyLabel: 'DUPLICATE', footerNote: 'Thank you for shopping' });
+    const recording = recordingClientFor(service.baseUrl);
+    show(recording.client);
+    await loaded();
+    expect(screen.queryByRole('button', { name: 'Save Default' })).toBeNull();
+
+    await choose('Invoice Format', 'Bill of Supply (A4)');
+    expect(screen.getByText('DUPLICATE')).toBeTruthy();
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Save current format as organization default' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save Default' }));
+    expect(screen.getByRole('button', { name: 'Saving...' })).toHaveProperty('disabled', true);
+    await waitFor(() => expect(screen.queryByRole('button', { name: /Save Default|Saving/ })).toBeNull());
+    expect(screen.getByRole('checkbox')).toHaveProperty('checked', false);
+
+    const expected = {
+      defaultTemplateId: 'bill_of_supply', defaultPaperSize: 'A4', showAmountInWords: true, copyLabel: 'DUPLICATE', footerNote: 'Thank you for shopping',
+    };
+    expect(recording.calls.filter((call) => call.method === 'PUT')).toEqual([
+      { method: 'PUT', url: '/settings/organization', body: { printPreferences: expected } },
+    ]);
+    const stored = await ownerClient.get<{ data: { name: string; printPreferences: unknown } }>('/settings/organization');
+    expect(stored.data.data).toMatchObject({ name: serviceName, printPreferences: expected });
+    expect(warnings).toEqual([]);
+  });
+
+  it('Save Default that cannot reach the service keeps the box ticked and the button usable', async () => {
+    await cache({ name: 'Cached Corner Store' });
+    show(unreachable());
+    await screen.findByText('Cached Corner Store');
+    fireEvent.click(screen.getByRole('checkbox', { name: 'Save current format as organization default' }));
+    fireEvent.click(screen.getByRole('button', { name: 'Save Default' }));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Save Default' })).toHaveProperty('disabled', false));
+    expect(screen.getByRole('checkbox')).toHaveProperty('checked', true);
+    expect(warnings.map(([message]) => message)).toEqual(['Failed to save print preferences']);
+  });
+
+  it.each([
+    ['with settings cached, shows them and reports nothing', { name: 'Cached Corner Store' }, 'Cached Corner Store', []],
+    ['without settings cached, shows the placeholder seller once the request fails', null, 'YOUR BUSINESS NAME', ['Failed to load org settings for print']],
+  ])('offline %s', async (_, cachedSettings, seller, logged) => {
+    if (cachedSettings) await cache(cachedSettings);
+    const { print } = show(unreachable());
+    await screen.findByText(seller);
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+    expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '80mm' });
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    expect(print).toHaveBeenCalledTimes(1);
+    expect(warnings.map(([message]) => message)).toEqual(logged);
+  });
+
+  it('Print waits for the settings; Done closes; without a bill nothing shows', async () => {
+    const held = heldClient(clientFor(service.baseUrl).client);
+    const { print, onClose } = show(held.client);
+    expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', true);
+    expect(screen.getByRole('progressbar')).toBeTruthy();
+    held.release();
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    expect(print).toHaveBeenCalledTimes(1);
+    fireEvent.click(screen.getByRole('button', { name: 'Done' }));
+    expect(onClose).toHaveBeenCalledTimes(1);
+
+    cleanup();
+    show(clientFor(service.baseUrl).client, { printData: null });
+    expect(screen.queryByRole('dialog')).toBeNull();
+  });
+});
