@@ -79,10 +79,10 @@ export function PrintDialog({
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}>
       <PrintPresentation paper={paper} />
-      <DialogTitle className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
+      <DialogTitle component="div" className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, flexGrow: 1 }}>
           <ReceiptLongIcon color="primary" />
-          <Typography component="span" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>Print Invoice</Typography>
+          <Typography component="h2" variant="h6" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>Print Invoice</Typography>
         </Box>
         <Box sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 1.5, ml: 'auto' }}>
           <TextField
