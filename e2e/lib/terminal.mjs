@@ -112,19 +112,30 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
      * Answers the web view's confirmation question: Return presses OK, Escape Cancel. The
      * question is a window of the host, which DevTools reports but cannot answer.
      */
-    async answerConfirmation(yes) {
-      const find = () => display.xdotool('search', '--onlyvisible', '--name', '^Javascript Confirm').then(
+    answerConfirmation(yes) {
+      return this.answerDialog('^Javascript Confirm', yes ? 'Return' : 'Escape');
+    },
+    /** Waits for a dialog window of the host whose title matches, and answers it with a key. */
+    async answerDialog(title, key) {
+      const find = () => display.xdotool('search', '--onlyvisible', '--name', title).then(
         (ids) => ids.split('\n')[0], () => null);
       const deadline = Date.now() + 15000;
       let id;
       while (!(id = await find())) {
-        if (Date.now() > deadline) throw new Error('no confirmation question showed');
+        if (Date.now() > deadline) throw new Error(`no dialog "${title}" showed`);
         await new Promise((r) => setTimeout(r, 100));
       }
-      await display.xdotool('windowfocus', '--sync', id);
-      await display.xdotool('key', yes ? 'Return' : 'Escape');
+      // A dialog that has just appeared may not take keys yet: the key goes again, a little
+      // later, for as long as the dialog stays open.
+      let sentAt = 0;
       while (await find()) {
-        if (Date.now() > deadline) throw new Error('the confirmation question stayed open');
+        if (Date.now() > deadline) throw new Error(`the dialog "${title}" stayed open`);
+        if (Date.now() - sentAt > 1500) {
+          await new Promise((r) => setTimeout(r, 200));
+          await display.xdotool('windowfocus', '--sync', id);
+          await display.xdotool('key', key);
+          sentAt = Date.now();
+        }
         await new Promise((r) => setTimeout(r, 100));
       }
     },

@@ -1,5 +1,5 @@
-// The desktop host in a real window: identity, size limits, stored documents by path and
-// a round trip through the bridge.
+// The desktop host in a real window: identity, size limits, stored documents by path, a round
+// trip through the bridge and the system print dialog.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
@@ -111,5 +111,13 @@ describe('desktop host', () => {
     assert.equal(answers.refused.ok, false);
     assert.match(answers.refused.payload, /not allowed/);
     assert.equal(answers.outside.ok, false);
+  });
+
+  it('answers window.print() with the system print dialog, and goes on after it is cancelled', async () => {
+    const { page } = terminal;
+    // The page's call returns only when the printing is done with: it is made after this step.
+    await page.evaluate(() => void setTimeout(() => window.print(), 0));
+    await terminal.answerDialog('^Print$', 'Escape');
+    assert.equal(await page.evaluate(() => 1 + 1), 2);
   });
 });

@@ -5,10 +5,14 @@
 #include "core/Bridge.h"
 #include "core/HostConfig.h"
 
+#include <cstdio>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -77,6 +81,13 @@ MainWindow::MainWindow(const HostConfig &config, const QString &dataDirectory, Q
 
     setPage(page);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
+    // The interface prints with window.print(): the system print dialog chooses the printer.
+    connect(page, &QWebEnginePage::printRequested, this, &MainWindow::printPage);
+    connect(this, &QWebEngineView::printFinished, this, [this](bool succeeded) {
+        m_printing = false;
+        if (!succeeded)
+            std::fprintf(stderr, "printing failed\n");
+    });
     load(InterfaceSchemeHandler::startUrl());
 }
 
@@ -84,4 +95,18 @@ MainWindow::~MainWindow()
 {
     // The page must go before the profile it was made with.
     delete page();
+}
+
+void MainWindow::printPage()
+{
+    // A second request while a document is still printing would reuse its printer.
+    if (m_printing)
+        return;
+    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(m_printer.get(), this);
+    dialog.setWindowTitle(QStringLiteral("Print"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_printing = true;
+    print(m_printer.get());
 }

@@ -2,7 +2,10 @@
 
 #include <QWebEngineView>
 
+#include <memory>
+
 class Bridge;
+class QPrinter;
 class QWebChannel;
 class QWebEngineProfile;
 struct HostConfig;
@@ -20,7 +23,12 @@ public:
     ~MainWindow() override;
 
 private:
+    void printPage();
+
     QWebEngineProfile *m_profile = nullptr;
+    // Printing runs on after the dialog closes; the printer must live until it has finished.
+    std::unique_ptr<QPrinter> m_printer;
+    bool m_printing = false;
     Bridge *m_bridge = nullptr;
     QWebChannel *m_channel = nullptr;
 };
