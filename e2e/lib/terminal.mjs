@@ -132,8 +132,8 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
         if (Date.now() > deadline) throw new Error(`the dialog "${title}" stayed open`);
         if (Date.now() - sentAt > 1500) {
           await new Promise((r) => setTimeout(r, 200));
-          await display.xdotool('windowfocus', '--sync', id);
-          await display.xdotool('key', key);
+          // The dialog may close between the search and the key: then there is nothing to answer.
+          await display.xdotool('windowfocus', '--sync', id).then(() => display.xdotool('key', key), () => undefined);
           sentAt = Date.now();
         }
         await new Promise((r) => setTimeout(r, 100));
