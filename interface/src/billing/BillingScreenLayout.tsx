@@ -29,7 +29,7 @@ export function BillingScreenLayout({ controller, grid, search, quickAddColumns,
   return (
     <Box data-testid="billing-screen" sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
       <Box sx={{
-        display: 'grid', gap: { xs: 1, md: 2 }, pb: 3,
+        display: 'grid', gap: { xs: 1, md: 2 },
         gridTemplateColumns: { xs: '1fr', lg: 'minmax(0, 1fr) max(280px, 34%)', xl: 'minmax(0, 1fr) 340px' },
       }}>
         <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2, minWidth: 0 }}>
