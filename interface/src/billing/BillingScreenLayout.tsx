@@ -17,6 +17,8 @@ import type { BillingController } from './useBillingController';
 const TOAST_MS = 3000;
 
 export interface BillingScreenLayoutProps {
+  /** Marks the screen for tests of the frame around it. */
+  testId: string;
   controller: BillingController;
   grid: Pick<CartGridProps, 'columns' | 'numberWidth' | 'actionWidth' | 'fixedLayout' | 'loading' | 'fieldText'>;
   search: Pick<BillSearchBarProps, 'draftsBasePath' | 'columnEntries' | 'onToggleColumn' | 'addNewDisabled' | 'renderSuggestion'>;
@@ -24,10 +26,10 @@ export interface BillingScreenLayoutProps {
   services?: TerminalServices;
 }
 
-export function BillingScreenLayout({ controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
+export function BillingScreenLayout({ testId, controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
   const c = controller;
   return (
-    <Box data-testid="billing-screen" sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
+    <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
       <Box sx={{
         display: 'grid', gap: { xs: 1, md: 2 },
         gridTemplateColumns: { xs: '1fr', lg: 'minmax(0, 1fr) max(280px, 34%)', xl: 'minmax(0, 1fr) 340px' },

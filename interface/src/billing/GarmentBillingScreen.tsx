@@ -59,6 +59,7 @@ export function GarmentBillingScreen({ services, controllerOptions }: GarmentBil
 
   return (
     <BillingScreenLayout
+      testId="garment-billing-screen"
       controller={controller}
       services={services}
       grid={{

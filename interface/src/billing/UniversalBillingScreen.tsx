@@ -38,6 +38,7 @@ export function UniversalBillingScreen(props: UniversalBillingScreenProps) {
 
   return (
     <BillingScreenLayout
+      testId="universal-billing-screen"
       controller={controller}
       services={services}
       grid={{
