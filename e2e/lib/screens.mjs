@@ -23,11 +23,28 @@ export async function textOf(page, testId) {
   return element.evaluate((e) => e.textContent);
 }
 
-/** The session as the placeholder screens show it. */
+/**
+ * The session the interface works with on the workspace or billing screen: its state by the
+ * screen shown, and the values it holds in the web view's storage.
+ */
 export async function shownSession(page) {
-  await page.waitForSelector('[data-testid="session-session-state"]', { timeout: 15000 });
-  return page.evaluate(() => Object.fromEntries(['session-state', 'role', 'user', 'store', 'module'].map((name) =>
-    [name, document.querySelector(`[data-testid="session-${name}"]`)?.textContent ?? null])));
+  await page.waitForFunction(() => ['/workspace', '/billing'].includes(location.pathname)
+    && document.querySelector('[data-testid="header-subtitle"]'), { timeout: 15000 });
+  return page.evaluate(() => {
+    let user = null;
+    try {
+      user = JSON.parse(localStorage.getItem('tavorin_user') ?? 'null');
+    } catch {
+      // Unreadable: shown as no user.
+    }
+    return {
+      'session-state': location.pathname === '/billing' ? 'working' : 'signed in without workspace',
+      role: localStorage.getItem('tavorin_role') || '—',
+      user: user?.name ?? user?.email ?? '—',
+      store: localStorage.getItem('active_store_name') || '—',
+      module: localStorage.getItem('active_module_code') || '—',
+    };
+  });
 }
 
 export async function clickButton(page, text) {
@@ -38,6 +55,36 @@ export async function clickButton(page, text) {
     text,
   );
   await button.asElement().click();
+}
+
+/** Which billing screen shows: "garment" or "universal". */
+export async function billingScreen(page) {
+  const shown = await page.waitForFunction(() => (document.querySelector('[data-testid="garment-billing-screen"]') && 'garment')
+    || (document.querySelector('[data-testid="universal-billing-screen"]') && 'universal'), { timeout: 15000 });
+  return shown.jsonValue();
+}
+
+/**
+ * Makes the screen showing this test id fail at its next render, as a fault in its code would:
+ * a state update of one of its components throws while the update is worked out.
+ */
+export async function failWhileDisplayed(page, testId, message) {
+  await page.waitForSelector(`[data-testid="${testId}"]`, { timeout: 15000 });
+  await page.evaluate((id, text) => {
+    const element = document.querySelector(`[data-testid="${id}"]`);
+    const fiberKey = Object.keys(element).find((key) => key.startsWith('__reactFiber$'));
+    for (let fiber = element[fiberKey]; fiber; fiber = fiber.return) {
+      for (let hook = fiber.memoizedState; hook && typeof hook === 'object' && 'next' in hook; hook = hook.next) {
+        if (hook.queue?.dispatch) {
+          hook.queue.dispatch(() => {
+            throw new Error(text);
+          });
+          return;
+        }
+      }
+    }
+    throw new Error('no component with state around the element');
+  }, testId, message);
 }
 
 /** Types into the text field with this label, replacing what it held. */
@@ -157,14 +204,14 @@ export async function durableSettings(page) {
 /**
  * Waits until the host holds the session the screen shows: the durable copy equals the web
  * view's storage, and the keyring holds both tokens exactly when signed in. The interface
- * writes to the host in the background, and a reload cuts off writes not yet sent. The sign-in
- * and workspace pages show no session: there the path says which one to wait for.
+ * writes to the host in the background, and a reload cuts off writes not yet sent. The path
+ * says which session to wait for.
  */
 export async function waitForSessionStored(page) {
   const deadline = Date.now() + 15000;
   for (;;) {
-    const state = await page.evaluate(() => document.querySelector('[data-testid="session-session-state"]')?.textContent
-      ?? { '/login': 'signed out', '/workspace': 'signed in without workspace' }[location.pathname] ?? null);
+    const state = await page.evaluate(() => (
+      { '/login': 'signed out', '/workspace': 'signed in without workspace', '/billing': 'working' }[location.pathname] ?? null));
     const signedIn = state !== 'signed out';
     const durable = await durableSettings(page);
     const local = await page.evaluate((names) => names.map((name) => localStorage.getItem(name)), sessionSettingNames);

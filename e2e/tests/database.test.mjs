@@ -8,9 +8,18 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { repoRoot } from '../lib/paths.mjs';
-import { durableSettings, signIn, textOf, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { durableSettings, signIn, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+/** The label of the sync status control's cache pill, once the cache counts show in it. */
+async function cachePill(page) {
+  const pill = await page.waitForFunction(() => {
+    const text = document.querySelector('[data-testid="cache-pill"]')?.textContent ?? '';
+    return /products/.test(text) && text;
+  }, { timeout: 15000 });
+  return pill.jsonValue();
+}
 
 /** Table and index names as the interface's schema list creates them, in order. */
 function schemaNames() {
@@ -61,7 +70,7 @@ describe('offline database file', () => {
     await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
     await useWorkspace(page, workspace);
     await waitForScreen(page, 'Tavorin', '/billing');
-    assert.equal(await textOf(page, 'pending-uploads'), 'Waiting to upload: 0');
+    assert.doesNotMatch(await cachePill(page), /pending/);
     assert.ok(fs.existsSync(file));
     assert.deepEqual(objectNames(file), [...names].sort());
     storeId = (await durableSettings(page)).active_store_id;
@@ -86,7 +95,10 @@ describe('offline database file', () => {
 
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     await waitForScreen(terminal.page, 'Tavorin', '/billing');
-    assert.equal(await textOf(terminal.page, 'pending-uploads'), 'Waiting to upload: 2');
+    // The pending ones of this workspace; the failed one and the other store's are not counted.
+    await terminal.page.waitForFunction(() => /· 2 pending$/.test(document.querySelector('[data-testid="cache-pill"]')?.textContent ?? ''),
+      { timeout: 15000 });
+    assert.match(await cachePill(terminal.page), /· 2 pending$/);
     await terminal.stop();
 
     assert.equal(fs.statSync(file).ino, ino, 'the same file, not a new one');

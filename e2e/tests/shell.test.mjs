@@ -7,8 +7,10 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import {
+  billingScreen,
   clickButton,
   durableSettings,
+  failWhileDisplayed,
   reloadAt,
   sessionSettingNames,
   shownSession,
@@ -138,30 +140,30 @@ describe('interface shell with a protected credential store', () => {
     const working = { 'session-state': 'working', role: 'org_user', user: 'Priya', store: fashionHouse, module: 'POS_GARMENT' };
     await waitForScreen(page, 'Tavorin', '/billing');
     assert.deepEqual(await shownSession(page), working);
-    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+    assert.equal(await billingScreen(page), 'garment');
     assert.equal(await textOf(page, 'header-subtitle'), `${fashionHouse} · Garments & Apparel`);
 
     await waitForSessionStored(page);
     await page.reload({ waitUntil: 'load' });
     await waitForScreen(page, 'Tavorin', '/billing');
     assert.deepEqual(await shownSession(page), working);
-    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+    assert.equal(await billingScreen(page), 'garment');
   });
 
   it('opens the billing screen of the module after "Switch store"', async () => {
     const { page } = terminal;
     await arrange(page, 'working');
     for (const [storeName, moduleLabel, screen] of [
-      ['Sanjeevani Medicals', 'Pharma POS', 'Universal billing screen'],
-      [fashionHouse, 'Footwear POS', 'Universal billing screen'],
-      [fashionHouse, 'Garments & Apparel', 'Garment billing screen'],
+      ['Sanjeevani Medicals', 'Pharma POS', 'universal'],
+      [fashionHouse, 'Footwear POS', 'universal'],
+      [fashionHouse, 'Garments & Apparel', 'garment'],
     ]) {
       await clickButton(page, 'Switch store');
       await waitForScreen(page, 'Tavorin', '/workspace');
       assert.equal(await textOf(page, 'header-subtitle'), 'Desktop billing terminal');
       await useWorkspace(page, { storeName, moduleLabel });
       await waitForScreen(page, 'Tavorin', '/billing');
-      assert.equal(await textOf(page, 'billing-screen'), screen, moduleLabel);
+      assert.equal(await billingScreen(page), screen, moduleLabel);
       assert.equal(await textOf(page, 'header-subtitle'), `${storeName} · ${moduleLabel}`);
     }
   });
@@ -205,7 +207,7 @@ describe('interface shell with a protected credential store', () => {
     const { page } = terminal;
     await arrange(page, 'working');
     const logged = terminal.log.length;
-    await clickButton(page, 'Fail while displayed');
+    await failWhileDisplayed(page, 'garment-billing-screen', 'The billing screen failed while it was displayed.');
     await waitForScreen(page, 'Something went wrong', '/billing');
     const screen = await page.evaluate(() => {
       const card = document.querySelector('h1').closest('.MuiCard-root');
@@ -213,7 +215,7 @@ describe('interface shell with a protected credential store', () => {
         alert: document.querySelector('[role="alert"]')?.textContent,
         radius: getComputedStyle(card).borderRadius,
         width: card.getBoundingClientRect().width,
-        billing: Boolean(document.querySelector('[data-testid="billing-screen"]')),
+        billing: Boolean(document.querySelector('[data-testid="garment-billing-screen"]')),
       };
     });
     assert.deepEqual(screen, { alert: 'The billing screen failed while it was displayed.', radius: '36px', width: 560, billing: false });
@@ -224,7 +226,7 @@ describe('interface shell with a protected credential store', () => {
 
     await clickButton(page, 'Reload app');
     await waitForScreen(page, 'Tavorin', '/billing');
-    assert.equal(await textOf(page, 'billing-screen'), 'Garment billing screen');
+    assert.equal(await billingScreen(page), 'garment');
   });
 
   it('keeps "/billing" at the window height while other paths scroll', async () => {

@@ -38,6 +38,28 @@ function goTo(path: string) {
   });
 }
 
+/**
+ * Makes the screen around this element fail at its next render, as a fault in its code would:
+ * a state update of one of its components throws while the update is worked out.
+ */
+function failInsideScreen(element: Element, message: string) {
+  const fiberKey = Object.keys(element).find((key) => key.startsWith('__reactFiber$'))!;
+  type Hook = { queue?: { dispatch?: (update: () => never) => void } | null; next: Hook | null };
+  for (let fiber = (element as unknown as Record<string, { memoizedState: unknown; return: unknown }>)[fiberKey]; fiber;
+    fiber = fiber.return as typeof fiber) {
+    for (let hook = fiber.memoizedState as Hook | null; hook && typeof hook === 'object' && 'next' in hook; hook = hook.next) {
+      const dispatch = hook.queue?.dispatch;
+      if (dispatch) {
+        act(() => dispatch(() => {
+          throw new Error(message);
+        }));
+        return;
+      }
+    }
+  }
+  throw new Error('no component with state around the element');
+}
+
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
 const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 
@@ -70,13 +92,13 @@ describe('route table', () => {
   });
 
   it.each<[Session, string, string]>([
-    ['working', 'Garment billing screen', 'working'],
-    ['working, universal', 'Universal billing screen', 'working'],
-  ])('%s shows the %s and the session state', async (session, screenName, state) => {
+    ['working', 'garment-billing-screen', 'MG Road · Garments & Apparel'],
+    ['working, universal', 'universal-billing-screen', 'MG Road · POS_BAKERY'],
+  ])('%s shows the %s under the workspace', async (session, screenId, subtitle) => {
     await startTerminal(session);
     openAt('/billing');
-    expect(screen.getByTestId('billing-screen').textContent).toBe(screenName);
-    expect(screen.getByTestId('session-session-state').textContent).toBe(state);
+    expect(screen.getByTestId(screenId)).toBeTruthy();
+    expect(screen.getByTestId('header-subtitle').textContent).toBe(subtitle);
   });
 
   it('reads the session afresh at every step: sign in, choose a workspace, switch store, log out', async () => {
@@ -93,7 +115,7 @@ describe('route table', () => {
     storeWorkspace('store-3', 'Park Street', 'POS_PHARMA');
     goTo('/billing');
     expect(window.location.pathname).toBe('/billing');
-    expect(screen.getByTestId('session-store').textContent).toBe('Park Street');
+    expect(screen.getByTestId('header-subtitle').textContent).toBe('Park Street · Pharma POS');
 
     fireEvent.click(screen.getAllByRole('button', { name: 'Switch store' })[0]);
     expect(window.location.pathname).toBe('/workspace');
@@ -123,7 +145,7 @@ describe('error screen', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await startTerminal('working');
     openAt('/billing');
-    click('Fail while displayed');
+    failInsideScreen(screen.getByTestId('garment-billing-screen'), 'The billing screen failed while it was displayed.');
 
     expect(heading()).toBe('Something went wrong');
     expect(screen.getByRole('alert').textContent).toBe('The billing screen failed while it was displayed.');
@@ -136,7 +158,7 @@ describe('error screen', () => {
     expect(window.location.pathname).toBe('/billing');
     cleanup();
     openAt(window.location.pathname);
-    expect(screen.getByTestId('billing-screen').textContent).toBe('Garment billing screen');
+    expect(screen.getByTestId('garment-billing-screen')).toBeTruthy();
   });
 
   it.each([new Error(''), {}, null, 'plain text'])('falls back to the default text for a failure without a message: %j', (failure) => {

@@ -50,6 +50,7 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
       </Tooltip>
       <Tooltip title={cacheHoverText(control.message, control.hasWorkspace, control.stats)} describeChild>
         <Chip
+          data-testid="cache-pill"
           size="small"
           label={cachePillLabel(control)}
           sx={{
