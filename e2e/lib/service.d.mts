@@ -2,6 +2,9 @@ export declare const demoPassword: string;
 
 export interface RunningService {
   apiBaseUrl: string;
+  databaseFile: string;
+  pause(): void;
+  resume(): void;
   stop(): Promise<void>;
 }
 

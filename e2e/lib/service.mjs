@@ -24,8 +24,18 @@ export async function startService(environment = {}) {
   });
   return {
     apiBaseUrl: `${origin}/api`,
+    /** The service's own database, for reading what reached it. */
+    databaseFile: path.join(folder, 'service.db'),
+    /** Holds the service still: it keeps its connections but answers nothing, as a lost network would. */
+    pause() {
+      child.kill('SIGSTOP');
+    },
+    resume() {
+      child.kill('SIGCONT');
+    },
     async stop() {
       if (child.exitCode === null) {
+        child.kill('SIGCONT');
         const exited = new Promise((resolve) => child.on('exit', resolve));
         child.kill('SIGTERM');
         await exited;

@@ -1,0 +1,111 @@
+// Selling in the real window against the local billing service: a scanned item saved online and
+// printed, then a sale made while the service does not answer, uploaded once it answers again.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import { clickButton, fill, signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
+import { demoPassword, startService } from '../lib/service.mjs';
+import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+function sqlite(file, statement) {
+  const rows = execFileSync('sqlite3', ['-json', file, statement]).toString().trim();
+  return rows ? JSON.parse(rows) : [];
+}
+
+/** The value of the text field with this label. */
+function fieldValue(page, label) {
+  return page.evaluate((l) => [...document.querySelectorAll('label')].find((e) => e.textContent.replace(/\s*\*$/, '') === l)?.control?.value, label);
+}
+
+/** Scans a barcode as the cashier's scanner would: the code, then Enter. */
+async function scan(page, barcode) {
+  await fill(page, '#BarCode', barcode);
+  await page.keyboard.press('Enter');
+}
+
+/** Waits until the text shows anywhere on the screen. */
+function waitForText(page, text, timeout = 15000) {
+  return page.waitForFunction((t) => document.body.innerText.includes(t), { timeout }, text);
+}
+
+describe('billing', () => {
+  let display;
+  let service;
+  let home;
+  let terminal;
+  let offlineFile;
+  let item;
+
+  before(async () => {
+    display = await startDisplay();
+    service = await startService();
+    home = makeHome();
+    offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    const { page } = terminal;
+    await waitForScreen(page, 'Tavorin', '/login');
+    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
+    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
+    await waitForScreen(page, 'Tavorin', '/billing');
+    // An item of the first download, with stock to sell.
+    [item] = sqlite(offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 ORDER BY barcode LIMIT 1");
+    assert.ok(item, 'the garment catalogue was downloaded');
+  });
+  after(async () => {
+    await terminal?.stop();
+    await service?.stop();
+    await display?.stop();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  it('saves a scanned item on the service, shows it for printing and starts the next bill', async () => {
+    const { page } = terminal;
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    assert.ok(number, 'the bill has a number');
+
+    await clickButton(page, 'SAVE & PRINT');
+    const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 15000 });
+    await page.waitForFunction((d, n) => d.innerText.includes(n), { timeout: 15000 }, dialog, number);
+    assert.deepEqual(sqlite(service.databaseFile, `SELECT status, source FROM sales WHERE invoice_number = '${number}'`),
+      [{ status: 'final', source: 'online' }]);
+
+    await clickButton(page, 'Done');
+    await page.waitForFunction((n) => {
+      const field = [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control;
+      return field && field.value && field.value !== n;
+    }, { timeout: 15000 }, number);
+  });
+
+  it('sells while the service does not answer, and uploads the sale once it answers again', async () => {
+    const { page } = terminal;
+    service.pause();
+    try {
+      // The control rechecks the connection every few seconds; a probe gives up after four.
+      await waitForText(page, 'Offline', 30000);
+      await scan(page, item.barcode);
+      await waitForText(page, item.name);
+      await clickButton(page, 'SAVE & PRINT');
+      await page.waitForSelector('[role="dialog"]', { timeout: 15000 });
+      await clickButton(page, 'Done');
+    } finally {
+      service.resume();
+    }
+    const [queued] = sqlite(offlineFile, "SELECT json_extract(payload, '$.invoiceNumber') AS number, status FROM sync_queue WHERE op_type = 'sale.final'");
+    assert.equal(queued.status, 'pending');
+    assert.equal(sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE invoice_number = '${queued.number}'`)[0].n, 0);
+
+    await waitForText(page, 'Online', 30000);
+    await clickButton(page, 'Upload');
+    for (let i = 0; i < 100 && sqlite(offlineFile, "SELECT status FROM sync_queue WHERE op_type = 'sale.final'")[0].status !== 'completed'; i += 1) {
+      await new Promise((r) => setTimeout(r, 200));
+    }
+    assert.deepEqual(sqlite(offlineFile, "SELECT status FROM sync_queue WHERE op_type = 'sale.final'"), [{ status: 'completed' }]);
+    assert.deepEqual(sqlite(service.databaseFile, `SELECT status, source FROM sales WHERE invoice_number = '${queued.number}'`),
+      [{ status: 'final', source: 'offline_sync' }]);
+  });
+});
