@@ -1,19 +1,14 @@
 // Selling in the real window against the local billing service: a scanned item saved online and
 // printed, then a sale made while the service does not answer, uploaded once it answers again.
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fill, signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
-
-function sqlite(file, statement) {
-  const rows = execFileSync('sqlite3', ['-json', file, statement]).toString().trim();
-  return rows ? JSON.parse(rows) : [];
-}
 
 /** The value of the text field with this label. */
 function fieldValue(page, label) {

@@ -7,6 +7,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
 import { repoRoot } from '../lib/paths.mjs';
 import { durableSettings, signIn, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
@@ -25,11 +26,6 @@ async function cachePill(page) {
 function schemaNames() {
   const source = fs.readFileSync(path.join(repoRoot, 'interface', 'src', 'cache', 'schema.ts'), 'utf8');
   return [...source.matchAll(/CREATE (?:TABLE|INDEX) IF NOT EXISTS (\w+)/g)].map((match) => match[1]);
-}
-
-function sqlite(file, statement) {
-  const rows = execFileSync('sqlite3', ['-json', file, statement]).toString().trim();
-  return rows ? JSON.parse(rows) : [];
 }
 
 /** The file's own tables and indexes, without those SQLite makes for itself. */
