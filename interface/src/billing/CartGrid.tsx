@@ -80,7 +80,9 @@ export function CartGrid(props: CartGridProps) {
             <TableRow>
               <TableCell align="center" sx={{ ...headSx, width: props.numberWidth }}>Sno.</TableCell>
               {columns.map((column) => (
-                <TableCell key={column.id} align={column.align} sx={{ ...headSx, width: column.width }}>
+                // Auto-sized columns still keep their preferred width: a squeezed amount cell hides digits.
+                <TableCell key={column.id} align={column.align}
+                  sx={{ ...headSx, width: column.width, minWidth: props.fixedLayout ? undefined : column.width }}>
                   {column.id === 'discount' ? (
                     <Select variant="standard" disableUnderline value={tableDiscountMode} inputProps={{ 'aria-label': 'Line discount mode' }}
                       onChange={(event) => props.setTableDiscountMode(event.target.value as DiscountMode)}
