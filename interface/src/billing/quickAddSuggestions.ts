@@ -4,7 +4,7 @@
 import { emptySuggestions, type AttributeSuggestions } from '../cache/attributeScan';
 import type { ApiClient } from '../session/apiClient';
 import { endpoints } from '../session/serviceEndpoints';
-import { STANDARD_UNITS, namedValues, type SuggestionList } from '../sync/suggestionRecord';
+import { STANDARD_UNITS, attributeRequests } from '../sync/suggestionRecord';
 import { mergeListMaps, uniqueList, type ListMap } from '../sync/uniqueList';
 import { customFieldsOf, suggestionKeysOf, type ColumnDefinition, type QuickAddContext } from './quickAddColumns';
 
@@ -30,16 +30,8 @@ function unitValues(data: unknown): string[] {
   return uniqueList(list.map((unit) => (typeof unit === 'object' && unit !== null ? (unit as Json).shortName || (unit as Json).name : unit)));
 }
 
-const ATTRIBUTE_REQUESTS: { path: string; list: SuggestionList; values: (data: unknown) => string[] }[] = [
-  { path: 'brand', list: 'brands', values: namedValues },
-  { path: 'category', list: 'categories', values: namedValues },
-  { path: 'unit', list: 'units', values: unitValues },
-  { path: 'unique/name', list: 'nameOptions', values: uniqueList },
-  { path: 'unique/hsn', list: 'hsnOptions', values: uniqueList },
-  { path: 'unique/design', list: 'designOptions', values: uniqueList },
-  { path: 'size', list: 'sizeMasterOptions', values: namedValues },
-  { path: 'color', list: 'colorMasterOptions', values: namedValues },
-];
+// Quick-add reads a unit's short name before its name.
+const ATTRIBUTE_REQUESTS = attributeRequests(unitValues);
 
 interface Reply {
   ok: boolean;

@@ -8,8 +8,7 @@ import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
 import { loadReferenceRecord, saveForWorkspace, saveReferenceRecord, workspaceOf, type ReferenceCacheOptions } from './referenceCache';
-import { hasAnySuggestion, mergedSuggestions, namedValues, suggestionKeys, type SuggestionList } from './suggestionRecord';
-import { uniqueList } from './uniqueList';
+import { attributeRequests, hasAnySuggestion, mergedSuggestions, suggestionKeys } from './suggestionRecord';
 
 export { suggestionKeys } from './suggestionRecord';
 
@@ -17,17 +16,7 @@ export { suggestionKeys } from './suggestionRecord';
 const ATTRIBUTE_BASE = '/universal/attributes';
 const SCAN_LIMIT = 800;
 
-// Brands, categories, units, sizes and colours may come as records with a `name`.
-const ATTRIBUTE_REQUESTS: { path: string; list: SuggestionList; values: (data: unknown) => string[] }[] = [
-  { path: 'brand', list: 'brands', values: namedValues },
-  { path: 'category', list: 'categories', values: namedValues },
-  { path: 'unit', list: 'units', values: namedValues },
-  { path: 'unique/name', list: 'nameOptions', values: uniqueList },
-  { path: 'unique/hsn', list: 'hsnOptions', values: uniqueList },
-  { path: 'unique/design', list: 'designOptions', values: uniqueList },
-  { path: 'size', list: 'sizeMasterOptions', values: namedValues },
-  { path: 'color', list: 'colorMasterOptions', values: namedValues },
-];
+const ATTRIBUTE_REQUESTS = attributeRequests();
 
 type Answer = { success?: unknown; data?: unknown };
 

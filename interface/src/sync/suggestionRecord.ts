@@ -67,3 +67,28 @@ export function mergedSuggestions(cached: unknown, scanned: AttributeSuggestions
   );
   return merged;
 }
+
+export interface AttributeRequest {
+  /** Path under the attribute base of the service. */
+  path: string;
+  list: SuggestionList;
+  values: (data: unknown) => string[];
+}
+
+/**
+ * The eight attribute lists the service offers, in the order they are asked for. Brands,
+ * categories, units, sizes and colours may come as records with a `name`; a reader of its own
+ * may be given for units.
+ */
+export function attributeRequests(unitValues: (data: unknown) => string[] = namedValues): AttributeRequest[] {
+  return [
+    { path: 'brand', list: 'brands', values: namedValues },
+    { path: 'category', list: 'categories', values: namedValues },
+    { path: 'unit', list: 'units', values: unitValues },
+    { path: 'unique/name', list: 'nameOptions', values: uniqueList },
+    { path: 'unique/hsn', list: 'hsnOptions', values: uniqueList },
+    { path: 'unique/design', list: 'designOptions', values: uniqueList },
+    { path: 'size', list: 'sizeMasterOptions', values: namedValues },
+    { path: 'color', list: 'colorMasterOptions', values: namedValues },
+  ];
+}
