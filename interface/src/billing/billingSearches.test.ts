@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost, type Platform } from '../platform';
 import { localServiceForSuite } from '../platform/testing/localService';
-import { createTestPlatform } from '../platform/testing/testPlatform';
 import { upsertCustomer, upsertProduct, type ServiceRecord } from '../cache/catalogue';
 import type { ApiClient } from '../session/apiClient';
 import { clearWorkspace } from '../session/sessionStore';
-import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../sync/reachability';
+import { clientFor } from '../session/testing/serviceSession';
+import { markOffline } from '../sync/reachability';
 import { findCustomerByMobile, findCustomers, findProducts, scanBarcode } from './billingSearches';
+import { enterGarmentWorkspace } from './testBillingServices';
 
 describe('billing searches', { timeout: 30000 }, () => {
   const service = localServiceForSuite();
@@ -19,11 +19,8 @@ describe('billing searches', { timeout: 30000 }, () => {
   const unreachable = () => clientFor('http://127.0.0.1:9/api').client;
 
   beforeEach(async () => {
-    await freshSession();
-    p = createTestPlatform();
     client = clientFor(service.baseUrl).client;
-    workspace = await signInWithModule(service.baseUrl, 'POS_GARMENT');
-    await probeReachability(client);
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, client));
   });
   afterEach(() => vi.restoreAllMocks());
 

@@ -3,15 +3,15 @@ import { platformWithoutHost } from '../platform';
 import type { Platform } from '../platform';
 import { openDatabase } from '../cache/localDatabase';
 import { localServiceForSuite } from '../platform/testing/localService';
-import { createTestPlatform } from '../platform/testing/testPlatform';
 import type { ApiClient } from '../session/apiClient';
 import { clearWorkspace, getOrCreateDeviceId } from '../session/sessionStore';
-import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
+import { clientFor } from '../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../sync/reachability';
 import { refreshOrganizationSettings } from '../sync/referenceCaches';
 import { runUpload } from '../sync/uploadRun';
 import { newQuickAddRow, quickAddRequest, type QuickAddRow } from './quickAddRows';
 import { OFFLINE_QUICK_ADD_NEEDS_LOCAL_CACHE, QUICK_ADD_NEEDS_WORKSPACE, submitQuickAdd } from './quickAddSubmit';
+import { enterGarmentWorkspace } from './testBillingServices';
 
 function requestOf(fields: Partial<QuickAddRow>) {
   return quickAddRequest({ ...newQuickAddRow(1), ...fields });
@@ -39,11 +39,8 @@ describe('quick-add product', () => {
   const submit = (fields: Partial<QuickAddRow>, on: Platform = p) => submitQuickAdd(requestOf(fields), { platform: on, client: () => client });
 
   beforeEach(async () => {
-    await freshSession();
-    p = createTestPlatform();
     client = clientFor(service.baseUrl).client;
-    workspace = await signInWithModule(service.baseUrl, 'POS_GARMENT');
-    await probeReachability(client);
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, client));
   });
 
   describe('while the service answers', () => {

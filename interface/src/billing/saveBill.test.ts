@@ -11,13 +11,14 @@ import { createTestPlatform } from '../platform/testing/testPlatform';
 import type { ApiClient } from '../session/apiClient';
 import { serviceMessage } from '../session/failureMessage';
 import { storeWorkspace } from '../session/sessionStore';
-import { clientFor, freshSession, recordingClientFor, signInWithModule } from '../session/testing/serviceSession';
+import { clientFor, freshSession, recordingClientFor } from '../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../sync/reachability';
 import { billTotals } from './billTotals';
 import type { CartLine } from './cartLine';
 import { buildSalePayload, type SalePayload, type SaleStatus } from './salePayload';
 import { saveBill, type SaveBillInput } from './saveBill';
 import { cartLine } from './testCartLine';
+import { enterGarmentWorkspace } from './testBillingServices';
 
 function payloadOf(status: SaleStatus, fields: Partial<SalePayload> = {}, cart: CartLine[] = [cartLine({ rate: 450, qty: 2, taxRate: 5 })]): SalePayload {
   return {
@@ -48,11 +49,8 @@ describe('saving a bill while the billing service answers', () => {
   let workspace: { storeId: string; moduleCode: string };
 
   beforeEach(async () => {
-    await freshSession();
-    p = createTestPlatform();
     client = clientFor(service.baseUrl).client;
-    workspace = await signInWithModule(service.baseUrl, 'POS_GARMENT');
-    await probeReachability(client);
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, client));
   });
 
   async function reserved(): Promise<string> {

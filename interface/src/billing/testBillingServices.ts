@@ -16,6 +16,18 @@ export interface BillingTerminal {
   services(): TerminalServices;
 }
 
+/**
+ * A fresh session signed in to the demo garment workspace of the service at this address, a
+ * real SQLite database for it, and the service known to answer through this client.
+ */
+export async function enterGarmentWorkspace(baseUrl: string, client: ApiClient) {
+  await freshSession();
+  const p = createTestPlatform();
+  const workspace = await signInWithModule(baseUrl, 'POS_GARMENT');
+  await probeReachability(client);
+  return { p, workspace };
+}
+
 export function garmentTerminalForSuite(): BillingTerminal {
   const service = localServiceForSuite();
   const terminal: BillingTerminal = {
@@ -25,11 +37,8 @@ export function garmentTerminalForSuite(): BillingTerminal {
     services: () => ({ platform: terminal.p, client: () => terminal.client }),
   };
   beforeEach(async () => {
-    await freshSession();
-    terminal.p = createTestPlatform();
     ({ client: terminal.client, calls: terminal.calls } = recordingClientFor(service.baseUrl));
-    await signInWithModule(service.baseUrl, 'POS_GARMENT');
-    await probeReachability(terminal.client);
+    ({ p: terminal.p } = await enterGarmentWorkspace(service.baseUrl, terminal.client));
   });
   afterEach(() => vi.restoreAllMocks());
   return terminal;
