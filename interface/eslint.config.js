@@ -12,6 +12,12 @@ const bridge = {
   message: 'Only platform/ talks to the host.',
 };
 
+// The money arithmetic sits below billing and printing: both import it, it imports neither.
+const upperLayers = {
+  group: ['**/billing/*', '**/print/*', '**/sync/*', '**/shell/*'],
+  message: 'The money module sits below billing and printing.',
+};
+
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
   ...tseslint.configs.recommended,
@@ -19,6 +25,11 @@ export default tseslint.config(
     files: ['src/**/*.ts'],
     ignores: ['src/platform/**', 'src/**/use*.ts', 'src/**/*.test.ts'],
     rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, bridge] }] },
+  },
+  {
+    files: ['src/money/**/*.ts'],
+    ignores: ['src/money/**/*.test.ts'],
+    rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, bridge, upperLayers] }] },
   },
   {
     files: ['src/platform/**/*.ts'],

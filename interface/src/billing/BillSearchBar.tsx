@@ -10,7 +10,7 @@ import TextField from '@mui/material/TextField';
 import Add from '@mui/icons-material/Add';
 import type { TerminalServices } from '../session/terminalServices';
 import { BillingColumnsMenu, type ColumnMenuEntry } from './BillingColumnsMenu';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { DraftsDialog } from './DraftsDialog';
 import type { SavedBill } from './savedBillLoading';
 import type { BillingController } from './useBillingController';

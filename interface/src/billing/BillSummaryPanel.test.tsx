@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { AppTheme } from '../shell/AppTheme';
 import { BillSummaryPanel } from './BillSummaryPanel';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 import { garmentTerminalForSuite } from './testBillingServices';
 import { useBillingController, type BillingController } from './useBillingController';
 

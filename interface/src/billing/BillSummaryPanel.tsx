@@ -15,9 +15,9 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PersonOutlined from '@mui/icons-material/PersonOutlined';
 import StorefrontOutlined from '@mui/icons-material/StorefrontOutlined';
-import { amountText } from './amountText';
-import { totalDiscount } from './billTotals';
-import type { DiscountMode, PaymentModeName } from './cartLine';
+import { amountText } from '../money/amountText';
+import { totalDiscount } from '../money/billTotals';
+import type { DiscountMode, PaymentModeName } from '../money/cartLine';
 import type { InvoiceType } from './salePayload';
 import type { BillingController } from './useBillingController';
 

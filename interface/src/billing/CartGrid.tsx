@@ -13,10 +13,10 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import DeleteOutlined from '@mui/icons-material/DeleteOutlined';
-import { amountText } from './amountText';
+import { amountText } from '../money/amountText';
 import type { EditableLineField } from './cartEdits';
-import type { CartLine, DiscountMode } from './cartLine';
-import { lineValues } from './lineValues';
+import type { CartLine, DiscountMode } from '../money/cartLine';
+import { lineValues } from '../money/lineValues';
 import type { BillingController } from './useBillingController';
 
 export interface CartGridColumn {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { AppTheme } from '../shell/AppTheme';
 import { findProducts } from './billingSearches';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { GARMENT_COLUMN_CHOICE_KEY } from './garmentColumns';
 import { GarmentBillingScreen } from './GarmentBillingScreen';
 import { formatProduct } from './productLine';

@@ -7,7 +7,7 @@ import Typography from '@mui/material/Typography';
 import { webViewSettingsArea } from '../session/persistentSettings';
 import type { TerminalServices } from '../session/terminalServices';
 import { BillingScreenLayout } from './BillingScreenLayout';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { GARMENT_COLUMN_CHOICE_KEY, GARMENT_COLUMNS, readGarmentColumnChoice, shownGarmentColumns, toggleGarmentColumn } from './garmentColumns';
 import { useBillingController, type BillingControllerOptions } from './useBillingController';
 

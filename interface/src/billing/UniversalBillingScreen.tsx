@@ -5,7 +5,7 @@ import { platform } from '../platform';
 import { apiClient } from '../session/serviceClient';
 import type { TerminalServices } from '../session/terminalServices';
 import { BillingScreenLayout } from './BillingScreenLayout';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { CORE_COLUMNS, columnWidth, gridColumns, lineFieldText, menuColumns } from './universalColumns';
 import { useBillingController, type BillingControllerOptions } from './useBillingController';
 import { useUniversalColumns } from './useUniversalColumns';

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { billingContext, editInvoiceIdOf, navigatorFor } from './billingContext';
+import { billingContext, editInvoiceIdOf, navigatorFor } from '../session/billingContext';
 import { initialBillState, resetBill, selectCustomer, shownBillState } from './billState';
 import type { CustomerRecord } from './salePayload';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 // 2026-01-05T18:30:00.123Z: still the 5th in UTC, already the 6th in India.
 const NOW = 1767637800123;

@@ -1,7 +1,7 @@
 // The state of the one bill on a billing screen, and what starting a new bill sets back. Pure:
 // the clock comes in as a number so a test can pin it.
 import type { PrintableBill } from '../print/printDocument';
-import type { CartLine, DiscountMode, PaymentMode } from './cartLine';
+import type { CartLine, DiscountMode, PaymentMode } from '../money/cartLine';
 import type { CustomerRecord, InvoiceType, SaleStatus } from './salePayload';
 
 /** The saved draft now on screen; a final save replaces it. */

@@ -8,7 +8,7 @@ import { customersPath, productSuggestPath } from '../session/serviceEndpoints';
 import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
 import { lastKnownReachability } from '../sync/reachability';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { formatProduct } from './productLine';
 import type { CustomerRecord } from './salePayload';
 

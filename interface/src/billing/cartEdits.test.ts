@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { addPaymentMode, addToCart, newLineId, removePaymentMode, updatePaymentMode, updateRow } from './cartEdits';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 describe('cart edits', () => {
   const shirt = cartLine({ id: 'a', variantId: 'v1', qty: 2, discountValue: 10 });

@@ -1,8 +1,8 @@
 // Edits of the cart and of the payment modes. Pure: the lists in, new lists out, in the order
 // the cashier sees them (a line keeps its place when edited).
-import type { CartLine, PaymentMode, PaymentModeName } from './cartLine';
+import type { CartLine, PaymentMode, PaymentModeName } from '../money/cartLine';
 import { addedQuantity } from './productLine';
-import { leadingNumber, readNumber } from './readNumber';
+import { leadingNumber, readNumber } from '../money/readNumber';
 
 export type RandomFraction = () => number;
 

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
-import { billTotals } from './billTotals';
+import { billTotals } from '../money/billTotals';
 import type { SavedBill, SavedBillLine } from './discountReadBack';
 import { isOfflineDraft, readBackDiscounts, readBackLineDiscount } from './discountReadBack';
 import { saleBillAmounts, saleItems, withDiscountMemory } from './saleAmounts';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 const offline = (localCart: SavedBillLine[], fields: SavedBill = {}): SavedBill => ({ isLocalDraft: true, localCart, ...fields });
 const service = (items: SavedBillLine[], fields: SavedBill = {}): SavedBill => ({ items, ...fields });

@@ -1,7 +1,7 @@
 // How the discounts of a saved bill come back onto the screen. Older drafts stored no mode,
 // so the mode is also inferred from the amounts an offline draft saved with its lines.
-import type { DiscountMode } from './cartLine';
-import { readNumber } from './readNumber';
+import type { DiscountMode } from '../money/cartLine';
+import { readNumber } from '../money/readNumber';
 
 export interface SavedBillLine {
   discountValue?: unknown;

@@ -3,10 +3,10 @@
 import type { PrintableBill } from '../print/printDocument';
 import { shortDate } from '../print/printDates';
 import { WALK_IN_CUSTOMER } from '../cache/localDraftMapping';
-import type { BillTotals } from './billTotals';
-import type { CartLine, DiscountMode, PaymentMode } from './cartLine';
+import type { BillTotals } from '../money/billTotals';
+import type { CartLine, DiscountMode, PaymentMode } from '../money/cartLine';
 import type { InvoiceType } from './salePayload';
-import type { TenderBalance } from './tender';
+import type { TenderBalance } from '../money/tender';
 
 export interface SavedBillOnScreen extends TenderBalance {
   invoiceType: InvoiceType;

@@ -1,7 +1,7 @@
 // How a product record (from the service's suggestions, the cached catalogue or quick-add)
 // becomes a cart line. Records arrive in several shapes: flat variant records, products with a
 // `variants` list, and wrappers that keep the product under `product`.
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { firstNumber, firstText, isPresent, objectOf, type Fields } from './presentValue';
 
 /** Text with something in it after trimming, and not the "-" that stands for unknown. */

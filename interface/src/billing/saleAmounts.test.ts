@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { billTotals } from './billTotals';
+import { billTotals } from '../money/billTotals';
 import type { BillDiscounts } from './saleAmounts';
 import { saleBillAmounts, saleItems, withDiscountMemory } from './saleAmounts';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 const shirts = cartLine({ mrp: 1200, rate: 1050, qty: 2, taxRate: 5, discountValue: 10, moduleData: { fabric: 'Cotton' } });
 const discounts: BillDiscounts = { tableDiscountMode: 'percent', globalDiscount: '90', globalDiscountType: 'amount' };

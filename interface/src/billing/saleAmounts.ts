@@ -1,10 +1,10 @@
 // The amounts a saved bill carries. Nothing is rounded: the service and the print document
 // receive the same doubles the screen computed from.
-import type { BillTotals } from './billTotals';
-import type { CartLine, DiscountMode, PaymentMode } from './cartLine';
-import { lineValues } from './lineValues';
-import { readNumber } from './readNumber';
-import { tenderBalance } from './tender';
+import type { BillTotals } from '../money/billTotals';
+import type { CartLine, DiscountMode, PaymentMode } from '../money/cartLine';
+import { lineValues } from '../money/lineValues';
+import { readNumber } from '../money/readNumber';
+import { tenderBalance } from '../money/tender';
 
 export interface BillDiscounts {
   tableDiscountMode: DiscountMode;

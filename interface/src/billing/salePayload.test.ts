@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { billTotals } from './billTotals';
+import { billTotals } from '../money/billTotals';
 import { buildSalePayload, needsInvoiceNumber, type BillForSale } from './salePayload';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 function bill(fields: Partial<BillForSale> = {}): BillForSale {
   const cart = [cartLine({ rate: 1050, qty: 2, discountValue: 10, taxRate: 5, moduleData: { fabric: 'Cotton' } })];

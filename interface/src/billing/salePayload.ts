@@ -1,7 +1,7 @@
 // The sale payload: what a saved bill sends to the billing service or puts into the sync queue.
 // Built from the bill on screen; amounts are the unrounded figures of the bill arithmetic.
-import type { BillTotals } from './billTotals';
-import type { CartLine, PaymentMode } from './cartLine';
+import type { BillTotals } from '../money/billTotals';
+import type { CartLine, PaymentMode } from '../money/cartLine';
 import { saleBillAmounts, saleItems, withDiscountMemory, type BillDiscounts, type SaleBillAmounts, type SaleItemAmounts } from './saleAmounts';
 
 export type InvoiceType = 'B2C' | 'B2B';

@@ -13,11 +13,11 @@ import { serviceMessage } from '../session/failureMessage';
 import { storeWorkspace } from '../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../sync/reachability';
-import { billTotals } from './billTotals';
-import type { CartLine } from './cartLine';
+import { billTotals } from '../money/billTotals';
+import type { CartLine } from '../money/cartLine';
 import { buildSalePayload, type SalePayload, type SaleStatus } from './salePayload';
 import { saveBill, type SaveBillInput } from './saveBill';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 import { enterGarmentWorkspace } from './testBillingServices';
 
 function payloadOf(status: SaleStatus, fields: Partial<SalePayload> = {}, cart: CartLine[] = [cartLine({ rate: 450, qty: 2, taxRate: 5 })]): SalePayload {

@@ -2,12 +2,12 @@ import { describe, expect, it } from 'vitest';
 import { markOffline } from '../sync/reachability';
 import { findProducts } from './billingSearches';
 import { initialBillState, type BillState } from './billState';
-import { billTotals } from './billTotals';
+import { billTotals } from '../money/billTotals';
 import { formatProduct } from './productLine';
 import { CART_IS_EMPTY, GSTIN_REQUIRED, runSaveFlow, saveRefusal, withMatchedCustomer, type BillAtSave } from './saveFlow';
-import { tenderBalance } from './tender';
+import { tenderBalance } from '../money/tender';
 import { garmentTerminalForSuite } from './testBillingServices';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 function atSave(state: BillState): BillAtSave {
   const totals = billTotals(state.cart, state.tableDiscountMode, state.globalDiscount, state.globalDiscountType);

@@ -6,12 +6,12 @@ import { apiClient } from '../session/serviceClient';
 import { serviceMessage } from '../session/failureMessage';
 import type { TerminalServices } from '../session/terminalServices';
 import type { BillState, ToastSeverity } from './billState';
-import type { BillTotals } from './billTotals';
+import type { BillTotals } from '../money/billTotals';
 import { resolveSaleCustomer } from './customerResolution';
 import { printableBill, type PrintableSale } from './printableBill';
 import { buildSalePayload, type CustomerRecord, type SaleStatus } from './salePayload';
 import { saveBill } from './saveBill';
-import type { TenderBalance } from './tender';
+import type { TenderBalance } from '../money/tender';
 
 export const CART_IS_EMPTY = 'Cart is empty.';
 export const GSTIN_REQUIRED = 'Please enter a valid 15-digit GSTIN for Tax Invoices.';

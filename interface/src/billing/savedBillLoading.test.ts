@@ -5,10 +5,10 @@ import { createTestPlatform } from '../platform/testing/testPlatform';
 import { localDraftFromPayload, resolvedDraft, draftListItemFromRow } from '../cache/localDrafts';
 import { saleDraftsPath } from '../session/serviceEndpoints';
 import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
-import { billTotals } from './billTotals';
+import { billTotals } from '../money/billTotals';
 import { buildSalePayload } from './salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from './savedBillLoading';
-import { cartLine } from './testCartLine';
+import { cartLine } from '../money/testCartLine';
 
 const counting = () => {
   let issued = 0;

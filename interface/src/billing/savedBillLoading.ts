@@ -8,10 +8,10 @@ import { failureMessage } from '../session/failureMessage';
 import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
 import type { BillState, LoadedDraft } from './billState';
-import type { CartLine } from './cartLine';
+import type { CartLine } from '../money/cartLine';
 import { isOfflineDraft, readBackDiscounts, readBackLineDiscount } from './discountReadBack';
 import { firstNumber, firstText, objectOf, type Fields } from './presentValue';
-import { readNumber } from './readNumber';
+import { readNumber } from '../money/readNumber';
 import type { CustomerRecord } from './salePayload';
 
 /** An offline draft as the drafts store resolves it, or a bill from the billing service. */

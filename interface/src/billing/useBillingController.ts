@@ -10,11 +10,11 @@ import { apiClient } from '../session/serviceClient';
 import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
 import { SYNC_COMPLETE_EVENT } from '../sync/useSyncStatusControl';
-import { billingContext, editInvoiceIdOf, navigatorFor } from './billingContext';
+import { billingContext, editInvoiceIdOf, navigatorFor } from '../session/billingContext';
 import { findCustomerByMobile, findCustomers, findProducts, MOBILE_LOOKUP_LENGTH, scanBarcode } from './billingSearches';
 import { initialBillState, resetBill, selectCustomer, shownBillState, showToast, type BillState } from './billState';
-import { billTotals } from './billTotals';
-import type { CartLine } from './cartLine';
+import { billTotals } from '../money/billTotals';
+import type { CartLine } from '../money/cartLine';
 import {
   addPaymentMode as withPaymentMode, addToCart as withLine, newLineId, removePaymentMode as withoutPaymentMode,
   updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
@@ -24,7 +24,7 @@ import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from './qui
 import type { CustomerRecord, SaleStatus } from './salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from './savedBillLoading';
 import { runSaveFlow, saveRefusal, withMatchedCustomer } from './saveFlow';
-import { prefilledCash, tenderBalance } from './tender';
+import { prefilledCash, tenderBalance } from '../money/tender';
 
 /** Searches wait this long after the last keystroke. */
 export const SEARCH_DEBOUNCE_MS = 300;

@@ -1,6 +1,6 @@
 // How a draft parked offline is kept beside its queued "sale.draft" entry, and how it is
 // shown and handed back to the billing screen. Pure: records in, records out.
-import type { CartLine } from '../billing/cartLine';
+import type { CartLine } from '../money/cartLine';
 
 export const WALK_IN_CUSTOMER = 'Walk-in Customer';
 

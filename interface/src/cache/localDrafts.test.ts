@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, it } from 'vitest';
-import { cartLine } from '../billing/testCartLine';
+import { cartLine } from '../money/testCartLine';
 import { platformWithoutHost, type Platform } from '../platform';
 import { createMemoryStorage } from '../platform/testing/memoryStorage';
 import { createSqlStandIn } from '../platform/testing/sqlStandIn';

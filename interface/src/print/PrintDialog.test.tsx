@@ -5,7 +5,7 @@ import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
-import { cartLine } from '../billing/testCartLine';
+import { cartLine } from '../money/testCartLine';
 import type { ApiClient } from '../session/apiClient';
 import { clientFor, freshSession, recordingClientFor, signInWithWorkspace } from '../session/testing/serviceSession';
 import { AppTheme } from '../shell/AppTheme';

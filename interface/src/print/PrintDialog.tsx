@@ -15,7 +15,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
-import { billingContext } from '../billing/billingContext';
+import { billingContext } from '../session/billingContext';
 import { platform } from '../platform';
 import { apiClient } from '../session/serviceClient';
 import { readSession } from '../session/sessionStore';

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen, within } from '@testing-library/react';
-import type { PaymentMode } from '../billing/cartLine';
-import { cartLine } from '../billing/testCartLine';
+import type { PaymentMode } from '../money/cartLine';
+import { cartLine } from '../money/testCartLine';
 import { AppTheme } from '../shell/AppTheme';
 import type { PrintDocument } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';

@@ -1,6 +1,6 @@
 // The net amount in words, Indian numbering (thousand, lakh, crore), English words in title
 // case, no hyphens, commas, "and" between hundreds and tens, or closing "Only".
-import { readNumber } from '../billing/readNumber';
+import { readNumber } from '../money/readNumber';
 import { roundedDecimal } from './printNumbers';
 
 const UNITS = [

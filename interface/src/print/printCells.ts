@@ -1,7 +1,7 @@
 // Cell and row texts that the print layouts share. A discount or a tax that is nothing (or a
 // return's negative tax) prints as a dash rather than as 0.00, so the eye finds the lines that
 // carry one.
-import { readNumber } from '../billing/readNumber';
+import { readNumber } from '../money/readNumber';
 import type { PrintDocument } from './printDocument';
 import { textOf } from './printItem';
 import { moneyText, numberText, plainNumberText } from './printNumbers';

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { PaymentMode } from '../billing/cartLine';
-import { cartLine } from '../billing/testCartLine';
+import type { PaymentMode } from '../money/cartLine';
+import { cartLine } from '../money/testCartLine';
 import { dueDate } from './printDates';
 import { buildPrintDocument } from './printDocument';
 import { printableBill, printDocumentOf as build } from './testPrintableBill';

@@ -1,7 +1,7 @@
 // The print document: everything a print layout shows, built from a saved bill, the
 // organisation's settings and the print preferences. Layouts render this record and nothing
 // else. Nothing here is rounded; rounding happens only when a layout writes a number.
-import { readNumber } from '../billing/readNumber';
+import { readNumber } from '../money/readNumber';
 import { amountInWords } from './amountInWords';
 import { dueDate, shortDate } from './printDates';
 import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';

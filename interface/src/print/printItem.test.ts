@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CartLine } from '../billing/cartLine';
-import { cartLine } from '../billing/testCartLine';
+import type { CartLine } from '../money/cartLine';
+import { cartLine } from '../money/testCartLine';
 import { descriptionParts, normaliseLine, type LineBillContext, type PrintableLine } from './printItem';
 
 const rupees: LineBillContext = { tableDiscountMode: 'amount', totals: { itemNetSum: 0, extraDisc: 0 } };

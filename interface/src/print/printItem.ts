@@ -1,8 +1,8 @@
 // One bill line as every print layout shows it, whatever screen or module entered it. Prices
 // include GST, so each printed amount carries its own tax, taken out after the bill's extra
 // discount has been spread over the lines.
-import { lineDiscount, includedTax } from '../billing/lineValues';
-import { readNumber } from '../billing/readNumber';
+import { lineDiscount, includedTax } from '../money/lineValues';
+import { readNumber } from '../money/readNumber';
 import { plainNumberText } from './printNumbers';
 
 /** The fields of a cart line that a print reads; a saved or restored line may lack any of them. */

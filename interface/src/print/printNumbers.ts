@@ -1,7 +1,7 @@
 // Number formats of printed documents. They round the number as it reads in decimal (1.005
 // prints 1.01), unlike the screens' amount text, which rounds the binary value the double holds,
 // and they group digits the Indian way (12,34,567.89).
-import { readNumber } from '../billing/readNumber';
+import { readNumber } from '../money/readNumber';
 
 /** A missing, unreadable or infinite value prints as 0. */
 function printableNumber(value: unknown): number {

@@ -1,8 +1,8 @@
 // Printable bills for tests, made the way the billing controller makes them: totals and tender
 // come from the bill's own arithmetic.
-import { billTotals } from '../billing/billTotals';
-import type { CartLine, DiscountMode, PaymentMode } from '../billing/cartLine';
-import { tenderBalance } from '../billing/tender';
+import { billTotals } from '../money/billTotals';
+import type { CartLine, DiscountMode, PaymentMode } from '../money/cartLine';
+import { tenderBalance } from '../money/tender';
 import { buildPrintDocument, type OrganizationSettings, type PrintableBill, type PrintPreferences } from './printDocument';
 
 export interface BillOptions {

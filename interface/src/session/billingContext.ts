@@ -1,6 +1,6 @@
 // What the workspace of a billing screen decides when the screen opens: which module family it
 // bills for, and where its sales report lives in the organisation's web application.
-import { isGarmentContext, isUniversalContext, resolveRoute, universalModuleBase } from '../session/moduleCatalogue';
+import { isGarmentContext, isUniversalContext, resolveRoute, universalModuleBase } from './moduleCatalogue';
 
 /** The route of the billing screens inside the terminal. */
 const BILLING_ROUTE = '/billing';
