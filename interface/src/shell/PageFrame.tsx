@@ -1,8 +1,8 @@
 // Route "/billing": the billing screen of the session's module under the page header, exactly
 // one window high. Entering it with a workspace starts a background sync.
 import Box from '@mui/material/Box';
-import { GarmentBillingScreen } from '../billing/GarmentBillingScreen';
-import { UniversalBillingScreen } from '../billing/UniversalBillingScreen';
+import { GarmentBillingScreen } from '../billing/screens/GarmentBillingScreen';
+import { UniversalBillingScreen } from '../billing/screens/UniversalBillingScreen';
 import { PageHeader } from '../session/PageHeader';
 import { isGarmentModule, readSession } from '../session/sessionStore';
 import { useBackgroundSync } from './useBackgroundSync';

@@ -1,0 +1,82 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { platformWithoutHost, type Platform } from '../../platform';
+import { localServiceForSuite } from '../../platform/testing/localService';
+import { upsertCustomer, upsertProduct, type ServiceRecord } from '../../cache/catalogue';
+import type { ApiClient } from '../../session/apiClient';
+import { clearWorkspace } from '../../session/sessionStore';
+import { clientFor } from '../../session/testing/serviceSession';
+import { markOffline } from '../../sync/reachability';
+import { findCustomerByMobile, findCustomers, findProducts, scanBarcode } from './billingSearches';
+import { enterGarmentWorkspace } from './testBillingServices';
+
+describe('billing searches', { timeout: 30000 }, () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let client: ApiClient;
+  let workspace: { storeId: string; moduleCode: string };
+  const services = () => ({ platform: p, client: () => client });
+  // A port nothing listens on: every request fails before any answer.
+  const unreachable = () => clientFor('http://127.0.0.1:9/api').client;
+
+  beforeEach(async () => {
+    client = clientFor(service.baseUrl).client;
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, client));
+  });
+  afterEach(() => vi.restoreAllMocks());
+
+  async function someProduct(): Promise<ServiceRecord> {
+    const [product] = await findProducts('a', services());
+    if (!product) throw new Error('the demo garment store suggests nothing for "a"');
+    return product;
+  }
+
+  it('finds demo products on the service by name and by barcode, and nothing for blank text', async () => {
+    const product = await someProduct();
+    const byName = await findProducts(`  ${String(product.name)} `, services());
+    expect(byName.map((found) => found.name)).toContain(product.name);
+    const [byBarcode] = await findProducts(String(product.barcode), services());
+    expect(byBarcode).toMatchObject({ barcode: product.barcode, variantId: product.variantId });
+    expect(await findProducts('   ', services())).toEqual([]);
+  });
+
+  it('offline, searches the cached catalogue of the workspace', async () => {
+    const product = await someProduct();
+    await upsertProduct(product, workspace.storeId, workspace.moduleCode, p);
+    markOffline();
+    client = unreachable();
+    expect((await findProducts(String(product.barcode), services())).map((found) => found.variantId)).toEqual([product.variantId]);
+    expect(await findProducts('no such item anywhere', services())).toEqual([]);
+    clearWorkspace();
+    expect(await findProducts(String(product.barcode), services())).toEqual([]);
+  });
+
+  it('a failed request falls back to the cache inside the host and is raised outside it', async () => {
+    const product = await someProduct();
+    await upsertProduct(product, workspace.storeId, workspace.moduleCode, p);
+    client = unreachable();
+    expect(await findProducts(String(product.barcode), services())).toHaveLength(1);
+    p = platformWithoutHost();
+    await expect(findProducts(String(product.barcode), services())).rejects.toThrow();
+    // A scan treats the failure as an unknown barcode.
+    expect(await scanBarcode(String(product.barcode), services())).toEqual({ found: false });
+  });
+
+  it('a scanned barcode gives the first product found as a cart line', async () => {
+    const product = await someProduct();
+    const scan = await scanBarcode(String(product.barcode), services());
+    expect(scan).toMatchObject({ found: true, line: { variantId: product.variantId, barcode: product.barcode, qty: 1 } });
+    expect(await scanBarcode('0000000000000', services())).toEqual({ found: false });
+  });
+
+  it('finds customers by name or phone on the service and in the cache, and a mobile number only by its exact phone', async () => {
+    const [customer] = await findCustomers('98', services());
+    const phone = String(customer.phone);
+    expect((await findCustomers(String(customer.name), services())).map((found) => found.id)).toContain(customer.id);
+    expect(await findCustomerByMobile(phone, services())).toMatchObject({ id: customer.id });
+    expect(await findCustomerByMobile(phone.slice(0, 9), services())).toBeNull();
+
+    await upsertCustomer(customer, workspace.storeId, workspace.moduleCode, p);
+    markOffline();
+    expect(await findCustomerByMobile(phone, services())).toMatchObject({ id: customer.id });
+  });
+});

@@ -1,0 +1,307 @@
+// The billing controller: the one bill a billing screen builds, and every action the screen
+// offers on it. The decisions live in the logic modules; this hook holds the state, runs the
+// debounced searches and the saves, and drops answers that arrive for a bill or text since
+// replaced.
+import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
+import { platform } from '../../platform';
+import { reserveInvoiceNumber } from '../../cache/invoicePool';
+import { failureMessage } from '../../session/failureMessage';
+import { apiClient } from '../../session/serviceClient';
+import { readSession } from '../../session/sessionStore';
+import type { TerminalServices } from '../../session/terminalServices';
+import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
+import { billingContext, editInvoiceIdOf, navigatorFor } from '../../session/billingContext';
+import { findCustomerByMobile, findCustomers, findProducts, MOBILE_LOOKUP_LENGTH, scanBarcode } from './billingSearches';
+import { initialBillState, resetBill, selectCustomer, shownBillState, showToast, type BillState } from './billState';
+import { billTotals } from '../../money/billTotals';
+import type { CartLine } from '../../money/cartLine';
+import {
+  addPaymentMode as withPaymentMode, addToCart as withLine, newLineId, removePaymentMode as withoutPaymentMode,
+  updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
+} from './cartEdits';
+import { formatProduct } from './productLine';
+import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from '../quickAdd/quickAddSubmit';
+import type { CustomerRecord, SaleStatus } from '../save/salePayload';
+import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from '../drafts/savedBillLoading';
+import { runSaveFlow, saveRefusal, withMatchedCustomer } from '../save/saveFlow';
+import { prefilledCash, tenderBalance } from '../../money/tender';
+
+/** Searches wait this long after the last keystroke. */
+export const SEARCH_DEBOUNCE_MS = 300;
+const MIN_SEARCH_LENGTH = 2;
+
+export interface BillingControllerOptions {
+  /** The invoice to edit; by default the "edit" parameter of the page's address. */
+  editInvoiceId?: string | null;
+  /** Where the sales report route is asked for. */
+  navigate?: (target: string) => void;
+}
+
+type BillValue<K extends keyof BillState> = SetStateAction<BillState[K]>;
+
+function valueOf<T>(action: SetStateAction<T>, current: T): T {
+  return typeof action === 'function' ? (action as (previous: T) => T)(current) : action;
+}
+
+function defaultEditInvoiceId(): string | null {
+  return typeof window === 'undefined' ? null : editInvoiceIdOf(window.location.search);
+}
+
+export function useBillingController(
+  services: TerminalServices = { platform: platform(), client: apiClient },
+  options: BillingControllerOptions = {},
+) {
+  // The services of the first render serve for the controller's life.
+  const [{ platform: p, client }] = useState(services);
+  const servicesRef = useRef<TerminalServices>({ platform: p, client });
+  const [editInvoiceId] = useState(() => (options.editInvoiceId !== undefined ? options.editInvoiceId : defaultEditInvoiceId()));
+  const [context] = useState(() => billingContext(readSession().moduleCode));
+  const navigateRef = useRef(navigatorFor(options.navigate));
+  navigateRef.current = navigatorFor(options.navigate);
+
+  const [state, setState] = useState(() => initialBillState(p.now()));
+  const stateRef = useRef(state);
+  stateRef.current = state;
+
+  const totals = useMemo(
+    () => billTotals(state.cart, state.tableDiscountMode, state.globalDiscount, state.globalDiscountType),
+    [state.cart, state.tableDiscountMode, state.globalDiscount, state.globalDiscountType],
+  );
+  const { cashReturn, creditAmount } = tenderBalance(totals.net, state.cashTendered, state.paymentModes);
+
+  const update = useCallback((change: (current: BillState) => BillState) => setState(change), []);
+  const setKey = useCallback(<K extends keyof BillState>(key: K, action: BillValue<K>) => {
+    setState((current) => ({ ...current, [key]: valueOf(action, current[key]) }));
+  }, []);
+
+  // Each new or loaded bill bumps this, so a reservation started for an earlier bill never
+  // overwrites the number of the one now on screen.
+  const billGeneration = useRef(0);
+  const startNewBill = useCallback(() => {
+    const generation = ++billGeneration.current;
+    update((current) => resetBill(current, p.now()));
+    reserveInvoiceNumber(p, client)
+      .then((invoiceNumber) => {
+        if (invoiceNumber && generation === billGeneration.current) update((current) => ({ ...current, invoiceNumber }));
+      })
+      .catch(() => undefined); // The placeholder number stays.
+  }, [p, client, update]);
+
+  const handleLoadDraft = useCallback((bill: SavedBill) => {
+    billGeneration.current += 1;
+    update((current) => ({ ...current, ...loadedBill(bill, current, newLineId) }));
+  }, [update]);
+
+  const handleDraftDeleted = useCallback((deleted: { id?: unknown; invoiceNumber?: unknown } | null | undefined) => {
+    const { loadedDraft, invoiceNumber } = stateRef.current;
+    if (isBillOnScreen(deleted, loadedDraft, invoiceNumber)) startNewBill();
+  }, [startNewBill]);
+
+  // Opening: a new bill, or the invoice to edit; the drafts list follows every finished sync.
+  const opened = useRef(false);
+  useEffect(() => {
+    if (opened.current) return;
+    opened.current = true;
+    if (!editInvoiceId) {
+      startNewBill();
+      return;
+    }
+    void loadInvoiceForEditing(editInvoiceId, servicesRef.current).then((bill) => {
+      if (bill) handleLoadDraft(bill);
+    });
+  }, [editInvoiceId, startNewBill, handleLoadDraft]);
+
+  useEffect(() => {
+    const reloadDrafts = () => update((current) => ({ ...current, draftRefreshTrigger: current.draftRefreshTrigger + 1 }));
+    window.addEventListener(SYNC_COMPLETE_EVENT, reloadDrafts);
+    return () => window.removeEventListener(SYNC_COMPLETE_EVENT, reloadDrafts);
+  }, [update]);
+
+  // Cash follows the net while the bill is paid all in cash.
+  const paymentModeCount = state.paymentModes.length;
+  useEffect(() => {
+    update((current) => {
+      const cashTendered = prefilledCash(totals.net, paymentModeCount, current.cashTendered);
+      return cashTendered === current.cashTendered ? current : { ...current, cashTendered };
+    });
+  }, [totals.net, paymentModeCount, update]);
+
+  // Item search as the cashier types.
+  const itemSearchRun = useRef(0);
+  const itemSearchInput = state.itemSearchInput;
+  useEffect(() => {
+    const run = ++itemSearchRun.current;
+    if (itemSearchInput.length < MIN_SEARCH_LENGTH) {
+      update((current) => (current.productOptions.length === 0 && !current.isSearching
+        ? current : { ...current, productOptions: [], isSearching: false }));
+      return undefined;
+    }
+    const timer = setTimeout(() => {
+      update((current) => ({ ...current, isSearching: true }));
+      findProducts(itemSearchInput, servicesRef.current)
+        .then((found) => {
+          if (run === itemSearchRun.current) update((current) => ({ ...current, productOptions: found.map(formatProduct) }));
+        })
+        .catch((failure) => console.warn('Search API failed', failureMessage(failure)))
+        .finally(() => {
+          if (run === itemSearchRun.current) update((current) => ({ ...current, isSearching: false }));
+        });
+    }, SEARCH_DEBOUNCE_MS);
+    return () => clearTimeout(timer);
+  }, [itemSearchInput, update]);
+
+  // Customer search follows typing only: choosing a customer also sets the name text.
+  const customerSearchRun = useRef(0);
+  const customerSearchTimer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  useEffect(() => () => clearTimeout(customerSearchTimer.current), []);
+  const setCustomerNameInput = useCallback((action: BillValue<'customerNameInput'>) => {
+    const text = valueOf(action, stateRef.current.customerNameInput);
+    setKey('customerNameInput', text);
+    const run = ++customerSearchRun.current;
+    clearTimeout(customerSearchTimer.current);
+    if (text.length < MIN_SEARCH_LENGTH) {
+      update((current) => ({ ...current, customerOptions: [], isCustomerSearching: false }));
+      return;
+    }
+    customerSearchTimer.current = setTimeout(() => {
+      update((current) => ({ ...current, isCustomerSearching: true }));
+      const settle = (customerOptions: CustomerRecord[]) => {
+        if (run === customerSearchRun.current) update((current) => ({ ...current, customerOptions, isCustomerSearching: false }));
+      };
+      findCustomers(text, servicesRef.current).then((found) => settle(found as CustomerRecord[]), () => settle([]));
+    }, SEARCH_DEBOUNCE_MS);
+  }, [setKey, update]);
+
+  const addToCart = useCallback((line: CartLine | null | undefined) => {
+    const lineId = newLineId();
+    update((current) => ({ ...current, cart: withLine(current.cart, line, lineId) }));
+  }, [update]);
+
+  const handleBarcodeScan = useCallback(async (event: { key: string }) => {
+    const barcode = stateRef.current.barcode;
+    if (event.key !== 'Enter' || barcode.trim() === '') return;
+    const scan = await scanBarcode(barcode, servicesRef.current);
+    if (scan.found) {
+      addToCart(scan.line);
+      update((current) => ({ ...current, barcode: '' }));
+    } else {
+      update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
+    }
+  }, [addToCart, update]);
+
+  const updateRow = useCallback((lineId: string, field: EditableLineField, typed: string) => {
+    update((current) => ({ ...current, cart: withRowChange(current.cart, lineId, field, typed) }));
+  }, [update]);
+
+  const handleCustomerSelect = useCallback((choice: CustomerRecord | string | null | undefined) => {
+    update((current) => selectCustomer(current, choice));
+  }, [update]);
+
+  const handleMobileNoChange = useCallback((event: { target: { value: string } }) => {
+    const mobileNo = event.target.value;
+    setKey('mobileNo', mobileNo);
+    if (mobileNo.length < MOBILE_LOOKUP_LENGTH || stateRef.current.selectedCustomer) return;
+    findCustomerByMobile(mobileNo, servicesRef.current)
+      .then((customer) => {
+        if (customer) handleCustomerSelect(customer);
+      })
+      .catch((failure) => console.warn('Mobile lookup failed', failureMessage(failure)));
+  }, [setKey, handleCustomerSelect]);
+
+  const addPaymentMode = useCallback(() => {
+    const now = p.now();
+    update((current) => ({ ...current, paymentModes: withPaymentMode(current.paymentModes, now) }));
+  }, [p, update]);
+  const removePaymentMode = useCallback((id: number) => {
+    update((current) => ({ ...current, paymentModes: withoutPaymentMode(current.paymentModes, id) }));
+  }, [update]);
+  const updatePaymentMode = useCallback((id: number, field: 'mode' | 'amount', value: string) => {
+    update((current) => ({ ...current, paymentModes: withPaymentModeChange(current.paymentModes, id, field, value) }));
+  }, [update]);
+
+  // Set before the first await, so a second press in the same moment finds the save running.
+  const saving = useRef(false);
+  const handleSaveSale = useCallback(async (status: SaleStatus) => {
+    const bill = stateRef.current;
+    const refusal = saveRefusal(bill);
+    if (refusal) {
+      update((current) => showToast(current, refusal, 'error'));
+      return;
+    }
+    if (saving.current) return;
+    saving.current = true;
+    setKey('saveLoading', status);
+    try {
+      const billTotalsNow = billTotals(bill.cart, bill.tableDiscountMode, bill.globalDiscount, bill.globalDiscountType);
+      const balance = tenderBalance(billTotalsNow.net, bill.cashTendered, bill.paymentModes);
+      const outcome = await runSaveFlow({ ...bill, totals: billTotalsNow, ...balance }, status, context.isUniversalContext, servicesRef.current);
+      update((current) => showToast(withMatchedCustomer(current, outcome.matchedCustomer), outcome.message, outcome.severity));
+      if (!outcome.saved) return;
+      if (outcome.printData) update((current) => ({ ...current, printData: outcome.printData, printModalOpen: true }));
+      startNewBill();
+      update((current) => ({ ...current, draftRefreshTrigger: current.draftRefreshTrigger + 1 }));
+      if (status === 'draft' && editInvoiceId) navigateRef.current(context.salesReportRoute);
+    } finally {
+      saving.current = false;
+      setKey('saveLoading', null);
+    }
+  }, [context, editInvoiceId, setKey, startNewBill, update]);
+
+  const handleClosePrintModal = useCallback(() => {
+    setKey('printModalOpen', false);
+    if (editInvoiceId) navigateRef.current(context.salesReportRoute);
+  }, [context, editInvoiceId, setKey]);
+
+  // Handed on to the quick-add dialog, working with the controller's own services.
+  const submitQuickAdd: SubmitQuickAdd = useCallback((request) => submitQuickAddWith(request, servicesRef.current), []);
+
+  const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
+
+  const setters = useMemo(() => {
+    const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
+    return {
+      setCart: setterFor('cart'),
+      setBarcode: setterFor('barcode'),
+      setSelectedCustomer: setterFor('selectedCustomer'),
+      setMobileNo: setterFor('mobileNo'),
+      setInvoiceNumber: setterFor('invoiceNumber'),
+      setBillingDate: setterFor('billingDate'),
+      setItemSearchInput: setterFor('itemSearchInput'),
+      setTableDiscountMode: setterFor('tableDiscountMode'),
+      setGlobalDiscount: setterFor('globalDiscount'),
+      setGlobalDiscountType: setterFor('globalDiscountType'),
+      setCashTendered: setterFor('cashTendered'),
+      setIsQuickAddOpen: setterFor('isQuickAddOpen'),
+      setUnknownBarcode: setterFor('unknownBarcode'),
+      setInvoiceType: setterFor('invoiceType'),
+      setCustomerGstin: setterFor('customerGstin'),
+    };
+  }, [setKey]);
+
+  return {
+    ...shownBillState(state),
+    editInvoiceId,
+    totals,
+    cashReturn,
+    creditAmount,
+    submitQuickAdd,
+    ...setters,
+    setCustomerNameInput,
+    formatProduct,
+    addToCart,
+    handleBarcodeScan,
+    updateRow,
+    handleMobileNoChange,
+    handleCustomerSelect,
+    addPaymentMode,
+    removePaymentMode,
+    updatePaymentMode,
+    handleLoadDraft,
+    handleDraftDeleted,
+    handleSaveSale,
+    handleClosePrintModal,
+    closeToast,
+  };
+}
+
+export type BillingController = ReturnType<typeof useBillingController>;

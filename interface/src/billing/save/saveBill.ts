@@ -1,0 +1,124 @@
+// Saving a bill: online straight to the billing service, offline into the sync queue with a
+// number from the invoice number pool. A failure is raised with the cashier's text and leaves
+// nothing behind: an online refusal queues nothing, an offline refusal writes nothing.
+import { platform } from '../../platform';
+import type { Platform } from '../../platform';
+import { adjustStock } from '../../cache/catalogue';
+import { newQueueId } from '../../cache/identifiers';
+import { hasDatabase } from '../../cache/localDatabase';
+import { cleanupDrafts, localDraftFromPayload, offlineDraftNumber, saveLocalDraft } from '../../cache/localDrafts';
+import { offlineBillingReadiness, reserveInvoiceNumber } from '../../cache/invoicePool';
+import { timeStamp } from '../../cache/timeStamp';
+import { apiClient } from '../../session/serviceClient';
+import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
+import { readSession } from '../../session/sessionStore';
+import type { TerminalServices } from '../../session/terminalServices';
+import { lastKnownReachability } from '../../sync/reachability';
+import { enqueue } from '../../sync/syncQueue';
+import { isDraftNumber, needsInvoiceNumber, type SalePayload, type SaleStatus } from './salePayload';
+
+export interface SaveBillInput {
+  status: SaleStatus;
+  payload: SalePayload;
+  /** The draft a final sale replaces. */
+  sourceDraftId?: string | null;
+  sourceDraftInvoiceNumber?: string | null;
+}
+
+export interface SaveBillResult {
+  success: true;
+  /** The service's saved sale online; offline what was queued. */
+  data: unknown;
+  mode: 'online' | 'offline';
+  /** The number under which the sale was saved. */
+  invoiceNumber: string;
+}
+
+export const FAILED_TO_SAVE_BILL = 'Failed to save bill.';
+export const OFFLINE_NEEDS_LOCAL_CACHE = 'Offline billing requires the desktop app with local cache.';
+
+interface SaleSource {
+  sourceDraftId?: string;
+  sourceDraftInvoiceNumber?: string;
+}
+
+function sourceFields(input: SaveBillInput): SaleSource {
+  const source: SaleSource = {};
+  if (input.sourceDraftId) source.sourceDraftId = input.sourceDraftId;
+  if (input.sourceDraftInvoiceNumber) source.sourceDraftInvoiceNumber = input.sourceDraftInvoiceNumber;
+  return source;
+}
+
+/** The draft a final sale replaces goes, with its queued upload, so it is never sent after the sale. */
+async function cleanupSourceDraft(input: SaveBillInput, p: Platform): Promise<void> {
+  if (input.status !== 'final' || (!input.sourceDraftId && !input.sourceDraftInvoiceNumber)) return;
+  await cleanupDrafts({ id: input.sourceDraftId, invoiceNumber: input.sourceDraftInvoiceNumber }, p);
+}
+
+interface SaleAnswer {
+  success?: unknown;
+  data?: { invoiceNumber?: unknown } | null;
+  message?: unknown;
+}
+
+async function saveOnline(input: SaveBillInput, services: TerminalServices): Promise<SaveBillResult> {
+  const { moduleCode } = readSession();
+  const client = services.client();
+  let payload: SalePayload & SaleSource = input.payload;
+  if (input.status === 'final') {
+    const invoiceNumber = needsInvoiceNumber(payload.invoiceNumber)
+      ? await reserveInvoiceNumber(services.platform, services.client)
+      : payload.invoiceNumber;
+    payload = { ...payload, invoiceNumber, ...sourceFields(input) };
+  }
+  const url = input.status === 'draft' ? saleDraftPath(moduleCode) : salesPath(moduleCode);
+  const reply = (await client.post<SaleAnswer>(url, payload)).data;
+  if (reply?.success !== true) {
+    throw new Error(typeof reply?.message === 'string' && reply.message ? reply.message : FAILED_TO_SAVE_BILL);
+  }
+  await cleanupSourceDraft(input, services.platform);
+  const saved = reply.data?.invoiceNumber;
+  return {
+    success: true,
+    data: reply.data,
+    mode: 'online',
+    invoiceNumber: typeof saved === 'string' && saved ? saved : payload.invoiceNumber,
+  };
+}
+
+async function offlineNumber(input: SaveBillInput, p: Platform): Promise<string> {
+  const current = input.payload.invoiceNumber;
+  if (input.status === 'draft') return isDraftNumber(current) ? current : offlineDraftNumber(p.now());
+  return needsInvoiceNumber(current) ? reserveInvoiceNumber(p) : current;
+}
+
+async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillResult> {
+  if (!hasDatabase(p)) throw new Error(OFFLINE_NEEDS_LOCAL_CACHE);
+  if (input.status === 'final') {
+    const readiness = await offlineBillingReadiness(p);
+    if (!readiness.ok) throw new Error(readiness.message);
+  }
+  const { storeId: orgId, moduleCode } = readSession();
+  const invoiceNumber = await offlineNumber(input, p);
+  const queueId = newQueueId(p);
+  const queued = { ...input.payload, invoiceNumber, orgId, moduleCode };
+
+  if (input.status === 'draft') {
+    await enqueue('sale.draft', queued, queueId, p);
+    await saveLocalDraft(localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now()), p);
+  } else {
+    await enqueue('sale.final', { ...queued, offlineCreatedAt: timeStamp(p), ...sourceFields(input) }, queueId, p);
+    await cleanupSourceDraft(input, p);
+    for (const item of input.payload.items) {
+      await adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p);
+    }
+  }
+  return { success: true, data: { invoiceNumber, status: input.status, queued: true }, mode: 'offline', invoiceNumber };
+}
+
+export function saveBill(
+  input: SaveBillInput,
+  services: TerminalServices = { platform: platform(), client: apiClient },
+): Promise<SaveBillResult> {
+  return lastKnownReachability() ? saveOnline(input, services) : saveOffline(input, services.platform);
+}

@@ -1,0 +1,42 @@
+// The top of a bill: who is buying, the bill number and the date.
+import Autocomplete from '@mui/material/Autocomplete';
+import Card from '@mui/material/Card';
+import TextField from '@mui/material/TextField';
+import type { CustomerRecord } from '../save/salePayload';
+import type { BillingController } from '../controller/useBillingController';
+
+export type BillHeaderCardProps = Pick<BillingController,
+  'customerNameInput' | 'setCustomerNameInput' | 'customerOptions' | 'isCustomerSearching' | 'handleCustomerSelect' | 'mobileNo'
+  | 'handleMobileNoChange' | 'invoiceNumber' | 'setInvoiceNumber' | 'billingDate' | 'setBillingDate'>;
+
+function customerLabel(option: CustomerRecord | string): string {
+  return typeof option === 'string' ? option : `${option.name ?? ''} (${option.phone ?? ''})`;
+}
+
+export function BillHeaderCard(props: BillHeaderCardProps) {
+  return (
+    <Card sx={{
+      p: 2, border: '1px solid #cbd5e1', boxShadow: 'none', display: 'grid', gap: 2,
+      gridTemplateColumns: { xs: '1fr', sm: '2fr 1fr 1fr 1fr' },
+    }}>
+      <Autocomplete<CustomerRecord, false, false, true>
+        freeSolo
+        options={props.customerOptions}
+        // The controller's search already chose these; filtering again would hide phone matches.
+        filterOptions={(options) => options}
+        getOptionLabel={customerLabel}
+        loading={props.isCustomerSearching}
+        inputValue={props.customerNameInput}
+        onInputChange={(_event, text, reason) => {
+          if (reason === 'input' || reason === 'clear') props.setCustomerNameInput(text);
+        }}
+        onChange={(_event, choice) => props.handleCustomerSelect(choice ?? null)}
+        renderInput={(params) => <TextField {...params} size="small" label="Customer Name" placeholder="Search Name or Phone..." />}
+      />
+      <TextField size="small" label="Mobile No" value={props.mobileNo} onChange={props.handleMobileNoChange} />
+      <TextField size="small" label="Bill No" value={props.invoiceNumber} onChange={(event) => props.setInvoiceNumber(event.target.value)} />
+      <TextField size="small" type="date" label="Date" value={props.billingDate} slotProps={{ inputLabel: { shrink: true } }}
+        onChange={(event) => props.setBillingDate(event.target.value)} />
+    </Card>
+  );
+}

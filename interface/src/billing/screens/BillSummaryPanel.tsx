@@ -1,0 +1,144 @@
+// The right-hand column of the billing screens: the save buttons, the invoice type with the
+// buyer's GSTIN, the totals with the extra discount, and the tender. Every value and action is
+// the billing controller's; the panel only lays them out.
+import type { ReactNode } from 'react';
+import Box from '@mui/material/Box';
+import Button from '@mui/material/Button';
+import Card from '@mui/material/Card';
+import CircularProgress from '@mui/material/CircularProgress';
+import Collapse from '@mui/material/Collapse';
+import Divider from '@mui/material/Divider';
+import MenuItem from '@mui/material/MenuItem';
+import Select from '@mui/material/Select';
+import Stack from '@mui/material/Stack';
+import TextField from '@mui/material/TextField';
+import Typography from '@mui/material/Typography';
+import PersonOutlined from '@mui/icons-material/PersonOutlined';
+import StorefrontOutlined from '@mui/icons-material/StorefrontOutlined';
+import { amountText } from '../../money/amountText';
+import { totalDiscount } from '../../money/billTotals';
+import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
+import type { InvoiceType } from '../save/salePayload';
+import type { BillingController } from '../controller/useBillingController';
+
+export type BillSummaryPanelProps = Pick<BillingController,
+  'totals' | 'handleSaveSale' | 'editInvoiceId' | 'globalDiscount' | 'setGlobalDiscount' | 'globalDiscountType' | 'setGlobalDiscountType'
+  | 'cashTendered' | 'setCashTendered' | 'paymentModes' | 'addPaymentMode' | 'removePaymentMode' | 'updatePaymentMode' | 'cashReturn'
+  | 'creditAmount' | 'invoiceType' | 'setInvoiceType' | 'customerGstin' | 'setCustomerGstin' | 'saveLoading'>;
+
+const GSTIN_LENGTH = 15;
+const PAYMENT_MODE_NAMES: readonly PaymentModeName[] = ['Paytm', 'Card', 'UPI'];
+const cardSx = { borderRadius: 2, border: '1px solid', borderColor: 'divider', boxShadow: 'none', p: 2 };
+
+function SummaryRow({ label, value, color }: { label: ReactNode; value: ReactNode; color?: string }) {
+  return (
+    <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center', gap: 1 }}>
+      {typeof label === 'string' ? <Typography variant="body2" sx={{ color: 'text.secondary', fontWeight: 500 }}>{label}</Typography> : label}
+      <Typography variant="body2" component="div" sx={{ fontWeight: 'bold', color: color ?? 'text.primary' }}>{value}</Typography>
+    </Box>
+  );
+}
+
+export function BillSummaryPanel(props: BillSummaryPanelProps) {
+  const { totals, saveLoading, invoiceType, paymentModes } = props;
+  const saving = saveLoading !== null;
+  const chooseInvoiceType = (type: InvoiceType) => {
+    props.setInvoiceType(type);
+    if (type === 'B2C') props.setCustomerGstin('');
+  };
+
+  return (
+    <Stack spacing={2}>
+      <Card sx={cardSx}>
+        <Stack spacing={1.5}>
+          <Button fullWidth size="large" variant="contained" color="primary" sx={{ fontWeight: 'bold' }} disabled={saving}
+            startIcon={saveLoading === 'final' ? <CircularProgress size={18} color="inherit" /> : undefined}
+            onClick={() => void props.handleSaveSale('final')}>
+            {saveLoading === 'final' ? 'SAVING...' : 'SAVE & PRINT'}
+          </Button>
+          {!props.editInvoiceId && (
+            <Button fullWidth variant="outlined" disabled={saving}
+              startIcon={saveLoading === 'draft' ? <CircularProgress size={18} color="inherit" /> : undefined}
+              onClick={() => void props.handleSaveSale('draft')}>
+              {saveLoading === 'draft' ? 'SAVING DRAFT...' : 'SAVE AS DRAFT'}
+            </Button>
+          )}
+          <Divider />
+          <Box sx={{ bgcolor: 'background.default', borderRadius: 1.5, p: 1.5 }}>
+            <Typography variant="caption" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>INVOICE TYPE</Typography>
+            <Select fullWidth size="small" value={invoiceType || 'B2C'} inputProps={{ 'aria-label': 'Invoice type' }}
+              onChange={(event) => chooseInvoiceType(event.target.value as InvoiceType)}>
+              <MenuItem value="B2C"><PersonOutlined fontSize="small" /> Retail Invoice (B2C)</MenuItem>
+              <MenuItem value="B2B"><StorefrontOutlined fontSize="small" color="primary" /> Tax Invoice (B2B)</MenuItem>
+            </Select>
+            <Collapse in={invoiceType === 'B2B'} unmountOnExit>
+              <TextField fullWidth size="small" sx={{ mt: 1.5 }} label="Customer GSTIN (15 Digits)" value={props.customerGstin}
+                slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH } }}
+                onChange={(event) => props.setCustomerGstin(event.target.value.toUpperCase().slice(0, GSTIN_LENGTH))} />
+            </Collapse>
+          </Box>
+          <SummaryRow label="TOTAL MRP" value={`₹ ${amountText(totals.mrp)}`} />
+          <SummaryRow label="GROSS VALUE" value={`₹ ${amountText(totals.gross)}`} />
+          <SummaryRow
+            label={<Typography variant="body2" sx={{ fontWeight: 'bold', color: 'primary.main' }}>Extra Discount</Typography>}
+            value={(
+              <Box sx={{ display: 'flex', gap: 0.5 }}>
+                <TextField type="number" size="small" sx={{ width: 80 }} value={props.globalDiscount}
+                  slotProps={{ htmlInput: { 'aria-label': 'Extra Discount' } }}
+                  onChange={(event) => props.setGlobalDiscount(event.target.value)} />
+                <Select size="small" value={props.globalDiscountType} inputProps={{ 'aria-label': 'Extra discount type' }}
+                  onChange={(event) => props.setGlobalDiscountType(event.target.value as DiscountMode)}>
+                  <MenuItem value="amount">₹</MenuItem>
+                  <MenuItem value="percent">%</MenuItem>
+                </Select>
+              </Box>
+            )}
+          />
+          <SummaryRow label="TOTAL DISCOUNT" value={`- ₹ ${amountText(totalDiscount(totals))}`} color="error.main" />
+          <SummaryRow label="INCLUDED GST" value={`₹ ${amountText(totals.tax)}`} color="text.secondary" />
+          <Divider />
+          <Typography variant="h5" sx={{ fontWeight: 900, textAlign: 'right', color: 'secondary.main' }}>
+            NET: ₹ {amountText(totals.net)}
+          </Typography>
+        </Stack>
+      </Card>
+
+      <Card sx={cardSx}>
+        <Stack spacing={1.5}>
+          <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center' }}>
+            <Typography sx={{ fontWeight: 'bold', color: 'primary.dark' }}>Tender</Typography>
+            <Button size="small" variant="contained" color="secondary" sx={{ textTransform: 'none' }} onClick={props.addPaymentMode}>
+              + Payment Mode
+            </Button>
+          </Box>
+          <Divider sx={{ borderStyle: 'dashed' }} />
+          <Box sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
+            <TextField size="small" label="Cash" value="Cash" slotProps={{ htmlInput: { readOnly: true } }} />
+            <TextField size="small" type="number" label="Amount" value={props.cashTendered}
+              onChange={(event) => props.setCashTendered(event.target.value)} />
+          </Box>
+          {paymentModes.map((entry) => (
+            <Box key={entry.id} sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
+              <Box>
+                <TextField select fullWidth size="small" label="Payment Mode" value={entry.mode}
+                  onChange={(event) => props.updatePaymentMode(entry.id, 'mode', event.target.value)}>
+                  {PAYMENT_MODE_NAMES.map((name) => <MenuItem key={name} value={name}>{name}</MenuItem>)}
+                </TextField>
+                <Button size="small" color="error" onClick={() => props.removePaymentMode(entry.id)}>Remove</Button>
+              </Box>
+              <TextField size="small" type="number" label="Amount" value={entry.amount}
+                onChange={(event) => props.updatePaymentMode(entry.id, 'amount', event.target.value)} />
+            </Box>
+          ))}
+          <Divider />
+          <Box sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
+            <TextField size="small" label="Cash Return" value={props.cashReturn}
+              slotProps={{ htmlInput: { readOnly: true, style: { fontWeight: 'bold', color: '#dc2626' } } }} />
+            <TextField size="small" label="Credit Amount" value={props.creditAmount}
+              slotProps={{ htmlInput: { readOnly: true, style: { fontWeight: 'bold', color: '#059669' } } }} />
+          </Box>
+        </Stack>
+      </Card>
+    </Stack>
+  );
+}
