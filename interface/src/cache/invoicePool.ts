@@ -119,18 +119,22 @@ async function reserveOnline(client: ApiClient): Promise<string> {
   }
 }
 
-/**
- * A number for the bill on screen. It never fails: the service's number when it answers, else
- * the pool's, else one made from the clock, which is reserved nowhere.
- */
-export async function reserveInvoiceNumber(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<string> {
+/** A reserved number: the service's when it answers, else the pool's, else null. */
+export async function reserveInvoiceNumberIfAny(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<string | null> {
   if (lastKnownReachability()) {
     const online = await reserveOnline(client());
     if (online) return online;
   }
   const taken = await takeNextInvoiceNumber(p);
-  if (taken) return taken.invoiceNumber;
-  return `${DEFAULT_PREFIX}${String(Math.trunc(p.now())).slice(-6)}`;
+  return taken ? taken.invoiceNumber : null;
+}
+
+/**
+ * A number for the bill on screen. It never fails: a reserved number when there is one, else
+ * one made from the clock, which is reserved nowhere.
+ */
+export async function reserveInvoiceNumber(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<string> {
+  return (await reserveInvoiceNumberIfAny(p, client)) ?? `${DEFAULT_PREFIX}${String(Math.trunc(p.now())).slice(-6)}`;
 }
 
 /** Whether a final bill may be saved offline: only with numbers left in the pool. */

@@ -15,11 +15,11 @@ describe('bill state', () => {
       toast: { open: false, message: '', severity: 'success' } });
   });
 
-  it('a new bill clears the bill but leaves the date, the print dialog, quick-add and the notification', () => {
+  it('a new bill clears the bill but leaves the date, the typing in the barcode and search fields, the print dialog, quick-add and the notification', () => {
     const busy = {
       ...initialBillState(NOW), cart: [cartLine()], barcode: '89', itemSearchInput: 'shi', customerNameInput: 'Asha',
       selectedCustomer: { id: '5' }, mobileNo: '98', invoiceType: 'B2B' as const, customerGstin: '27AAPFU0939F1ZV',
-      invoiceNumber: 'MFH-1001', billingDate: '2026-01-02', tableDiscountMode: 'percent' as const, globalDiscount: '5',
+      invoiceNumber: 'MFH-1001', invoiceNumberIsPlaceholder: false, billingDate: '2026-01-02', tableDiscountMode: 'percent' as const, globalDiscount: '5',
       globalDiscountType: 'percent' as const, cashTendered: '100', paymentModes: [{ id: 1, mode: 'UPI' as const, amount: '5' }],
       loadedDraft: { id: 'd1', invoiceNumber: 'MFH-998', isOffline: false }, isQuickAddOpen: true, unknownBarcode: '111',
       draftRefreshTrigger: 4, printModalOpen: true, printData: { invoiceNumber: 'MFH-1000' },
@@ -28,10 +28,13 @@ describe('bill state', () => {
     const fresh = resetBill(busy, NOW + 1);
     expect(fresh).toEqual({
       ...initialBillState(NOW + 1),
+      barcode: '89', itemSearchInput: 'shi',
       billingDate: '2026-01-02', isQuickAddOpen: true, unknownBarcode: '111', draftRefreshTrigger: 4, printModalOpen: true,
       printData: { invoiceNumber: 'MFH-1000' }, toast: busy.toast,
     });
+    expect(fresh.invoiceNumberIsPlaceholder).toBe(true);
     expect(shownBillState(fresh)).not.toHaveProperty('loadedDraft');
+    expect(shownBillState(fresh)).not.toHaveProperty('invoiceNumberIsPlaceholder');
   });
 
   it.each([

@@ -34,6 +34,11 @@ export interface BillState {
   invoiceType: InvoiceType;
   customerGstin: string;
   invoiceNumber: string;
+  /**
+   * The number on screen is the clock-made placeholder: reserved nowhere, so a save waits for
+   * the reservation instead. A reserved, typed or loaded number clears it.
+   */
+  invoiceNumberIsPlaceholder: boolean;
   /** Shown and editable, but neither saved nor printed: a print carries the date of saving. */
   billingDate: string;
   tableDiscountMode: DiscountMode;
@@ -63,13 +68,14 @@ export function billingDateOf(now: number): string {
   return new Date(now).toISOString().slice(0, 10);
 }
 
-/** The keys a new bill sets back, with their values. */
+/**
+ * The keys a new bill sets back, with their values. The barcode and item search fields are not
+ * among them: a scanner or a cashier may be typing the next bill's first item while the last
+ * one is saved.
+ */
 function clearedBill(now: number) {
   return {
     cart: [],
-    barcode: '',
-    itemSearchInput: '',
-    productOptions: [],
     customerNameInput: '',
     customerOptions: [],
     selectedCustomer: null,
@@ -77,6 +83,7 @@ function clearedBill(now: number) {
     invoiceType: 'B2C',
     customerGstin: '',
     invoiceNumber: placeholderInvoiceNumber(now),
+    invoiceNumberIsPlaceholder: true,
     tableDiscountMode: 'amount',
     globalDiscount: 0,
     globalDiscountType: 'amount',
@@ -89,6 +96,9 @@ function clearedBill(now: number) {
 export function initialBillState(now: number): BillState {
   return {
     ...clearedBill(now),
+    barcode: '',
+    itemSearchInput: '',
+    productOptions: [],
     isSearching: false,
     isCustomerSearching: false,
     billingDate: billingDateOf(now),
@@ -138,9 +148,10 @@ function textOf(value: unknown): string {
   return value === null || value === undefined ? '' : String(value);
 }
 
-/** The values a screen sees: the loaded draft stays inside, since only a save may act on it. */
-export function shownBillState(state: BillState): Omit<BillState, 'loadedDraft'> {
+/** The values a screen sees: the loaded draft and the number's origin stay inside, since only a save acts on them. */
+export function shownBillState(state: BillState): Omit<BillState, 'loadedDraft' | 'invoiceNumberIsPlaceholder'> {
   const shown: Partial<BillState> = { ...state };
   delete shown.loadedDraft;
-  return shown as Omit<BillState, 'loadedDraft'>;
+  delete shown.invoiceNumberIsPlaceholder;
+  return shown as Omit<BillState, 'loadedDraft' | 'invoiceNumberIsPlaceholder'>;
 }

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost, type Platform } from '../../platform';
 import { localServiceForSuite } from '../../platform/testing/localService';
-import { upsertCustomer, upsertProduct, type ServiceRecord } from '../../cache/catalogue';
+import { upsertCustomer, upsertProduct, upsertProducts, type ServiceRecord } from '../../cache/catalogue';
 import type { ApiClient } from '../../session/apiClient';
 import { clearWorkspace } from '../../session/sessionStore';
 import { clientFor } from '../../session/testing/serviceSession';
@@ -78,5 +78,36 @@ describe('billing searches', { timeout: 30000 }, () => {
     await upsertCustomer(customer, workspace.storeId, workspace.moduleCode, p);
     markOffline();
     expect(await findCustomerByMobile(phone, services())).toMatchObject({ id: customer.id });
+  });
+});
+
+describe('scanning against the cached catalogue', { timeout: 30000 }, () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let workspace: { storeId: string; moduleCode: string };
+  const services = () => ({ platform: p, client: () => clientFor('http://127.0.0.1:9/api').client });
+
+  beforeEach(async () => {
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, clientFor(service.baseUrl).client));
+    markOffline();
+  });
+
+  it('takes the product whose barcode is the scanned text, not one whose barcode contains it', async () => {
+    const product = (fields: Record<string, unknown>) => ({ productId: `p-${String(fields.variantId)}`, rate: 100, ...fields });
+    await upsertProducts([
+      product({ variantId: 'v-longer', barcode: '1890000100001', name: 'Aaa longer barcode' }),
+      product({ variantId: 'v-exact', barcode: '890000100001', name: 'Zzz exact barcode' }),
+      product({ variantId: 'v-named', barcode: '4000', name: 'Aaa 555123' }),
+    ], workspace.storeId, workspace.moduleCode, p);
+    expect(await scanBarcode('890000100001', services())).toMatchObject({ found: true, line: { variantId: 'v-exact' } });
+    // No barcode equals the text: the first match of any kind, as before.
+    expect(await scanBarcode('555123', services())).toMatchObject({ found: true, line: { variantId: 'v-named' } });
+  });
+
+  it('adds one unit, whatever quantity the cached record carries', async () => {
+    // A product quick-added offline by an earlier release kept its opening quantity as "qty".
+    await upsertProduct({ variantId: 'v-old', productId: 'p-old', barcode: 'SKU10001', name: 'Old quick add', qty: 20, stock: 20 },
+      workspace.storeId, workspace.moduleCode, p);
+    expect(await scanBarcode('SKU10001', services())).toMatchObject({ found: true, line: { variantId: 'v-old', qty: 1 } });
   });
 });

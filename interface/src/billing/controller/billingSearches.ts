@@ -1,16 +1,23 @@
 // The two searches of a billing screen: products by name or barcode, customers by name or
 // phone. The billing service answers while it is known to be reachable; the cached catalogue
-// answers otherwise, and also when the service refuses or cannot be reached inside the host.
+// answers otherwise, and also when the service refuses, cannot be reached inside the host or
+// has not answered within a short limit (its later answer is dropped), so that a service that
+// accepts connections but never answers does not stall the counter.
 import { platform, type Platform } from '../../platform';
 import { searchCustomers, searchProducts, type ServiceRecord } from '../../cache/catalogue';
+import { productsWithBarcode } from '../../cache/productByBarcode';
 import { apiClient } from '../../session/serviceClient';
 import { customersPath, productSuggestPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { lastKnownReachability } from '../../sync/reachability';
 import type { CartLine } from '../../money/cartLine';
-import { formatProduct } from './productLine';
+import { catalogueLine } from './productLine';
 import type { CustomerRecord } from '../save/salePayload';
+
+/** How long a lookup waits for the service before the cache answers instead. */
+export const SERVICE_LOOKUP_LIMIT_MS = 600;
+export const SERVICE_TOO_SLOW = 'The billing service did not answer in time.';
 
 type CacheSearch = (orgId: string, moduleCode: string, text: string, p: Platform) => Promise<ServiceRecord[]>;
 
@@ -25,6 +32,24 @@ interface Envelope {
   data?: unknown;
 }
 
+/** The service's answer, or a failure once the limit passes (the request is then cancelled). */
+async function answerWithinLimit(services: TerminalServices, url: string): Promise<Envelope | null> {
+  const abort = new AbortController();
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const tooSlow = new Promise<never>((_resolve, reject) => {
+    timer = setTimeout(() => {
+      abort.abort();
+      reject(new Error(SERVICE_TOO_SLOW));
+    }, SERVICE_LOOKUP_LIMIT_MS);
+  });
+  try {
+    const asked = services.client().get<Envelope>(url, { signal: abort.signal }).then((reply) => reply.data);
+    return await Promise.race([asked, tooSlow]);
+  } finally {
+    clearTimeout(timer);
+  }
+}
+
 async function findWithFallback(kind: SearchKind, query: string, services: TerminalServices): Promise<ServiceRecord[]> {
   const text = query.trim();
   if (!text) return [];
@@ -32,7 +57,7 @@ async function findWithFallback(kind: SearchKind, query: string, services: Termi
   const { storeId, moduleCode } = readSession();
   if (lastKnownReachability()) {
     try {
-      const reply = (await services.client().get<Envelope>(kind.url(moduleCode, text))).data;
+      const reply = await answerWithinLimit(services, kind.url(moduleCode, text));
       if (reply?.success === true) return Array.isArray(reply.data) ? (reply.data as ServiceRecord[]) : [];
     } catch (failure) {
       // Outside the host there is no cache to fall back on: the caller hears of the failure.
@@ -46,6 +71,15 @@ async function findWithFallback(kind: SearchKind, query: string, services: Termi
 const products: SearchKind = {
   url: (moduleCode, text) => `${productSuggestPath(moduleCode)}?query=${encodeURIComponent(text)}`,
   cache: (orgId, moduleCode, text, p) => searchProducts(orgId, moduleCode, text, 25, p),
+};
+
+// A scan asks the cache for the exact barcode first, and only then for anything like it.
+const scannedProducts: SearchKind = {
+  url: products.url,
+  cache: async (orgId, moduleCode, text, p) => {
+    const exact = await productsWithBarcode(orgId, moduleCode, text, p);
+    return exact.length > 0 ? exact : products.cache(orgId, moduleCode, text, p);
+  },
 };
 
 const customers: SearchKind = {
@@ -68,14 +102,16 @@ export function findCustomers(query: string, services: TerminalServices = defaul
 export type BarcodeScan = { found: true; line: CartLine } | { found: false };
 
 /**
- * A scanned barcode becomes the first product found for it, taken as it comes: the cached
- * catalogue also matches parts of barcodes, names, brands and categories. A search that fails
- * counts as nothing found, so the cashier can add the item by hand.
+ * A scanned barcode becomes the product whose barcode is exactly the scanned text; only when no
+ * product has it, the first product found for it. A search that fails counts as nothing found,
+ * so the cashier can add the item by hand.
  */
 export async function scanBarcode(barcode: string, services: TerminalServices = defaultServices()): Promise<BarcodeScan> {
+  const text = barcode.trim();
   try {
-    const [first] = await findProducts(barcode, services);
-    if (first) return { found: true, line: formatProduct(first) };
+    const lines = (await findWithFallback(scannedProducts, text, services)).map(catalogueLine);
+    const line = lines.find((candidate) => candidate.barcode === text) ?? lines[0];
+    if (line) return { found: true, line };
   } catch {
     // Same as an unknown barcode.
   }

@@ -81,6 +81,14 @@ export function formatProduct(productRecord: unknown): CartLine {
   };
 }
 
+/**
+ * A product of the catalogue (a search, a scan, a quick-add) as a line adding one unit: a
+ * quantity the record carries is stock, never what the cashier sells.
+ */
+export function catalogueLine(productRecord: unknown): CartLine {
+  return { ...formatProduct(productRecord), qty: 1 };
+}
+
 /** How much an added line puts on the bill: its own quantity when it has one, else 1. */
 export function addedQuantity(line: { qty?: unknown }): number {
   return firstNumber([line.qty], 1);

@@ -14,6 +14,36 @@ export interface BillingTerminal {
   client: ApiClient;
   calls: RecordedCall[];
   services(): TerminalServices;
+  /**
+   * Holds the service's answers to the requests whose URL matches until the returned release
+   * is called: the requests reach the real service at once, only their answers wait.
+   */
+  hold(match: (method: string, url: string) => boolean): () => void;
+}
+
+interface Hold {
+  match: (method: string, url: string) => boolean;
+  released: Promise<void>;
+  release(): void;
+}
+
+/** The client with every answer of a held request kept back until its hold is released. */
+function holdingClient(client: ApiClient, holds: Hold[]): ApiClient {
+  const heldAnswer = async <T>(method: string, url: string, answer: Promise<T>): Promise<T> => {
+    const waits = holds.filter((hold) => hold.match(method, url)).map((hold) => hold.released);
+    // Settled first, so that a failure is held as well and never reported as unhandled.
+    const settled = await answer.then((value) => ({ value }), (failure: unknown) => ({ failure }));
+    await Promise.all(waits);
+    if ('failure' in settled) throw settled.failure;
+    return settled.value;
+  };
+  return {
+    get: (url, options) => heldAnswer('GET', url, client.get(url, options)),
+    post: (url, data, options) => heldAnswer('POST', url, client.post(url, data, options)),
+    put: (url, data, options) => heldAnswer('PUT', url, client.put(url, data, options)),
+    delete: (url, options) => heldAnswer('DELETE', url, client.delete(url, options)),
+    send: (request) => heldAnswer(request.method ?? 'GET', request.url, client.send(request)),
+  };
 }
 
 /**
@@ -30,16 +60,36 @@ export async function enterGarmentWorkspace(baseUrl: string, client: ApiClient) 
 
 export function garmentTerminalForSuite(): BillingTerminal {
   const service = localServiceForSuite();
+  const holds: Hold[] = [];
   const terminal: BillingTerminal = {
     p: createTestPlatform(),
     client: recordingClientFor('http://127.0.0.1:9/api').client,
     calls: [],
     services: () => ({ platform: terminal.p, client: () => terminal.client }),
+    hold: (match) => {
+      let release = () => {};
+      const released = new Promise<void>((resolve) => {
+        release = resolve;
+      });
+      const hold = { match, released, release };
+      holds.push(hold);
+      return () => {
+        const at = holds.indexOf(hold);
+        if (at >= 0) holds.splice(at, 1);
+        release();
+      };
+    },
   };
   beforeEach(async () => {
-    ({ client: terminal.client, calls: terminal.calls } = recordingClientFor(service.baseUrl));
+    const recording = recordingClientFor(service.baseUrl);
+    terminal.calls = recording.calls;
+    terminal.client = holdingClient(recording.client, holds);
     ({ p: terminal.p } = await enterGarmentWorkspace(service.baseUrl, terminal.client));
   });
-  afterEach(() => vi.restoreAllMocks());
+  afterEach(() => {
+    // Whatever a test left held answers now, so nothing waits past it.
+    for (const hold of holds.splice(0)) hold.release();
+    vi.restoreAllMocks();
+  });
   return terminal;
 }

@@ -3,7 +3,11 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { saleDraftsPath } from '../../session/serviceEndpoints';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
-import { findProducts } from './billingSearches';
+import { upsertProducts, type ServiceRecord } from '../../cache/catalogue';
+import { readSession } from '../../session/sessionStore';
+import type { RecordedCall } from '../../session/testing/serviceSession';
+import { markOffline, probeReachability } from '../../sync/reachability';
+import { findCustomers, findProducts } from './billingSearches';
 import type { SavedBill } from '../drafts/savedBillLoading';
 import { garmentTerminalForSuite } from './testBillingServices';
 import { useBillingController } from './useBillingController';
@@ -101,5 +105,170 @@ describe('the billing controller on a garment screen', { timeout: 60000 }, () =>
     await waitFor(() => expect(view.result.current.isSearching).toBe(false));
     expect(calls().filter((call) => call.url.includes('/garment/products/suggest'))).toHaveLength(1);
     expect(view.result.current.productOptions).toEqual([]);
+  });
+});
+
+describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
+  const terminal = garmentTerminalForSuite();
+  const services = () => terminal.services();
+  const calls = () => terminal.calls;
+  type View = ReturnType<typeof renderHook<ReturnType<typeof useBillingController>, unknown>>;
+  afterEach(cleanup);
+  afterEach(() => probeReachability(terminal.client));
+
+  const render = () => renderHook(() => useBillingController(services(), { editInvoiceId: null }));
+  async function opened() {
+    const view = render();
+    await waitFor(() => expect(view.result.current.invoiceNumber).not.toMatch(/^INV-\d{6}$/));
+    return view;
+  }
+  function press(view: View, barcode: string): Promise<void> {
+    act(() => view.result.current.setBarcode(barcode));
+    let scanned!: Promise<void>;
+    act(() => {
+      scanned = view.result.current.handleBarcodeScan({ key: 'Enter' });
+    });
+    return scanned;
+  }
+  async function scan(view: View, barcode: string) {
+    await act(() => press(view, barcode));
+  }
+  /** Presses SAVE & PRINT without waiting for the save. */
+  function startSave(view: View): Promise<void> {
+    let saved!: Promise<void>;
+    act(() => {
+      saved = view.result.current.handleSaveSale('final');
+    });
+    return saved;
+  }
+  /** Lets every answer already in hand reach the controller. */
+  const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
+  const isSale = (call: RecordedCall) => call.method === 'POST' && call.url === '/sales';
+  const isReservation = (call: RecordedCall) => call.url === '/desktop/reserve-invoice-number';
+
+  async function twoProducts(): Promise<[ServiceRecord, ServiceRecord]> {
+    const found = await findProducts('a', services());
+    const [first, second] = found.filter((record, at) => found.findIndex((other) => other.barcode === record.barcode) === at);
+    await upsertProducts([first, second], readSession().storeId, 'POS_GARMENT', terminal.p);
+    return [first, second];
+  }
+  const scanLookups = (...barcodes: ServiceRecord[]) => calls()
+    .filter((call) => barcodes.some((product) => call.url.endsWith(`suggest?query=${encodeURIComponent(String(product.barcode))}`)));
+  const lines = (view: View) => view.result.current.cart.map((line) => [line.variantId, line.qty]);
+
+  it('an item scanned while a save runs goes onto the next bill, and a scan being typed stays in the field', async () => {
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    await scan(view, String(first.barcode));
+    const release = terminal.hold((method, url) => method === 'POST' && url === '/sales');
+    const saved = startSave(view);
+    await waitFor(() => expect(calls().some(isSale)).toBe(true));
+    await scan(view, String(second.barcode));
+    act(() => view.result.current.setBarcode('89'));
+    expect(lines(view)).toEqual([[first.variantId, 1]]);
+
+    release();
+    await act(() => saved);
+    expect(view.result.current.toast.message).toBe('Invoice saved successfully.');
+    expect(lines(view)).toEqual([[second.variantId, 1]]);
+    expect(view.result.current.barcode).toBe('89');
+    const sale = calls().find(isSale)!.body as { items: { variantId: string }[] };
+    expect(sale.items.map((item) => item.variantId)).toEqual([first.variantId]);
+  });
+
+  it('an item scanned while a save fails stays on the bill with the rest', async () => {
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    await scan(view, String(first.barcode));
+    // A number longer than the service takes: the service refuses the sale.
+    act(() => view.result.current.setInvoiceNumber('X'.repeat(300)));
+    const release = terminal.hold((method, url) => method === 'POST' && url === '/sales');
+    const saved = startSave(view);
+    await waitFor(() => expect(calls().some(isSale)).toBe(true));
+    await scan(view, String(second.barcode));
+    release();
+    await act(() => saved);
+    expect(view.result.current.toast.severity).toBe('error');
+    expect(lines(view)).toEqual([[first.variantId, 1], [second.variantId, 1]]);
+  });
+
+  it('scans at scanner speed: the field is free at Enter, scans land in scanning order, a repeat raises the quantity', async () => {
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    const release = terminal.hold((method, url) => method === 'GET' && url.includes(encodeURIComponent(String(first.barcode))));
+    const firstScan = press(view, String(first.barcode));
+    expect(view.result.current.barcode).toBe('');
+    const secondScan = press(view, String(second.barcode));
+    act(() => view.result.current.setBarcode(String(first.barcode).slice(0, 4)));
+    await waitFor(() => expect(scanLookups(first, second)).toHaveLength(2));
+    // The second answer is in; the first scan still lands first.
+    await settle();
+    release();
+    await act(() => Promise.all([firstScan, secondScan]));
+    expect(view.result.current.barcode).toBe(String(first.barcode).slice(0, 4));
+    await scan(view, String(first.barcode));
+    expect(lines(view)).toEqual([[first.variantId, 2], [second.variantId, 1]]);
+  });
+
+  it('offline, scans come from the cached catalogue and a repeat raises the quantity', async () => {
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    markOffline();
+    await scan(view, String(first.barcode));
+    await scan(view, String(second.barcode));
+    await scan(view, String(first.barcode));
+    expect(lines(view)).toEqual([[first.variantId, 2], [second.variantId, 1]]);
+    expect(scanLookups(first, second)).toEqual([]);
+  });
+
+  it('a scan reaches the bill from the cache while the service holds its answer', async () => {
+    const [first] = await twoProducts();
+    const view = await opened();
+    terminal.hold((method, url) => method === 'GET' && url.includes('/products/suggest'));
+    await act(() => press(view, String(first.barcode)));
+    expect(lines(view)).toEqual([[first.variantId, 1]]);
+  });
+
+  it('only the answer for the mobile number now in the field picks the customer', async () => {
+    const found = (await findCustomers('98', services())).filter((customer) => /^\d{10}$/.test(String(customer.phone)));
+    const [typo, meant] = found.filter((customer, at) => found.findIndex((other) => other.phone === customer.phone) === at);
+    const view = await opened();
+    const release = terminal.hold((method, url) => method === 'GET' && url.includes(`search=${String(typo.phone)}`));
+    act(() => view.result.current.handleMobileNoChange({ target: { value: String(typo.phone) } }));
+    act(() => view.result.current.handleMobileNoChange({ target: { value: String(meant.phone) } }));
+    await waitFor(() => expect(view.result.current.selectedCustomer?.id).toBe(meant.id));
+    release();
+    await settle();
+    expect(view.result.current.selectedCustomer?.id).toBe(meant.id);
+    expect(view.result.current.mobileNo).toBe(meant.phone);
+  });
+
+  it('a save pressed before the reservation answers waits for it and uses that number', async () => {
+    const [first] = await twoProducts();
+    const release = terminal.hold((_method, url) => url === '/desktop/reserve-invoice-number');
+    const view = render();
+    await scan(view, String(first.barcode));
+    expect(view.result.current.invoiceNumber).toMatch(/^INV-\d{6}$/);
+    const saved = startSave(view);
+    await waitFor(() => expect(calls().some(isReservation)).toBe(true));
+    await settle();
+    expect(calls().some(isSale)).toBe(false);
+    release();
+    await act(() => saved);
+    const sale = calls().find(isSale)!.body as { invoiceNumber: string };
+    expect(sale.invoiceNumber).not.toMatch(/^INV-\d{6}$/);
+    expect(view.result.current.printData?.invoiceNumber).toBe(sale.invoiceNumber);
+    // The number in flight served the save: the next bill's reservation is the only other one.
+    expect(calls().filter(isReservation)).toHaveLength(2);
+  });
+
+  it('a number the cashier typed is never replaced by a reservation that arrives later', async () => {
+    const release = terminal.hold((_method, url) => url === '/desktop/reserve-invoice-number');
+    const view = render();
+    await waitFor(() => expect(calls().some(isReservation)).toBe(true));
+    act(() => view.result.current.setInvoiceNumber('SHOP-77'));
+    release();
+    await settle();
+    expect(view.result.current.invoiceNumber).toBe('SHOP-77');
   });
 });

@@ -1,10 +1,12 @@
 // The billing controller: the one bill a billing screen builds, and every action the screen
 // offers on it. The decisions live in the logic modules; this hook holds the state, runs the
 // debounced searches and the saves, and drops answers that arrive for a bill or text since
-// replaced.
+// replaced. Every item scanned or picked lands on exactly one bill: while a save runs, the bill
+// it copied stays as it was and new items wait for the next bill (or for this one again, when
+// the save fails).
 import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
 import { platform } from '../../platform';
-import { reserveInvoiceNumber } from '../../cache/invoicePool';
+import { reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
 import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
@@ -19,11 +21,11 @@ import {
   addPaymentMode as withPaymentMode, addToCart as withLine, newLineId, removePaymentMode as withoutPaymentMode,
   updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
 } from './cartEdits';
-import { formatProduct } from './productLine';
+import { catalogueLine } from './productLine';
 import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from '../quickAdd/quickAddSubmit';
 import type { CustomerRecord, SaleStatus } from '../save/salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from '../drafts/savedBillLoading';
-import { runSaveFlow, saveRefusal, withMatchedCustomer } from '../save/saveFlow';
+import { FAILED_TO_SAVE, runSaveFlow, saveRefusal, withMatchedCustomer } from '../save/saveFlow';
 import { prefilledCash, tenderBalance } from '../../money/tender';
 
 /** Searches wait this long after the last keystroke. */
@@ -74,22 +76,37 @@ export function useBillingController(
     setState((current) => ({ ...current, [key]: valueOf(action, current[key]) }));
   }, []);
 
-  // Each new or loaded bill bumps this, so a reservation started for an earlier bill never
-  // overwrites the number of the one now on screen.
+  // Each new or loaded bill bumps this, so a reservation or lookup started for an earlier bill
+  // never changes the one now on screen.
   const billGeneration = useRef(0);
+  // The reservation of the new bill on screen; a save of that bill waits for it.
+  const reservation = useRef<{ generation: number; number: Promise<string | null> } | null>(null);
   const startNewBill = useCallback(() => {
     const generation = ++billGeneration.current;
     update((current) => resetBill(current, p.now()));
-    reserveInvoiceNumber(p, client)
-      .then((invoiceNumber) => {
-        if (invoiceNumber && generation === billGeneration.current) update((current) => ({ ...current, invoiceNumber }));
-      })
-      .catch(() => undefined); // The placeholder number stays.
+    const number = reserveInvoiceNumberIfAny(p, client).catch(() => null);
+    reservation.current = { generation, number };
+    void number.then((invoiceNumber) => {
+      // A number the cashier typed meanwhile stays.
+      if (invoiceNumber && generation === billGeneration.current) {
+        update((current) => (current.invoiceNumberIsPlaceholder
+          ? { ...current, invoiceNumber, invoiceNumberIsPlaceholder: false } : current));
+      }
+    });
   }, [p, client, update]);
+
+  /** The reserved number for a bill showing the placeholder: the one in flight, else none yet. */
+  const reservedNumberFor = useCallback(async (bill: BillState): Promise<string> => {
+    if (!bill.invoiceNumberIsPlaceholder) return bill.invoiceNumber;
+    const pending = reservation.current;
+    const reserved = pending && pending.generation === billGeneration.current ? await pending.number : null;
+    // No number: the save reserves one itself (the service's, or the pool's offline).
+    return reserved ?? '';
+  }, []);
 
   const handleLoadDraft = useCallback((bill: SavedBill) => {
     billGeneration.current += 1;
-    update((current) => ({ ...current, ...loadedBill(bill, current, newLineId) }));
+    update((current) => ({ ...current, ...loadedBill(bill, current, newLineId), invoiceNumberIsPlaceholder: false }));
   }, [update]);
 
   const handleDraftDeleted = useCallback((deleted: { id?: unknown; invoiceNumber?: unknown } | null | undefined) => {
@@ -140,7 +157,7 @@ export function useBillingController(
       update((current) => ({ ...current, isSearching: true }));
       findProducts(itemSearchInput, servicesRef.current)
         .then((found) => {
-          if (run === itemSearchRun.current) update((current) => ({ ...current, productOptions: found.map(formatProduct) }));
+          if (run === itemSearchRun.current) update((current) => ({ ...current, productOptions: found.map(catalogueLine) }));
         })
         .catch((failure) => console.warn('Search API failed', failureMessage(failure)))
         .finally(() => {
@@ -172,22 +189,48 @@ export function useBillingController(
     }, SEARCH_DEBOUNCE_MS);
   }, [setKey, update]);
 
-  const addToCart = useCallback((line: CartLine | null | undefined) => {
-    const lineId = newLineId();
-    update((current) => ({ ...current, cart: withLine(current.cart, line, lineId) }));
+  // Set before the first await of a save, so a second press in the same moment finds it running
+  // and items added meanwhile wait for the next bill.
+  const saving = useRef(false);
+  const heldLines = useRef<CartLine[]>([]);
+  const putOnBill = useCallback((lines: readonly CartLine[]) => {
+    const withIds = lines.map((line) => ({ line, lineId: newLineId() }));
+    update((current) => ({ ...current, cart: withIds.reduce((cart, { line, lineId }) => withLine(cart, line, lineId), current.cart) }));
   }, [update]);
+  const addToCart = useCallback((line: CartLine | null | undefined) => {
+    if (!line) return;
+    if (saving.current) heldLines.current.push(line);
+    else putOnBill([line]);
+  }, [putOnBill]);
+  const releaseHeldLines = useCallback(() => {
+    const held = heldLines.current;
+    heldLines.current = [];
+    if (held.length > 0) putOnBill(held);
+  }, [putOnBill]);
 
-  const handleBarcodeScan = useCallback(async (event: { key: string }) => {
-    const barcode = stateRef.current.barcode;
-    if (event.key !== 'Enter' || barcode.trim() === '') return;
-    const scan = await scanBarcode(barcode, servicesRef.current);
-    if (scan.found) {
-      addToCart(scan.line);
-      update((current) => ({ ...current, barcode: '' }));
-    } else {
-      update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
-    }
-  }, [addToCart, update]);
+  // The barcode field's text as typed, read at Enter without waiting for a render.
+  const barcodeText = useRef('');
+  const setBarcode = useCallback((action: BillValue<'barcode'>) => {
+    barcodeText.current = valueOf(action, barcodeText.current);
+    setKey('barcode', barcodeText.current);
+  }, [setKey]);
+
+  // Scans are looked up at once, side by side, and reach the bill strictly in scanning order.
+  const scansInOrder = useRef<Promise<void>>(Promise.resolve());
+  const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
+    const barcode = barcodeText.current.trim();
+    if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
+    // The field is free for the next scan at once.
+    barcodeText.current = '';
+    setKey('barcode', '');
+    const lookup = scanBarcode(barcode, servicesRef.current);
+    scansInOrder.current = scansInOrder.current.then(async () => {
+      const scan = await lookup;
+      if (scan.found) addToCart(scan.line);
+      else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
+    });
+    return scansInOrder.current;
+  }, [addToCart, setKey, update]);
 
   const updateRow = useCallback((lineId: string, field: EditableLineField, typed: string) => {
     update((current) => ({ ...current, cart: withRowChange(current.cart, lineId, field, typed) }));
@@ -197,16 +240,21 @@ export function useBillingController(
     update((current) => selectCustomer(current, choice));
   }, [update]);
 
+  // Only the answer for the number now in the field, on the bill now on screen, picks a customer.
+  const mobileLookupRun = useRef(0);
   const handleMobileNoChange = useCallback((event: { target: { value: string } }) => {
     const mobileNo = event.target.value;
+    const run = ++mobileLookupRun.current;
+    const generation = billGeneration.current;
     setKey('mobileNo', mobileNo);
     if (mobileNo.length < MOBILE_LOOKUP_LENGTH || stateRef.current.selectedCustomer) return;
     findCustomerByMobile(mobileNo, servicesRef.current)
       .then((customer) => {
-        if (customer) handleCustomerSelect(customer);
+        if (!customer || run !== mobileLookupRun.current || generation !== billGeneration.current) return;
+        update((current) => (current.mobileNo === mobileNo && !current.selectedCustomer ? selectCustomer(current, customer) : current));
       })
       .catch((failure) => console.warn('Mobile lookup failed', failureMessage(failure)));
-  }, [setKey, handleCustomerSelect]);
+  }, [setKey, update]);
 
   const addPaymentMode = useCallback(() => {
     const now = p.now();
@@ -219,11 +267,9 @@ export function useBillingController(
     update((current) => ({ ...current, paymentModes: withPaymentModeChange(current.paymentModes, id, field, value) }));
   }, [update]);
 
-  // Set before the first await, so a second press in the same moment finds the save running.
-  const saving = useRef(false);
   const handleSaveSale = useCallback(async (status: SaleStatus) => {
-    const bill = stateRef.current;
-    const refusal = saveRefusal(bill);
+    const pressed = stateRef.current;
+    const refusal = saveRefusal(pressed);
     if (refusal) {
       update((current) => showToast(current, refusal, 'error'));
       return;
@@ -232,6 +278,7 @@ export function useBillingController(
     saving.current = true;
     setKey('saveLoading', status);
     try {
+      const bill = { ...pressed, invoiceNumber: await reservedNumberFor(pressed) };
       const billTotalsNow = billTotals(bill.cart, bill.tableDiscountMode, bill.globalDiscount, bill.globalDiscountType);
       const balance = tenderBalance(billTotalsNow.net, bill.cashTendered, bill.paymentModes);
       const outcome = await runSaveFlow({ ...bill, totals: billTotalsNow, ...balance }, status, context.isUniversalContext, servicesRef.current);
@@ -241,11 +288,17 @@ export function useBillingController(
       startNewBill();
       update((current) => ({ ...current, draftRefreshTrigger: current.draftRefreshTrigger + 1 }));
       if (status === 'draft' && editInvoiceId) navigateRef.current(context.salesReportRoute);
+    } catch (failure) {
+      // Nothing above should throw; the bill stays on screen for another try.
+      update((current) => showToast(current, failureMessage(failure) || FAILED_TO_SAVE, 'error'));
     } finally {
       saving.current = false;
       setKey('saveLoading', null);
+      // Items added during the save go onto the bill now on screen: the next one, or this one
+      // again when the save failed.
+      releaseHeldLines();
     }
-  }, [context, editInvoiceId, setKey, startNewBill, update]);
+  }, [context, editInvoiceId, releaseHeldLines, reservedNumberFor, setKey, startNewBill, update]);
 
   const handleClosePrintModal = useCallback(() => {
     setKey('printModalOpen', false);
@@ -261,10 +314,8 @@ export function useBillingController(
     const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
     return {
       setCart: setterFor('cart'),
-      setBarcode: setterFor('barcode'),
       setSelectedCustomer: setterFor('selectedCustomer'),
       setMobileNo: setterFor('mobileNo'),
-      setInvoiceNumber: setterFor('invoiceNumber'),
       setBillingDate: setterFor('billingDate'),
       setItemSearchInput: setterFor('itemSearchInput'),
       setTableDiscountMode: setterFor('tableDiscountMode'),
@@ -278,6 +329,11 @@ export function useBillingController(
     };
   }, [setKey]);
 
+  // A number the cashier types is the bill's number: no reservation replaces it.
+  const setInvoiceNumber = useCallback((action: BillValue<'invoiceNumber'>) => {
+    update((current) => ({ ...current, invoiceNumber: valueOf(action, current.invoiceNumber), invoiceNumberIsPlaceholder: false }));
+  }, [update]);
+
   return {
     ...shownBillState(state),
     editInvoiceId,
@@ -286,8 +342,10 @@ export function useBillingController(
     creditAmount,
     submitQuickAdd,
     ...setters,
+    setBarcode,
+    setInvoiceNumber,
     setCustomerNameInput,
-    formatProduct,
+    catalogueLine,
     addToCart,
     handleBarcodeScan,
     updateRow,

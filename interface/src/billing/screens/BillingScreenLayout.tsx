@@ -47,8 +47,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         open={c.isQuickAddOpen}
         onClose={() => c.setIsQuickAddOpen(false)}
         onSuccess={(product) => {
-          c.addToCart(c.formatProduct(product));
-          c.setBarcode('');
+          c.addToCart(c.catalogueLine(product));
         }}
         initialBarcode={c.unknownBarcode}
         submitQuickAdd={c.submitQuickAdd}

@@ -1,0 +1,19 @@
+// The cached products whose barcode is exactly a scanned text, through the barcode index: a
+// scan must never pick a product whose barcode merely contains what was scanned.
+import { platform } from '../platform';
+import type { Platform } from '../platform';
+import type { ServiceRecord } from './catalogueRows';
+import { readJsonObject } from './jsonObject';
+import { openDatabase } from './localDatabase';
+
+export async function productsWithBarcode(orgId: string, moduleCode: string, barcode: string, p: Platform = platform()): Promise<ServiceRecord[]> {
+  const text = barcode.trim();
+  if (!text) return [];
+  const db = await openDatabase(p);
+  if (!db) return [];
+  const rows = await db.select(
+    'SELECT payload FROM products WHERE org_id = ? AND module_code = ? AND barcode = ? ORDER BY name ASC LIMIT 10',
+    [orgId, moduleCode, text],
+  );
+  return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
+}
