@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost } from '../../platform';
 import type { Platform } from '../../platform';
 import { upsertProduct } from '../../cache/catalogue';
@@ -19,6 +19,7 @@ import { buildSalePayload, type SalePayload, type SaleStatus } from './salePaylo
 import { saveBill, type SaveBillInput } from './saveBill';
 import { cartLine } from '../../money/testCartLine';
 import { enterGarmentWorkspace } from '../controller/testBillingServices';
+import { captureWarnings } from '../../platform/testing/consoleWarnings';
 
 function payloadOf(status: SaleStatus, fields: Partial<SalePayload> = {}, cart: CartLine[] = [cartLine({ rate: 450, qty: 2, taxRate: 5 })]): SalePayload {
   return {
@@ -40,6 +41,8 @@ async function cachedStock(p: Platform, variantId: string) {
   const [row] = await (await openDatabase(p))!.select('SELECT stock, payload FROM products WHERE variant_id = ?', [variantId]);
   return [row.stock, JSON.parse(String(row.payload)).stock];
 }
+
+afterEach(() => vi.restoreAllMocks());
 
 describe('saving a bill while the billing service answers', () => {
   const service = localServiceForSuite();
@@ -99,6 +102,15 @@ describe('saving a bill while the billing service answers', () => {
     expect(await listLocalDrafts(workspace.storeId, workspace.moduleCode, p)).toEqual([]);
   });
 
+  it('reports a sale the service accepted as saved when removing the draft it replaces fails afterwards', async () => {
+    const warnings = captureWarnings();
+    await (await openDatabase(p))!.execute('DROP TABLE local_drafts');
+    const invoiceNumber = await reserved();
+    const result = await save({ status: 'final', payload: payloadOf('final', { invoiceNumber }), sourceDraftId: 'draft-1', sourceDraftInvoiceNumber: 'DRAFT-1' });
+    expect(result).toMatchObject({ success: true, mode: 'online', invoiceNumber });
+    expect(warnings.map(([message]) => message)).toEqual(['Billing follow-up "draft cleanup" failed; trying again later:']);
+  });
+
   it('fails with the service\'s refusal and queues nothing', async () => {
     const failure = await save({ status: 'final', payload: payloadOf('final', {}, []) }).catch((error: unknown) => error);
     expect(serviceMessage(failure)).toBe('items must not be empty');
@@ -131,6 +143,13 @@ describe('saving a bill when the service answers without success', () => {
     await expect(saveBill({ status: 'draft', payload: payloadOf('draft') }, { platform: p, client: () => clientFor(server.baseUrl).client }))
       .rejects.toThrow(message);
     expect(await queueEntries(p)).toEqual([]);
+  });
+
+  it('refuses a final sale without a number when neither the service nor the pool reserves one', async () => {
+    const p = createTestPlatform();
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    await expect(saveBill({ status: 'final', payload: payloadOf('final', { invoiceNumber: '' }) }, { platform: p, client: () => clientFor(server.baseUrl).client }))
+      .rejects.toThrow('No invoice number could be reserved. Please try again.');
   });
 
   it('takes the number of the answer, else the number sent', async () => {
@@ -194,6 +213,19 @@ describe('saving a bill offline', () => {
     expect(await listLocalDrafts('41', 'POS_GARMENT', p)).toEqual([]);
     expect(await cachedStock(p, 'v-1')).toEqual([0, 0]);
     expect(await cachedStock(p, 'v-2')).toEqual([4, 4]);
+  });
+
+  it.each([
+    ['final', 'products', 'cached stock'],
+    ['draft', 'local_drafts', 'local draft'],
+  ] as const)('reports a %s sale as saved once it is queued, though a local write after it fails', async (status, table, step) => {
+    const warnings = captureWarnings();
+    await storePoolAllocation({ rangeStart: 7, rangeEnd: 9 }, p);
+    await (await openDatabase(p))!.execute(`DROP TABLE ${table}`);
+    const result = await save({ status, payload: payloadOf(status, { invoiceNumber: '' }) });
+    expect(result).toMatchObject({ success: true, mode: 'offline' });
+    expect((await queueEntries(p)).map((entry) => entry.payload.invoiceNumber)).toEqual([result.invoiceNumber]);
+    expect(warnings.map(([message]) => message)).toEqual([`Billing follow-up "${step}" failed; trying again later:`]);
   });
 
   it('keeps the number on screen of a final sale and takes nothing from the pool', async () => {

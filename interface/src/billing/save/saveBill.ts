@@ -1,13 +1,14 @@
 // Saving a bill: online straight to the billing service, offline into the sync queue with a
 // number from the invoice number pool. A failure is raised with the cashier's text and leaves
-// nothing behind: an online refusal queues nothing, an offline refusal writes nothing.
+// nothing behind: an online refusal queues nothing, an offline refusal writes nothing. Once the
+// sale is accepted the save has succeeded: the local steps after it are follow-ups.
 import { platform } from '../../platform';
 import type { Platform } from '../../platform';
 import { adjustStock } from '../../cache/catalogue';
 import { newQueueId } from '../../cache/identifiers';
 import { hasDatabase } from '../../cache/localDatabase';
 import { cleanupDrafts, localDraftFromPayload, offlineDraftNumber, saveLocalDraft } from '../../cache/localDrafts';
-import { offlineBillingReadiness, reserveInvoiceNumber } from '../../cache/invoicePool';
+import { offlineBillingReadiness, reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
 import { timeStamp } from '../../cache/timeStamp';
 import { apiClient } from '../../session/serviceClient';
 import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
@@ -15,6 +16,7 @@ import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { lastKnownReachability } from '../../sync/reachability';
 import { enqueue } from '../../sync/syncQueue';
+import { runFollowUp } from './followUp';
 import { isDraftNumber, needsInvoiceNumber, type SalePayload, type SaleStatus } from './salePayload';
 
 export interface SaveBillInput {
@@ -36,6 +38,7 @@ export interface SaveBillResult {
 
 export const FAILED_TO_SAVE_BILL = 'Failed to save bill.';
 export const OFFLINE_NEEDS_LOCAL_CACHE = 'Offline billing requires the desktop app with local cache.';
+export const NO_INVOICE_NUMBER = 'No invoice number could be reserved. Please try again.';
 
 interface SaleSource {
   sourceDraftId?: string;
@@ -50,9 +53,19 @@ function sourceFields(input: SaveBillInput): SaleSource {
 }
 
 /** The draft a final sale replaces goes, with its queued upload, so it is never sent after the sale. */
-async function cleanupSourceDraft(input: SaveBillInput, p: Platform): Promise<void> {
-  if (input.status !== 'final' || (!input.sourceDraftId && !input.sourceDraftInvoiceNumber)) return;
-  await cleanupDrafts({ id: input.sourceDraftId, invoiceNumber: input.sourceDraftInvoiceNumber }, p);
+function cleanupSourceDraft(input: SaveBillInput, p: Platform): Promise<void> {
+  if (input.status !== 'final' || (!input.sourceDraftId && !input.sourceDraftInvoiceNumber)) return Promise.resolve();
+  const draft = { id: input.sourceDraftId, invoiceNumber: input.sourceDraftInvoiceNumber };
+  return runFollowUp('draft cleanup', () => cleanupDrafts(draft, p));
+}
+
+/** A reserved number, or the cashier hears that there is none: a number reserved nowhere may clash. */
+async function reservedNumber(services: TerminalServices | Platform): Promise<string> {
+  const reserved = 'platform' in services
+    ? await reserveInvoiceNumberIfAny(services.platform, services.client)
+    : await reserveInvoiceNumberIfAny(services);
+  if (!reserved) throw new Error(NO_INVOICE_NUMBER);
+  return reserved;
 }
 
 interface SaleAnswer {
@@ -66,9 +79,7 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
   const client = services.client();
   let payload: SalePayload & SaleSource = input.payload;
   if (input.status === 'final') {
-    const invoiceNumber = needsInvoiceNumber(payload.invoiceNumber)
-      ? await reserveInvoiceNumber(services.platform, services.client)
-      : payload.invoiceNumber;
+    const invoiceNumber = needsInvoiceNumber(payload.invoiceNumber) ? await reservedNumber(services) : payload.invoiceNumber;
     payload = { ...payload, invoiceNumber, ...sourceFields(input) };
   }
   const url = input.status === 'draft' ? saleDraftPath(moduleCode) : salesPath(moduleCode);
@@ -89,7 +100,7 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
 async function offlineNumber(input: SaveBillInput, p: Platform): Promise<string> {
   const current = input.payload.invoiceNumber;
   if (input.status === 'draft') return isDraftNumber(current) ? current : offlineDraftNumber(p.now());
-  return needsInvoiceNumber(current) ? reserveInvoiceNumber(p) : current;
+  return needsInvoiceNumber(current) ? reservedNumber(p) : current;
 }
 
 async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillResult> {
@@ -105,12 +116,13 @@ async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillR
 
   if (input.status === 'draft') {
     await enqueue('sale.draft', queued, queueId, p);
-    await saveLocalDraft(localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now()), p);
+    const draft = localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now());
+    await runFollowUp('local draft', async () => void (await saveLocalDraft(draft, p)));
   } else {
     await enqueue('sale.final', { ...queued, offlineCreatedAt: timeStamp(p), ...sourceFields(input) }, queueId, p);
     await cleanupSourceDraft(input, p);
     for (const item of input.payload.items) {
-      await adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p);
+      await runFollowUp('cached stock', () => adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p));
     }
   }
   return { success: true, data: { invoiceNumber, status: input.status, queued: true }, mode: 'offline', invoiceNumber };
