@@ -70,7 +70,7 @@ describe('quick-add dialog', () => {
     expect(onSuccess.mock.calls.map(([product]) => product.name)).toEqual(['Kurta', 'Kurta Long']);
   });
 
-  it('keeps the dialog and its rows when a row fails, after handing over the rows that were created', async () => {
+  it('keeps the dialog with only the failed rows, after handing over the rows that were created', async () => {
     const submitQuickAdd = vi.fn(async (request: QuickAddRequest) => {
       if (request.name === 'Bad') throw new Error('Select a store and module before quick add.');
       return { success: true as const, data: { id: 'p-1', name: request.name } };
@@ -88,8 +88,17 @@ describe('quick-add dialog', () => {
     await waitFor(() => expect(alert).toHaveBeenCalledWith(SOME_ROWS_FAILED));
     expect(onSuccess).toHaveBeenCalledTimes(1);
     expect(onClose).not.toHaveBeenCalled();
-    expect(cell('Item Name 2').value).toBe('Bad');
+    await waitFor(() => expect(screen.queryByLabelText('Item Name 2')).toBeNull());
+    expect(cell('Item Name 1').value).toBe('Bad');
     expect((screen.getByRole('button', { name: 'Save Items & Add to Bill' }) as HTMLButtonElement).disabled).toBe(false);
+
+    // The retry sends the failed row alone: the created one is not created twice.
+    submitQuickAdd.mockClear();
+    type('Item Name 1', 'Fixed');
+    save();
+    await waitFor(() => expect(onClose).toHaveBeenCalled());
+    expect(submitQuickAdd.mock.calls.map(([request]) => request.name)).toEqual(['Fixed']);
+    expect(onSuccess.mock.calls.map(([product]) => product.name)).toEqual(['Good', 'Fixed']);
   });
 
   it('never deletes the only row', async () => {

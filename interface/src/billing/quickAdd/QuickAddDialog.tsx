@@ -137,10 +137,16 @@ export function QuickAddDialog(props: QuickAddDialogProps) {
         success: false as const, message: failure instanceof Error && failure.message ? failure.message : QUICK_ADD_FAILED,
       }))));
       for (const result of results) {
-        if (result.success && result.data) latest.current.onSuccess(result.data);
+        if (result.success) latest.current.onSuccess(result.data);
       }
-      if (results.some((result) => !result.success)) say(SOME_ROWS_FAILED);
-      else latest.current.onClose();
+      // Created rows leave the dialog (their products are on the bill): a retry sends only the failed ones.
+      const failed = rows.filter((_row, at) => !results[at].success);
+      if (failed.length > 0) {
+        setRows(failed);
+        say(SOME_ROWS_FAILED);
+      } else {
+        latest.current.onClose();
+      }
     } catch (failure) {
       console.error('Quick add failed', failure instanceof Error ? failure.message : String(failure));
       say(QUICK_ADD_NETWORK_ERROR);

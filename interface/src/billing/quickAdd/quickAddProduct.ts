@@ -20,7 +20,7 @@ export interface OfflineProductRecord {
   purchaseRate: number;
   gstPercent: number;
   taxRate: number;
-  qty: number;
+  /** The opening quantity: what the shop has, not what a bill sells. */
   stock: number;
   discountValue: number;
   hsn: string;
@@ -59,7 +59,7 @@ const orDash = (value: unknown) => textOf(value) || '-';
 export function offlineProductRecord(body: QuickAddRequest, ids: TempProductIds): OfflineProductRecord {
   const rate = amountOf(body.rate);
   const gstPercent = amountOf(body.gstPercent);
-  const qty = amountOf(body.qty) || 1;
+  const stock = amountOf(body.qty) || 1;
   return {
     id: ids.variantId,
     variantId: ids.variantId,
@@ -77,8 +77,7 @@ export function offlineProductRecord(body: QuickAddRequest, ids: TempProductIds)
     purchaseRate: amountOf(body.purchaseRate) || rate,
     gstPercent,
     taxRate: gstPercent,
-    qty,
-    stock: qty,
+    stock,
     discountValue: 0,
     hsn: textOf(body.hsn),
     itemType: textOf(body.itemType) || 'GOODS',

@@ -1,17 +1,20 @@
-import { beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { startLoopbackServer, type LoopbackServer } from '../../platform/testing/loopbackServer';
+import { createTestPlatform } from '../../platform/testing/testPlatform';
 import { platformWithoutHost } from '../../platform';
 import type { Platform } from '../../platform';
 import { openDatabase } from '../../cache/localDatabase';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import type { ApiClient } from '../../session/apiClient';
-import { clearWorkspace, getOrCreateDeviceId } from '../../session/sessionStore';
-import { clientFor } from '../../session/testing/serviceSession';
+import { clearWorkspace, getOrCreateDeviceId, storeWorkspace } from '../../session/sessionStore';
+import { clientFor, freshSession } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { refreshOrganizationSettings } from '../../sync/referenceCaches';
 import { runUpload } from '../../sync/uploadRun';
 import { newQuickAddRow, quickAddRequest, type QuickAddRow } from './quickAddRows';
-import { OFFLINE_QUICK_ADD_NEEDS_LOCAL_CACHE, QUICK_ADD_NEEDS_WORKSPACE, submitQuickAdd } from './quickAddSubmit';
+import { OFFLINE_QUICK_ADD_NEEDS_LOCAL_CACHE, QUICK_ADD_NEEDS_WORKSPACE, QUICK_ADD_NO_PRODUCT, submitQuickAdd } from './quickAddSubmit';
 import { enterGarmentWorkspace } from '../controller/testBillingServices';
+import { scanBarcode } from '../controller/billingSearches';
 
 function requestOf(fields: Partial<QuickAddRow>) {
   return quickAddRequest({ ...newQuickAddRow(1), ...fields });
@@ -74,7 +77,7 @@ describe('quick-add product', () => {
       expect([first.data.barcode, second.data.barcode].sort()).toEqual([`MRG-${tag}-20001`, `MRG-${tag}-20002`]);
       expect(first).toMatchObject({ success: true, queued: true });
       expect(first.data).toMatchObject({
-        name: 'Cotton Dupatta', rate: 450, salePrice: 450, mrp: 450, purchaseRate: 450, gstPercent: 5, taxRate: 5, qty: 1, stock: 1,
+        name: 'Cotton Dupatta', rate: 450, salePrice: 450, mrp: 450, purchaseRate: 450, gstPercent: 5, taxRate: 5, stock: 1,
         brand: '-', size: '-', color: 'Red', sku: first.data.barcode, itemType: 'GOODS', discountValue: 0,
       });
       expect(first.data.variantId).toMatch(/^temp-var-/);
@@ -101,6 +104,13 @@ describe('quick-add product', () => {
       });
     });
 
+    it('keeps the opening quantity as stock: each later scan of the product adds one unit', async () => {
+      const created = await submit({ barcode: 'QA-OFF-20', name: 'Wool Shawl', saleRate: '900', qty: '20' });
+      expect(created.data).not.toHaveProperty('qty');
+      expect(await cachedProducts(p)).toEqual([expect.objectContaining({ barcode: 'QA-OFF-20', stock: 20 })]);
+      expect(await scanBarcode('QA-OFF-20', { platform: p, client: () => client })).toMatchObject({ found: true, line: { qty: 1 } });
+    });
+
     it('keeps a typed barcode, trimmed, and the SKU typed in the module data', async () => {
       const result = await submit({ barcode: '  8901234500011 ', name: 'Belt', saleRate: '299', moduleData: { sku: 'BLT-9' } });
       expect(result.data).toMatchObject({ barcode: '8901234500011', sku: '8901234500011' });
@@ -123,5 +133,26 @@ describe('quick-add product', () => {
       expect(await queueEntries(p)).toEqual([]);
       expect(await cachedProducts(p)).toEqual([]);
     });
+  });
+});
+
+describe('quick-add when the service answers success without the product', () => {
+  let server: LoopbackServer;
+  let answer: unknown;
+  beforeEach(async () => {
+    server = await startLoopbackServer((_request, response) => {
+      response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(answer));
+    });
+    await freshSession();
+    storeWorkspace('41', 'Mehta Fashion House', 'POS_GARMENT');
+    answer = { success: true };
+    await probeReachability(clientFor(server.baseUrl).client);
+  });
+  afterEach(() => server.stop());
+
+  it.each([[{ success: true }], [{ success: true, data: null }], [{ success: true, data: {} }]])('%j is a failed row', async (reply) => {
+    answer = reply;
+    const services = { platform: createTestPlatform(), client: () => clientFor(server.baseUrl).client };
+    await expect(submitQuickAdd(requestOf({ name: 'Cap', saleRate: '99' }), services)).rejects.toThrow(QUICK_ADD_NO_PRODUCT);
   });
 });

@@ -19,6 +19,7 @@ import type { QuickAddRequest } from './quickAddRows';
 export const QUICK_ADD_FAILED = 'Quick add failed.';
 export const OFFLINE_QUICK_ADD_NEEDS_LOCAL_CACHE = 'Offline quick add requires the desktop app with local cache.';
 export const QUICK_ADD_NEEDS_WORKSPACE = 'Select a store and module before quick add.';
+export const QUICK_ADD_NO_PRODUCT = 'The service did not return the created product. Check the product list before adding it again.';
 
 export type QuickAddProduct = Record<string, unknown>;
 
@@ -46,7 +47,12 @@ async function submitOnline(request: QuickAddRequest, services: TerminalServices
     throw new Error(answerMessage(failure) || QUICK_ADD_FAILED, { cause: failure });
   }
   if (answer?.success !== true) throw new Error(typeof answer?.message === 'string' && answer.message ? answer.message : QUICK_ADD_FAILED);
-  return { success: true, data: answer.data ?? {} };
+  // A success without the product would put an unnamed line at no price on the bill.
+  const product = answer.data;
+  if (typeof product !== 'object' || product === null || Array.isArray(product) || Object.keys(product).length === 0) {
+    throw new Error(QUICK_ADD_NO_PRODUCT);
+  }
+  return { success: true, data: product };
 }
 
 interface BarcodeSettings {
