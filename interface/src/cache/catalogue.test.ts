@@ -4,12 +4,14 @@ import type { Platform } from '../platform';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { attributeScan } from './attributeScan';
 import {
-  adjustStock, cacheCounts, clearWorkspaceCatalogue, markBootstrapComplete, saveBootstrapPage, saveDelta, searchCustomers,
-  searchProducts, upsertCustomer, upsertCustomers, upsertProduct, upsertProducts,
+  adjustStock, cacheCounts, searchCustomers, searchProducts, upsertCustomer, upsertCustomers, upsertProduct, upsertProducts,
 } from './catalogue';
+import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded } from './catalogueReplacement';
 import { customerRow, productRow } from './catalogueRows';
 import { openDatabase } from './localDatabase';
-import { getMetaValue } from './metaStore';
+import {
+  deltaStart, markDeltaApplied, markFullDownloadComplete, markFullDownloadStarted, workspaceSyncState,
+} from './workspaceSyncState';
 
 const garment = { orgId: 'store-1', moduleCode: 'POS_GARMENT' };
 const pharma = { orgId: 'store-1', moduleCode: 'POS_PHARMA' };
@@ -81,38 +83,55 @@ describe('writing the catalogue', () => {
     expect(await rows(p, 'SELECT variant_id FROM products')).toEqual([{ variant_id: 'v-1' }]);
   });
 
-  it('records the sync times of bootstrap pages, deltas and a completed bootstrap', async () => {
+  it('keeps the sync state of each workspace apart', async () => {
     const p = createTestPlatform();
-    const page = { ...garment, products: [product('1'), product('2')], customers: [{ id: 'c1' }], serverTime: '2026-03-01T10:00:00.000Z' };
-    expect(await saveBootstrapPage(page, p)).toEqual({ productCount: 2, customerCount: 1 });
-    expect(await Promise.all(['orgId', 'moduleCode', 'lastSyncAt'].map((key) => getMetaValue(key, p))))
-      .toEqual(['store-1', 'POS_GARMENT', '2026-03-01T10:00:00.000Z']);
+    const never = { lastBootstrapAt: '', lastSyncAt: '', needsFullDownload: true };
+    expect(await workspaceSyncState(garment.orgId, garment.moduleCode, p)).toEqual(never);
+    // A delta never gives a workspace that was not fully downloaded a starting time.
+    await markDeltaApplied(garment.orgId, garment.moduleCode, '2026-03-01T09:00:00.000Z', p);
+    expect(await deltaStart(garment.orgId, garment.moduleCode, p)).toBe('');
 
-    // Without a server time the terminal's own clock stands in.
-    expect(await saveDelta({ ...pharma, products: [product('3')] }, p)).toEqual({ productCount: 1, customerCount: 0 });
-    expect(await getMetaValue('lastSyncAt', p)).toBe('2026-01-01T00:00:00.000Z');
-    expect(await getMetaValue('moduleCode', p)).toBe('POS_GARMENT');
+    await markFullDownloadComplete(garment.orgId, garment.moduleCode, '2026-03-01T10:00:00.000Z', p);
+    await markDeltaApplied(garment.orgId, garment.moduleCode, '2026-03-01T11:00:00.000Z', p);
+    expect(await workspaceSyncState(garment.orgId, garment.moduleCode, p)).toEqual({
+      lastBootstrapAt: '2026-03-01T10:00:00.000Z', lastSyncAt: '2026-03-01T11:00:00.000Z', needsFullDownload: false,
+    });
+    expect(await deltaStart(garment.orgId, garment.moduleCode, p)).toBe('2026-03-01T11:00:00.000Z');
+    expect(await deltaStart(pharma.orgId, pharma.moduleCode, p)).toBe('');
 
-    await markBootstrapComplete('2026-03-02T08:00:00.000Z', p);
-    expect(await getMetaValue('lastBootstrapAt', p)).toBe('2026-03-02T08:00:00.000Z');
-    expect(await getMetaValue('lastSyncAt', p)).toBe('2026-03-02T08:00:00.000Z');
+    // A full download that starts and never completes leaves the times and asks for a full one.
+    await markFullDownloadStarted(garment.orgId, garment.moduleCode, p);
+    expect(await workspaceSyncState(garment.orgId, garment.moduleCode, p)).toMatchObject({
+      lastBootstrapAt: '2026-03-01T10:00:00.000Z', needsFullDownload: true,
+    });
+    expect(await deltaStart(garment.orgId, garment.moduleCode, p)).toBe('');
   });
 
-  it('clears one workspace and leaves other workspaces, the queue and the drafts', async () => {
+  it('replaces a workspace\'s catalogue only once every page is in, leaving everything else', async () => {
     const p = createTestPlatform();
-    await saveBootstrapPage({ ...garment, products: [product('1')], customers: [{ id: 'c1' }] }, p);
-    await saveBootstrapPage({ ...pharma, products: [product('2')], customers: [{ id: 'c2' }] }, p);
+    await upsertProducts([product('1'), product('2'), { id: 'temp-var-1-abc', name: 'Made offline' }], garment.orgId, garment.moduleCode, p);
+    await upsertCustomers([{ id: 'c1' }, { id: 'c2' }], garment.orgId, garment.moduleCode, p);
+    await upsertProducts([product('9')], pharma.orgId, pharma.moduleCode, p);
     const db = (await openDatabase(p))!;
     await db.execute("INSERT INTO sync_queue (id, op_type, payload, created_at) VALUES ('q1', 'sale.final', '{}', 'now')");
-    await db.execute(`INSERT INTO local_drafts (id, queue_id, org_id, module_code, invoice_number, load_snapshot, created_at)
-      VALUES ('d1', 'q1', 'store-1', 'POS_GARMENT', 'DRAFT-1', '{}', 'now')`);
 
-    await clearWorkspaceCatalogue(garment.orgId, garment.moduleCode, p);
-    expect(await rows(p, 'SELECT variant_id FROM products')).toEqual([{ variant_id: 'v-2' }]);
+    await beginCatalogueReplacement(garment.orgId, garment.moduleCode, p);
+    const page = [product('2', { name: 'Renamed' }), product('3')];
+    await noteDownloadedRows('product', page, garment.orgId, garment.moduleCode, p);
+    await upsertProducts(page, garment.orgId, garment.moduleCode, p);
+    await noteDownloadedRows('customer', [{ id: 'c2' }], garment.orgId, garment.moduleCode, p);
+    await upsertCustomers([{ id: 'c2' }], garment.orgId, garment.moduleCode, p);
+    // Until the download completes the old rows are still there to search.
+    expect((await searchProducts(garment.orgId, garment.moduleCode, 'Item', undefined, p)).map((record) => record.id)).toEqual(['1', '3']);
+
+    await pruneRowsNotDownloaded(garment.orgId, garment.moduleCode, p);
+    expect(await rows(p, 'SELECT variant_id, name FROM products ORDER BY variant_id')).toEqual([
+      { variant_id: 'temp-var-1-abc', name: 'Made offline' }, { variant_id: 'v-2', name: 'Renamed' },
+      { variant_id: 'v-3', name: 'Item 3' }, { variant_id: 'v-9', name: 'Item 9' },
+    ]);
     expect(await rows(p, 'SELECT id FROM customers')).toEqual([{ id: 'c2' }]);
-    expect(await rows(p, 'SELECT (SELECT COUNT(*) FROM sync_queue) AS queue, (SELECT COUNT(*) FROM local_drafts) AS drafts'))
-      .toEqual([{ queue: 1, drafts: 1 }]);
-    expect(await getMetaValue('orgId', p)).toBe('store-1');
+    expect(await rows(p, 'SELECT (SELECT COUNT(*) FROM sync_queue) AS queue, (SELECT COUNT(*) FROM catalogue_download_seen) AS seen'))
+      .toEqual([{ queue: 1, seen: 0 }]);
   });
 });
 
@@ -230,8 +249,9 @@ describe('attribute scan', () => {
 describe('cache counts', () => {
   it('counts the workspace and reads the sync times when scoped', async () => {
     const p = createTestPlatform();
-    await saveBootstrapPage({ ...garment, products: [product('1'), product('2')], customers: [{ id: 'c1' }], serverTime: '2026-03-01T10:00:00.000Z' }, p);
-    await markBootstrapComplete('2026-03-01T10:05:00.000Z', p);
+    await upsertProducts([product('1'), product('2')], garment.orgId, garment.moduleCode, p);
+    await upsertCustomers([{ id: 'c1' }], garment.orgId, garment.moduleCode, p);
+    await markFullDownloadComplete(garment.orgId, garment.moduleCode, '2026-03-01T10:05:00.000Z', p);
     await (await openDatabase(p))!.execute(
       "INSERT INTO sync_queue (id, op_type, payload, created_at) VALUES ('q1', 'customer.create', ?, 'now')", [JSON.stringify(garment)]);
     expect(await cacheCounts(garment.orgId, garment.moduleCode, p)).toEqual({
@@ -251,10 +271,9 @@ describe('without the desktop host', () => {
     expect(await upsertCustomers([{ id: 'c1' }], garment.orgId, garment.moduleCode, p)).toBe(0);
     expect(await upsertCustomer({ id: 'c1' }, garment.orgId, garment.moduleCode, p)).toBe(0);
     expect(await upsertProduct(product('1'), garment.orgId, garment.moduleCode, p)).toBeNull();
-    expect(await saveBootstrapPage({ ...garment, products: [product('1')] }, p)).toEqual({ productCount: 0, customerCount: 0 });
-    expect(await saveDelta({ ...garment, customers: [{ id: 'c1' }] }, p)).toEqual({ productCount: 0, customerCount: 0 });
-    await markBootstrapComplete(undefined, p);
-    await clearWorkspaceCatalogue(garment.orgId, garment.moduleCode, p);
+    await markFullDownloadStarted(garment.orgId, garment.moduleCode, p);
+    await noteDownloadedRows('product', [product('1')], garment.orgId, garment.moduleCode, p);
+    await pruneRowsNotDownloaded(garment.orgId, garment.moduleCode, p);
     await adjustStock('v-1', 1, p);
     expect(await searchProducts(garment.orgId, garment.moduleCode, 'shirt', undefined, p)).toEqual([]);
     expect(await searchCustomers(garment.orgId, garment.moduleCode, 'ravi', undefined, p)).toEqual([]);

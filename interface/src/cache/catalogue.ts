@@ -8,10 +8,9 @@ import type { ServiceRecord } from './catalogueRows';
 import { readJsonObject } from './jsonObject';
 import { openDatabase } from './localDatabase';
 import type { LocalDatabase } from './localDatabase';
-import { getMetaValue, setMetaValues } from './metaStore';
 import { oneAtATime } from './oneAtATime';
 import { pendingCount } from './pendingCount';
-import { timeStamp } from './timeStamp';
+import { workspaceSyncState } from './workspaceSyncState';
 
 export type { ServiceRecord } from './catalogueRows';
 type RecordOrText = ServiceRecord | string;
@@ -79,52 +78,6 @@ export async function upsertProduct<R extends RecordOrText>(record: R, orgId: st
   if (!db) return null;
   await db.execute(UPSERT_PRODUCT_KEEPING_ORIGIN, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
   return record;
-}
-
-export interface CataloguePage {
-  orgId: string;
-  moduleCode: string;
-  products?: RecordOrText[] | null;
-  customers?: RecordOrText[] | null;
-  /** The service's time of the page; the terminal's own time when missing. */
-  serverTime?: string | null;
-}
-
-export interface SavedCounts {
-  productCount: number;
-  customerCount: number;
-}
-
-async function savePage(page: CataloguePage, meta: (syncedAt: string) => Record<string, string>, p: Platform): Promise<SavedCounts> {
-  const db = await openDatabase(p);
-  if (!db) return { productCount: 0, customerCount: 0 };
-  const products = page.products ?? [];
-  const customers = page.customers ?? [];
-  await writeProducts(db, products, page.orgId, page.moduleCode);
-  await writeCustomers(db, customers, page.orgId, page.moduleCode);
-  await setMetaValues(meta(page.serverTime || timeStamp(p)), p);
-  return { productCount: products.length, customerCount: customers.length };
-}
-
-export function saveBootstrapPage(page: CataloguePage, p: Platform = platform()): Promise<SavedCounts> {
-  return savePage(page, (syncedAt) => ({ orgId: page.orgId, moduleCode: page.moduleCode, lastSyncAt: syncedAt }), p);
-}
-
-export function saveDelta(page: CataloguePage, p: Platform = platform()): Promise<SavedCounts> {
-  return savePage(page, (syncedAt) => ({ lastSyncAt: syncedAt }), p);
-}
-
-export async function markBootstrapComplete(time?: string | null, p: Platform = platform()): Promise<void> {
-  const completedAt = time || timeStamp(p);
-  await setMetaValues({ lastBootstrapAt: completedAt, lastSyncAt: completedAt }, p);
-}
-
-/** Only the workspace's products and customers go: queue, drafts, invoice pool and meta stay. */
-export async function clearWorkspaceCatalogue(orgId: string, moduleCode: string, p: Platform = platform()): Promise<void> {
-  const db = await openDatabase(p);
-  if (!db) return;
-  await db.execute('DELETE FROM products WHERE org_id = ? AND module_code = ?', [orgId, moduleCode]);
-  await db.execute('DELETE FROM customers WHERE org_id = ? AND module_code = ?', [orgId, moduleCode]);
 }
 
 function rowLimit(limit: number | undefined, fallback: number): number {
@@ -218,13 +171,14 @@ export async function cacheCounts(orgId?: string | null, moduleCode?: string | n
   const db = await openDatabase(p);
   if (!db) return { available: false, ...empty };
   if (!orgId || !moduleCode) return { available: true, ...empty };
+  const state = await workspaceSyncState(orgId, moduleCode, p);
   return {
     available: true,
     productCount: await countRows(db, 'products', orgId, moduleCode),
     customerCount: await countRows(db, 'customers', orgId, moduleCode),
     pendingQueueCount: await pendingCount(orgId, moduleCode, p),
-    lastSyncAt: await getMetaValue('lastSyncAt', p),
-    lastBootstrapAt: await getMetaValue('lastBootstrapAt', p),
+    lastSyncAt: state.lastSyncAt,
+    lastBootstrapAt: state.lastBootstrapAt,
     scoped: true,
   };
 }

@@ -4,68 +4,91 @@ import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
-import { clearWorkspace } from '../session/sessionStore';
+import { ApiError } from '../session/apiClient';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../sync/reachability';
 import {
-  currentPool, offlineBillingReadiness, reserveInvoiceNumber, storePoolAllocation, takeNextInvoiceNumber,
+  currentPool, offlineBillingReadiness, reserveInvoiceNumber, storePoolAllocation, takeNextInvoiceNumber, type PoolAllocation,
 } from './invoicePool';
 import { openDatabase } from './localDatabase';
 
+const STORE = 'store-1';
 const noPool = { ok: false, reason: 'no_invoice_pool', message: 'No invoice numbers allocated. Sync online before final offline billing.' };
 const exhausted = { ok: false, reason: 'pool_exhausted', message: 'Invoice number pool exhausted. Sync online to allocate more numbers.' };
 
 describe('invoice number pool', () => {
   it('hands out a whole range once, then is exhausted', async () => {
     const p = createTestPlatform();
-    expect(await offlineBillingReadiness(p)).toEqual(noPool);
-    await storePoolAllocation({ allocationId: 'a-1', rangeStart: 1, rangeEnd: 300, nextSequence: 1, prefix: 'INV-', status: 'active' }, p);
-    expect(await offlineBillingReadiness(p)).toEqual({ ok: true });
+    expect(await offlineBillingReadiness(p, STORE)).toEqual(noPool);
+    await storePoolAllocation({ allocationId: 'a-1', rangeStart: 1, rangeEnd: 300, nextSequence: 1, prefix: 'INV-', status: 'active' }, p, STORE);
+    expect(await offlineBillingReadiness(p, STORE)).toEqual({ ok: true });
 
-    expect(await takeNextInvoiceNumber(p)).toEqual({ invoiceNumber: 'INV-1', sequence: 1, remaining: 299 });
-    for (let sequence = 2; sequence < 300; sequence += 1) await takeNextInvoiceNumber(p);
-    expect(await currentPool(p)).toMatchObject({ next_sequence: 300, status: 'active' });
-    expect(await takeNextInvoiceNumber(p)).toEqual({ invoiceNumber: 'INV-300', sequence: 300, remaining: 0 });
-    expect(await currentPool(p)).toMatchObject({ allocation_id: 'a-1', next_sequence: 301, status: 'exhausted' });
-    expect(await offlineBillingReadiness(p)).toEqual(exhausted);
-    expect(await takeNextInvoiceNumber(p)).toBeNull();
+    expect(await takeNextInvoiceNumber(p, STORE)).toEqual({ invoiceNumber: 'INV-1', sequence: 1, remaining: 299 });
+    for (let sequence = 2; sequence < 300; sequence += 1) await takeNextInvoiceNumber(p, STORE);
+    expect(await currentPool(p, STORE)).toMatchObject({ next_sequence: 300, status: 'active' });
+    expect(await takeNextInvoiceNumber(p, STORE)).toEqual({ invoiceNumber: 'INV-300', sequence: 300, remaining: 0 });
+    expect(await currentPool(p, STORE)).toMatchObject({ allocation_id: 'a-1', next_sequence: 301, status: 'exhausted' });
+    expect(await offlineBillingReadiness(p, STORE)).toEqual(exhausted);
+    expect(await takeNextInvoiceNumber(p, STORE)).toBeNull();
   });
 
   it('fills in a missing next number and prefix, and a new allocation replaces the old one whole', async () => {
     const p = createTestPlatform();
-    await storePoolAllocation({ id: 7, rangeStart: '5001', rangeEnd: '5100' }, p);
-    expect(await currentPool(p)).toMatchObject({ allocation_id: '7', range_start: 5001, next_sequence: 5001, prefix: 'INV-', status: 'active' });
-    expect((await takeNextInvoiceNumber(p))?.invoiceNumber).toBe('INV-5001');
+    await storePoolAllocation({ id: 7, rangeStart: '5001', rangeEnd: '5100' }, p, STORE);
+    expect(await currentPool(p, STORE)).toMatchObject({ allocation_id: '7', range_start: 5001, next_sequence: 5001, prefix: 'INV-', status: 'active' });
+    expect((await takeNextInvoiceNumber(p, STORE))?.invoiceNumber).toBe('INV-5001');
 
-    await storePoolAllocation({ allocationId: 'a-2', rangeStart: 9001, rangeEnd: 9300, prefix: 'MFH/' }, p);
+    await storePoolAllocation({ allocationId: 'a-2', rangeStart: 9001, rangeEnd: 9300, prefix: 'MFH/' }, p, STORE);
     expect(await (await openDatabase(p))!.select('SELECT allocation_id, next_sequence FROM invoice_pool')).toEqual([
       { allocation_id: 'a-2', next_sequence: 9001 },
     ]);
-    expect((await takeNextInvoiceNumber(p))?.invoiceNumber).toBe('MFH/9001');
+    expect((await takeNextInvoiceNumber(p, STORE))?.invoiceNumber).toBe('MFH/9001');
   });
 
   it('counts a row whose next number lies past its end as exhausted, whatever its status says', async () => {
     const p = createTestPlatform();
-    await storePoolAllocation({ rangeStart: 1, rangeEnd: 10, nextSequence: 11, status: 'active' }, p);
-    expect(await offlineBillingReadiness(p)).toEqual(exhausted);
-    expect(await takeNextInvoiceNumber(p)).toBeNull();
+    await storePoolAllocation({ rangeStart: 1, rangeEnd: 10, nextSequence: 11, status: 'active' }, p, STORE);
+    expect(await offlineBillingReadiness(p, STORE)).toEqual(exhausted);
+    expect(await takeNextInvoiceNumber(p, STORE)).toBeNull();
   });
 
   it('never gives one number twice when takers overlap', async () => {
     const p = createTestPlatform();
-    await storePoolAllocation({ rangeStart: 1, rangeEnd: 12 }, p);
-    const taken = await Promise.all([...Array(15)].map(() => takeNextInvoiceNumber(p)));
+    await storePoolAllocation({ rangeStart: 1, rangeEnd: 12 }, p, STORE);
+    const taken = await Promise.all([...Array(15)].map(() => takeNextInvoiceNumber(p, STORE)));
     const numbers = taken.filter((number) => number !== null).map((number) => number.invoiceNumber);
     expect(new Set(numbers).size).toBe(12);
     expect(taken.filter((number) => number === null)).toHaveLength(3);
   });
 
+  it('keeps one pool per store: a store without numbers of its own is not ready, and its neighbour\'s stay untouched', async () => {
+    const p = createTestPlatform();
+    await storePoolAllocation({ allocationId: 'a', rangeStart: 1, rangeEnd: 300 }, p, 'store-a');
+    expect(await offlineBillingReadiness(p, 'store-b')).toEqual(noPool);
+    expect(await takeNextInvoiceNumber(p, 'store-b')).toBeNull();
+    await storePoolAllocation({ allocationId: 'b', rangeStart: 601, rangeEnd: 900 }, p, 'store-b');
+    expect((await takeNextInvoiceNumber(p, 'store-b'))?.invoiceNumber).toBe('INV-601');
+    expect(await currentPool(p, 'store-a')).toMatchObject({ allocation_id: 'a', next_sequence: 1 });
+  });
+
+  it.each([
+    ['no range at all', {}],
+    ['a range that ends before it starts', { rangeStart: 10, rangeEnd: 5 }],
+    ['numbers that are not whole', { rangeStart: 'x', rangeEnd: 20 }],
+    ['a next number outside the range', { rangeStart: 1, rangeEnd: 20, nextSequence: 40 }],
+  ])('keeps the old pool when an allocation holds %s', async (_, allocation) => {
+    const p = createTestPlatform();
+    await storePoolAllocation({ allocationId: 'old', rangeStart: 1, rangeEnd: 10 }, p, STORE);
+    expect(await storePoolAllocation(allocation as PoolAllocation, p, STORE)).toBe(false);
+    expect(await currentPool(p, STORE)).toMatchObject({ allocation_id: 'old' });
+  });
+
   it('has no pool and no readiness outside the desktop host', async () => {
     const p = platformWithoutHost();
-    await storePoolAllocation({ rangeStart: 1, rangeEnd: 10 }, p);
-    expect(await currentPool(p)).toBeNull();
-    expect(await takeNextInvoiceNumber(p)).toBeNull();
-    expect(await offlineBillingReadiness(p)).toEqual({ ok: false, reason: 'no_cache', message: 'Offline cache is not available.' });
+    await storePoolAllocation({ rangeStart: 1, rangeEnd: 10 }, p, STORE);
+    expect(await currentPool(p, STORE)).toBeNull();
+    expect(await takeNextInvoiceNumber(p, STORE)).toBeNull();
+    expect(await offlineBillingReadiness(p, STORE)).toEqual({ ok: false, reason: 'no_cache', message: 'Offline cache is not available.' });
   });
 });
 
@@ -94,18 +117,21 @@ describe('reserving the number of a new bill', () => {
     expect(warnings).toEqual([]);
   });
 
-  it('falls back to the pool with a warning when the service refuses', async () => {
+  it('falls back to the store\'s pool with a warning when the service refuses', async () => {
     await signInWithWorkspace(service.baseUrl);
-    clearWorkspace();
     await storePoolAllocation({ rangeStart: 41, rangeEnd: 300 }, p);
     await probeReachability(serviceClient());
-    expect(await reserveInvoiceNumber(p, serviceClient)).toBe('INV-41');
+    // The service refuses a device id it cannot read.
+    const refusing = () => ({ ...serviceClient(), post: () => Promise.reject(new ApiError('Request failed with status code 400', { url: '' },
+      { data: { success: false, message: 'Device id is required' }, status: 400, statusText: '', headers: {}, request: { url: '' } })) });
+    expect(await reserveInvoiceNumber(p, refusing)).toBe('INV-41');
     expect(warnings).toHaveLength(1);
     expect(warnings[0][0]).toBe('Online invoice reserve failed, trying local pool.');
     expect(typeof warnings[0][1]).toBe('string');
   });
 
   it('does not ask the service while offline, and makes a number from the clock without a pool', async () => {
+    await signInWithWorkspace(service.baseUrl);
     markOffline();
     const asked = vi.fn(serviceClient);
     expect(await reserveInvoiceNumber(p, asked)).toBe('INV-600000');

@@ -1,13 +1,14 @@
-// The range of invoice numbers the service set aside for this terminal, for bills made while
-// the service is out of reach. The pool belongs to the terminal, not to a workspace: storing a
-// new allocation replaces the old one, numbers not yet handed out included.
+// The ranges of invoice numbers the service set aside for this terminal, for bills made while
+// the service is out of reach. Numbers are a store's: each store has its own pool, and a bill
+// only takes numbers of its own store. Storing a new allocation for a store replaces that
+// store's pool, numbers not yet handed out included.
 import { platform } from '../platform';
 import type { Platform, SqlRow } from '../platform';
 import type { ApiClient } from '../session/apiClient';
 import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
-import { getOrCreateDeviceId } from '../session/sessionStore';
+import { getOrCreateDeviceId, readSession } from '../session/sessionStore';
 import { lastKnownReachability } from '../sync/reachability';
 import { hasDatabase, openDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
@@ -27,6 +28,7 @@ export interface PoolAllocation {
 
 export interface InvoicePoolRow {
   id: number;
+  org_id: string;
   allocation_id: string | null;
   range_start: number;
   range_end: number;
@@ -50,30 +52,62 @@ function present(value: unknown): boolean {
   return value !== undefined && value !== null && value !== '';
 }
 
-export async function storePoolAllocation(allocation: PoolAllocation | null | undefined, p: Platform = platform()): Promise<void> {
-  if (!allocation) return;
-  const db = await openDatabase(p);
-  if (!db) return;
-  const allocationId = [allocation.allocationId, allocation.id].find(present);
-  await db.execute('DELETE FROM invoice_pool');
-  await db.execute(
-    'INSERT INTO invoice_pool (allocation_id, range_start, range_end, next_sequence, prefix, status) VALUES (?, ?, ?, ?, ?, ?)',
-    [
-      present(allocationId) ? String(allocationId) : '',
-      Number(allocation.rangeStart),
-      Number(allocation.rangeEnd),
-      Number(present(allocation.nextSequence) ? allocation.nextSequence : allocation.rangeStart),
-      allocation.prefix || DEFAULT_PREFIX,
-      allocation.status || 'active',
-    ],
-  );
+function wholeNumber(value: unknown): number | null {
+  if (!present(value)) return null;
+  const number = Number(value);
+  return Number.isSafeInteger(number) ? number : null;
 }
 
-/** The latest allocation stored, or null. */
-export async function currentPool(p: Platform = platform()): Promise<InvoicePoolRow | null> {
+/** The range an allocation gives, or null when it holds no usable range. */
+function usableRange(allocation: PoolAllocation): { start: number; end: number; next: number } | null {
+  const start = wholeNumber(allocation.rangeStart);
+  const end = wholeNumber(allocation.rangeEnd);
+  if (start === null || end === null || start < 0 || end < start) return null;
+  const next = present(allocation.nextSequence) ? wholeNumber(allocation.nextSequence) : start;
+  if (next === null || next < start || next > end + 1) return null;
+  return { start, end, next };
+}
+
+function sessionStore(): string {
+  return readSession().storeId;
+}
+
+/**
+ * Makes the allocation the store's pool. An answer without a usable range changes nothing and
+ * answers false. Runs under the same lock as taking numbers, so no number is handed out from a
+ * pool half replaced.
+ */
+export function storePoolAllocation(allocation: PoolAllocation | null | undefined, p: Platform = platform(),
+  orgId: string = sessionStore()): Promise<boolean> {
+  return oneAtATime('invoice_pool', async () => {
+    const range = allocation ? usableRange(allocation) : null;
+    if (!allocation || !range || !orgId) return false;
+    const db = await openDatabase(p);
+    if (!db) return false;
+    const allocationId = [allocation.allocationId, allocation.id].find(present);
+    await db.execute(
+      'INSERT INTO invoice_pool (org_id, allocation_id, range_start, range_end, next_sequence, prefix, status) VALUES (?, ?, ?, ?, ?, ?, ?)',
+      [
+        orgId,
+        present(allocationId) ? String(allocationId) : '',
+        range.start,
+        range.end,
+        range.next,
+        allocation.prefix || DEFAULT_PREFIX,
+        allocation.status || 'active',
+      ],
+    );
+    // The new row is in before the old ones go: a failure between the two leaves the newest.
+    await db.execute('DELETE FROM invoice_pool WHERE org_id = ? AND id < (SELECT MAX(id) FROM invoice_pool WHERE org_id = ?)', [orgId, orgId]);
+    return true;
+  });
+}
+
+/** The store's latest allocation, or null. */
+export async function currentPool(p: Platform = platform(), orgId: string = sessionStore()): Promise<InvoicePoolRow | null> {
   const db = await openDatabase(p);
-  if (!db) return null;
-  const [row] = await db.select('SELECT * FROM invoice_pool ORDER BY id DESC LIMIT 1');
+  if (!db || !orgId) return null;
+  const [row] = await db.select('SELECT * FROM invoice_pool WHERE org_id = ? ORDER BY id DESC LIMIT 1', [orgId]);
   return row ? (row as SqlRow as unknown as InvoicePoolRow) : null;
 }
 
@@ -85,9 +119,9 @@ function isExhausted(pool: InvoicePoolRow): boolean {
  * The next number of the pool, or null when there is no usable pool. Reading and moving the
  * pool on is one step: a bill reset and a final save that overlap never get the same number.
  */
-export function takeNextInvoiceNumber(p: Platform = platform()): Promise<TakenInvoiceNumber | null> {
+export function takeNextInvoiceNumber(p: Platform = platform(), orgId: string = sessionStore()): Promise<TakenInvoiceNumber | null> {
   return oneAtATime('invoice_pool', async () => {
-    const pool = await currentPool(p);
+    const pool = await currentPool(p, orgId);
     if (!pool) return null;
     const next = Number(pool.next_sequence);
     const end = Number(pool.range_end);
@@ -137,10 +171,10 @@ export async function reserveInvoiceNumber(p: Platform = platform(), client: () 
   return (await reserveInvoiceNumberIfAny(p, client)) ?? `${DEFAULT_PREFIX}${String(Math.trunc(p.now())).slice(-6)}`;
 }
 
-/** Whether a final bill may be saved offline: only with numbers left in the pool. */
-export async function offlineBillingReadiness(p: Platform = platform()): Promise<OfflineBillingReadiness> {
+/** Whether a final bill of the store may be saved offline: only with numbers left in its pool. */
+export async function offlineBillingReadiness(p: Platform = platform(), orgId: string = sessionStore()): Promise<OfflineBillingReadiness> {
   if (!hasDatabase(p)) return { ok: false, reason: 'no_cache', message: 'Offline cache is not available.' };
-  const pool = await currentPool(p);
+  const pool = await currentPool(p, orgId);
   if (!pool) {
     return { ok: false, reason: 'no_invoice_pool', message: 'No invoice numbers allocated. Sync online before final offline billing.' };
   }

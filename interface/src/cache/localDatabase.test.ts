@@ -3,8 +3,11 @@ import type { SqlService } from '../platform';
 import { platformWithoutHost } from '../platform';
 import { createSqlStandIn } from '../platform/testing/sqlStandIn';
 import { createTestPlatform } from '../platform/testing/testPlatform';
-import { forgetOpenedDatabases, openDatabase, type LocalDatabase } from './localDatabase';
+import { takeNextInvoiceNumber } from './invoicePool';
+import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase, type LocalDatabase } from './localDatabase';
 import { getMetaValue } from './metaStore';
+import { MIGRATIONS, SCHEMA_STATEMENTS } from './schema';
+import { workspaceSyncState } from './workspaceSyncState';
 
 function countingOpens(sql: SqlService): SqlService & { opens: number } {
   const counted = {
@@ -34,16 +37,28 @@ const expectedTables: Record<string, string[]> = {
   invoice_pool: [
     'id INTEGER KEY', 'allocation_id TEXT', 'range_start INTEGER NOT NULL', 'range_end INTEGER NOT NULL',
     'next_sequence INTEGER NOT NULL', "prefix TEXT NOT NULL DEFAULT 'INV-'", "status TEXT NOT NULL DEFAULT 'active'",
+    "org_id TEXT NOT NULL DEFAULT ''",
   ],
   sync_queue: [
     'id TEXT KEY', 'op_type TEXT NOT NULL', 'payload TEXT NOT NULL', "status TEXT NOT NULL DEFAULT 'pending'",
-    'retries INTEGER NOT NULL DEFAULT 0', 'error TEXT', 'created_at TEXT NOT NULL',
+    'retries INTEGER NOT NULL DEFAULT 0', 'error TEXT', 'created_at TEXT NOT NULL', 'server_invoice_number TEXT',
   ],
   pending_id_map: ['temp_id TEXT KEY', 'server_id TEXT NOT NULL', 'entity_type TEXT NOT NULL', 'created_at TEXT NOT NULL'],
   local_drafts: [
     'id TEXT KEY', 'queue_id TEXT NOT NULL', 'org_id TEXT NOT NULL', 'module_code TEXT NOT NULL',
     'invoice_number TEXT NOT NULL', 'customer_name TEXT', 'customer_phone TEXT', 'grand_total REAL DEFAULT 0',
     'load_snapshot TEXT NOT NULL', 'created_at TEXT NOT NULL',
+  ],
+  workspace_sync_state: [
+    'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL KEY', "last_bootstrap_at TEXT NOT NULL DEFAULT ''",
+    "last_sync_at TEXT NOT NULL DEFAULT ''", 'needs_full_download INTEGER NOT NULL DEFAULT 1',
+  ],
+  discarded_queue_entries: [
+    'id TEXT KEY', 'op_type TEXT NOT NULL', 'payload TEXT NOT NULL', 'retries INTEGER NOT NULL DEFAULT 0', 'error TEXT',
+    'created_at TEXT NOT NULL', 'discarded_at TEXT NOT NULL',
+  ],
+  catalogue_download_seen: [
+    'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL KEY', 'kind TEXT NOT NULL KEY', 'row_id TEXT NOT NULL KEY',
   ],
 };
 
@@ -54,6 +69,7 @@ const expectedIndexes: Record<string, string> = {
   idx_customers_name: 'customers (org_id, module_code, name)',
   idx_sync_queue_status: 'sync_queue (status, created_at)',
   idx_local_drafts_scope: 'local_drafts (org_id, module_code)',
+  idx_invoice_pool_org: 'invoice_pool (org_id, id)',
 };
 
 async function describeSchema(db: LocalDatabase) {
@@ -86,7 +102,8 @@ describe('local database', () => {
     expect(schema.order).toEqual([
       'sync_meta', 'products', 'idx_products_lookup', 'idx_products_name', 'customers', 'idx_customers_phone',
       'idx_customers_name', 'invoice_pool', 'sqlite_sequence', 'sync_queue', 'idx_sync_queue_status',
-      'pending_id_map', 'local_drafts', 'idx_local_drafts_scope',
+      'pending_id_map', 'local_drafts', 'idx_local_drafts_scope', 'workspace_sync_state', 'idx_invoice_pool_org',
+      'discarded_queue_entries', 'catalogue_download_seen',
     ]);
     expect(schema.tables).toEqual(expectedTables);
     expect(schema.indexes).toEqual(expectedIndexes);
@@ -130,5 +147,66 @@ describe('local database', () => {
 
   it('gives no connection outside the host', async () => {
     expect(await openDatabase(platformWithoutHost())).toBeNull();
+  });
+});
+
+describe('opening a file written before the schema had versions', () => {
+  // A file as the release before versioned steps left it: its schema, queued sales, a draft,
+  // the one invoice pool, and the single sync state of the last download.
+  async function fileOfThePreviousRelease(sql: SqlService) {
+    const id = await sql.open(DATABASE_CONNECTION);
+    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+    const sale = (n: number) => JSON.stringify({ orgId: 'store-1', moduleCode: 'POS_GARMENT', invoiceNumber: `INV-${n}`, grandTotal: 100 * n });
+    await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at) VALUES
+      ('q1', 'sale.final', ?, 'pending', 0, NULL, '2026-01-01T10:00:00.000Z'),
+      ('q2', 'sale.final', ?, 'failed', 5, 'Refused', '2026-01-01T10:01:00.000Z'),
+      ('q3', 'sale.draft', ?, 'pending', 0, NULL, '2026-01-01T10:02:00.000Z')`, [sale(1), sale(2), sale(3)]);
+    await sql.execute(id, `INSERT INTO local_drafts (id, queue_id, org_id, module_code, invoice_number, grand_total, load_snapshot, created_at)
+      VALUES ('d1', 'q3', 'store-1', 'POS_GARMENT', 'DRAFT-12345678', 300, '{}', '2026-01-01T10:02:00.000Z')`);
+    await sql.execute(id, `INSERT INTO invoice_pool (allocation_id, range_start, range_end, next_sequence, prefix, status)
+      VALUES ('a-1', 1, 300, 3, 'INV-', 'active')`);
+    await sql.execute(id, `INSERT INTO sync_meta (key, value) VALUES ('orgId', 'store-1'), ('moduleCode', 'POS_GARMENT'),
+      ('lastBootstrapAt', '2026-01-01T09:00:00.000Z'), ('lastSyncAt', '2026-01-01T09:30:00.000Z')`);
+    await sql.close(DATABASE_CONNECTION);
+  }
+
+  it('keeps the queue, drafts and pool, gives the pool to its store and the sync times to their workspace', async () => {
+    const sql = createSqlStandIn();
+    await fileOfThePreviousRelease(sql);
+    forgetOpenedDatabases();
+    const p = createTestPlatform({ sql });
+    const db = (await openDatabase(p))!;
+
+    expect(await db.select('SELECT id, status, retries, error FROM sync_queue ORDER BY id')).toEqual([
+      { id: 'q1', status: 'pending', retries: 0, error: null }, { id: 'q2', status: 'failed', retries: 5, error: 'Refused' },
+      { id: 'q3', status: 'pending', retries: 0, error: null },
+    ]);
+    expect(await db.select('SELECT id, queue_id FROM local_drafts')).toEqual([{ id: 'd1', queue_id: 'q3' }]);
+    expect(await takeNextInvoiceNumber(p, 'store-1')).toMatchObject({ invoiceNumber: 'INV-3' });
+    expect(await takeNextInvoiceNumber(p, 'store-2')).toBeNull();
+    // The times stay on show; the workspace is downloaded whole once more at its next sync.
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toEqual({
+      lastBootstrapAt: '2026-01-01T09:00:00.000Z', lastSyncAt: '2026-01-01T09:30:00.000Z', needsFullDownload: true,
+    });
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+
+    // Opening again changes nothing.
+    const before = await db.select('SELECT * FROM sqlite_master ORDER BY rowid');
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+    const again = (await openDatabase(createTestPlatform({ sql })))!;
+    expect(await again.select('SELECT * FROM sqlite_master ORDER BY rowid')).toEqual(before);
+    expect(await again.select('SELECT COUNT(*) AS n FROM sync_queue')).toEqual([{ n: 3 }]);
+  });
+
+  it('finishes a step that stopped part-way, after a column was already added', async () => {
+    const sql = createSqlStandIn();
+    await fileOfThePreviousRelease(sql);
+    const id = await sql.open(DATABASE_CONNECTION);
+    await sql.execute(id, "ALTER TABLE invoice_pool ADD COLUMN org_id TEXT NOT NULL DEFAULT ''");
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+    const p = createTestPlatform({ sql });
+    expect(await takeNextInvoiceNumber(p, 'store-1')).toMatchObject({ invoiceNumber: 'INV-3' });
   });
 });

@@ -2,7 +2,7 @@
 // interface. Every statement commits by itself; nothing here uses a transaction.
 import { platform } from '../platform';
 import type { Platform, SqlRow, SqlValue } from '../platform';
-import { SCHEMA_STATEMENTS } from './schema';
+import { MIGRATIONS, SCHEMA_STATEMENTS, type MigrationStatement } from './schema';
 
 export const DATABASE_CONNECTION = 'sqlite:tavorin_offline.db';
 
@@ -20,15 +20,40 @@ export function hasDatabase(p: Platform = platform()): boolean {
   return p.hasHost && p.sql !== null;
 }
 
+async function hasColumn(db: LocalDatabase, table: string, column: string): Promise<boolean> {
+  const columns = await db.select(`PRAGMA table_info(${table})`);
+  return columns.some((row) => row.name === column);
+}
+
+async function runMigrationStatement(db: LocalDatabase, statement: MigrationStatement): Promise<void> {
+  if (typeof statement === 'string') {
+    await db.execute(statement);
+  } else if (!(await hasColumn(db, statement.table, statement.column))) {
+    await db.execute(`ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
+  }
+}
+
+/** Brings the file up to the newest schema, one step at a time, noting each step once it is done. */
+async function migrate(db: LocalDatabase): Promise<void> {
+  const [row] = await db.select('PRAGMA user_version');
+  const version = Number(row?.user_version ?? 0);
+  for (let step = version; step < MIGRATIONS.length; step += 1) {
+    for (const statement of MIGRATIONS[step]) await runMigrationStatement(db, statement);
+    await db.execute(`PRAGMA user_version = ${step + 1}`);
+  }
+}
+
 async function openAndCreateSchema(p: Platform): Promise<LocalDatabase> {
   const sql = p.sql!;
   const id = await sql.open(DATABASE_CONNECTION);
-  // One statement at a time: the service runs exactly one statement per call.
-  for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
-  return {
+  const db: LocalDatabase = {
     execute: (statement, values = []) => sql.execute(id, statement, values),
     select: (statement, values = []) => sql.select(id, statement, values),
   };
+  // One statement at a time: the service runs exactly one statement per call.
+  for (const statement of SCHEMA_STATEMENTS) await db.execute(statement);
+  await migrate(db);
+  return db;
 }
 
 /** The shared connection, or null when there is no database. */

@@ -1,6 +1,8 @@
-// The offline cache's tables, created on first open. There is no schema version and no
-// migration: every statement is IF NOT EXISTS so that an existing file is left as it is,
-// and no table declares a foreign key.
+// The offline cache's tables. The base statements are the first release's schema, all IF NOT
+// EXISTS so that an existing file is left as it is; later changes are the numbered steps of
+// MIGRATIONS, applied in order on open and recorded in the file's user_version. A step only adds
+// (tables, columns, rows derived from what is there): a file written by any release keeps its
+// queue, drafts and pool. No table declares a foreign key.
 export const SCHEMA_STATEMENTS: readonly string[] = [
   `CREATE TABLE IF NOT EXISTS sync_meta (
     key TEXT PRIMARY KEY,
@@ -81,4 +83,66 @@ export const SCHEMA_STATEMENTS: readonly string[] = [
     created_at TEXT NOT NULL
   )`,
   'CREATE INDEX IF NOT EXISTS idx_local_drafts_scope ON local_drafts (org_id, module_code)',
+];
+
+/** A column added to an existing table; skipped when a step interrupted earlier already added it. */
+export interface AddColumn {
+  table: string;
+  column: string;
+  definition: string;
+}
+
+export type MigrationStatement = string | AddColumn;
+
+/**
+ * Step n brings a file from user_version n to n + 1. Append new steps at the end; never edit
+ * a step once released. Every statement must be safe to run again after a crash part-way.
+ */
+export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
+  [
+    // Sync state per workspace. A workspace a release before this one downloaded keeps its
+    // times for display but is fully downloaded again at its next sync: the old single state
+    // cannot tell which workspace a half-finished download belonged to.
+    `CREATE TABLE IF NOT EXISTS workspace_sync_state (
+      org_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      last_bootstrap_at TEXT NOT NULL DEFAULT '',
+      last_sync_at TEXT NOT NULL DEFAULT '',
+      needs_full_download INTEGER NOT NULL DEFAULT 1,
+      PRIMARY KEY (org_id, module_code)
+    )`,
+    `INSERT OR IGNORE INTO workspace_sync_state (org_id, module_code, last_bootstrap_at, last_sync_at, needs_full_download)
+      SELECT org.value, module.value,
+        COALESCE((SELECT value FROM sync_meta WHERE key = 'lastBootstrapAt'), ''),
+        COALESCE((SELECT value FROM sync_meta WHERE key = 'lastSyncAt'), ''), 1
+      FROM sync_meta AS org, sync_meta AS module
+      WHERE org.key = 'orgId' AND module.key = 'moduleCode' AND org.value <> '' AND module.value <> ''`,
+    // Invoice numbers belong to a store. The pool a release before this one kept was allocated
+    // by the last full download, whose store the meta store names.
+    { table: 'invoice_pool', column: 'org_id', definition: "TEXT NOT NULL DEFAULT ''" },
+    `UPDATE invoice_pool SET org_id = COALESCE((SELECT value FROM sync_meta WHERE key = 'orgId'), '')
+      WHERE org_id = ''`,
+    'CREATE INDEX IF NOT EXISTS idx_invoice_pool_org ON invoice_pool (org_id, id)',
+    // The number the service recorded a queued sale under, when it is not the printed one.
+    { table: 'sync_queue', column: 'server_invoice_number', definition: 'TEXT' },
+    // What the cashier discarded from the queue, kept whole.
+    `CREATE TABLE IF NOT EXISTS discarded_queue_entries (
+      id TEXT PRIMARY KEY,
+      op_type TEXT NOT NULL,
+      payload TEXT NOT NULL,
+      retries INTEGER NOT NULL DEFAULT 0,
+      error TEXT,
+      created_at TEXT NOT NULL,
+      discarded_at TEXT NOT NULL
+    )`,
+    // The rows a running full download has written, so that what it did not see can go once it
+    // completes.
+    `CREATE TABLE IF NOT EXISTS catalogue_download_seen (
+      org_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      kind TEXT NOT NULL,
+      row_id TEXT NOT NULL,
+      PRIMARY KEY (org_id, module_code, kind, row_id)
+    )`,
+  ],
 ];

@@ -23,6 +23,13 @@ export interface ApiRequest {
   timeout?: number;
   /** Set on the repeat after a renewal; such a request is never renewed again. */
   retried?: boolean;
+  /** The workspace the request acts in, in place of the session's at the time it is sent. */
+  workspace?: RequestWorkspace;
+}
+
+export interface RequestWorkspace {
+  storeId: string;
+  moduleCode: string;
 }
 
 export type RequestOptions = Omit<ApiRequest, 'method' | 'url' | 'data'>;
@@ -127,8 +134,9 @@ function sessionHeaders(request: ApiRequest, session: SessionRecord): Record<str
   if (isRecordBody(request.data)) headers['Content-Type'] = 'application/json';
   Object.assign(headers, request.headers);
   if (session.accessToken) headers.Authorization = `Bearer ${session.accessToken}`;
-  if (session.storeId) headers['x-active-store-id'] = session.storeId;
-  if (session.moduleCode) headers['x-active-module-code'] = session.moduleCode;
+  const { storeId, moduleCode } = request.workspace ?? session;
+  if (storeId) headers['x-active-store-id'] = storeId;
+  if (moduleCode) headers['x-active-module-code'] = moduleCode;
   return headers;
 }
 
@@ -201,5 +209,20 @@ export function createApiClient(setup: ApiClientSetup): ApiClient {
     post: (url, data, options = {}) => send({ ...options, method: 'POST', url, data }),
     put: (url, data, options = {}) => send({ ...options, method: 'PUT', url, data }),
     delete: (url, options = {}) => send({ ...options, method: 'DELETE', url }),
+  };
+}
+
+/**
+ * The client with every request acting in the given workspace, whatever the session holds
+ * when it goes out: work started for one store never reaches another after a switch.
+ */
+export function pinnedToWorkspace(client: ApiClient, workspace: RequestWorkspace): ApiClient {
+  const pinned = { storeId: workspace.storeId, moduleCode: workspace.moduleCode };
+  return {
+    send: (request) => client.send({ ...request, workspace: pinned }),
+    get: (url, options = {}) => client.get(url, { ...options, workspace: pinned }),
+    post: (url, data, options = {}) => client.post(url, data, { ...options, workspace: pinned }),
+    put: (url, data, options = {}) => client.put(url, data, { ...options, workspace: pinned }),
+    delete: (url, options = {}) => client.delete(url, { ...options, workspace: pinned }),
   };
 }

@@ -4,13 +4,13 @@ import { startLoopbackServer, type LoopbackServer } from '../platform/testing/lo
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
-import { cacheCounts, saveBootstrapPage, searchCustomers } from '../cache/catalogue';
+import { cacheCounts, searchCustomers, searchProducts, upsertProducts } from '../cache/catalogue';
 import { currentPool, storePoolAllocation } from '../cache/invoicePool';
-import { getMetaValue, setMetaValue } from '../cache/metaStore';
+import { workspaceSyncState } from '../cache/workspaceSyncState';
 import { ApiError, type ApiClient } from '../session/apiClient';
 import { customersPath, endpoints } from '../session/serviceEndpoints';
 import { getOrCreateDeviceId, storeSignIn, storeWorkspace } from '../session/sessionStore';
-import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
+import { clientFor, freshSession, signInWithModule, signInWithWorkspace } from '../session/testing/serviceSession';
 import { deltaSync, fullBootstrap, type BootstrapProgress } from './catalogueDownload';
 import { loadModuleSetup } from './referenceCaches';
 import { syncErrorTexts } from './syncErrorText';
@@ -99,15 +99,45 @@ describe('downloading a workspace from the local billing service', { timeout: 60
     const { client } = clientFor(service.baseUrl);
     const first = await deltaSync(p, () => client);
     expect(first).toHaveProperty('totalProducts');
-    const bootstrappedAt = await getMetaValue('lastBootstrapAt', p);
+    const { lastBootstrapAt } = await workspaceSyncState(storeId, moduleCode, p);
 
     const phone = `98${String(Date.now()).slice(-8)}`;
     await client.post(customersPath(moduleCode), { name: 'Delta Customer', phone });
     const delta = await deltaSync(p, () => client);
     expect(delta).toMatchObject({ customerCount: 1, productCount: 0 });
     expect(await searchCustomers(storeId, moduleCode, phone, undefined, p)).toMatchObject([{ name: 'Delta Customer', phone }]);
-    expect(await getMetaValue('lastSyncAt', p)).toBe((delta as { serverTime: string }).serverTime);
-    expect(await getMetaValue('lastBootstrapAt', p)).toBe(bootstrappedAt);
+    expect(await workspaceSyncState(storeId, moduleCode, p)).toEqual({
+      lastBootstrapAt, lastSyncAt: (delta as { serverTime: string }).serverTime, needsFullDownload: false,
+    });
+  });
+
+  it('gives each workspace its own download: store A, then store B, then A again', async () => {
+    const a = await signInWithModule(service.baseUrl, 'POS_GARMENT');
+    const { client, sent } = recording(clientFor(service.baseUrl).client);
+    const downloads = () => sent.filter((request) => request.url === endpoints.syncBootstrap || request.url === endpoints.syncDelta)
+      .map((request) => request.url);
+    await deltaSync(p, () => client);
+    expect(downloads().every((url) => url === endpoints.syncBootstrap)).toBe(true);
+    const aState = await workspaceSyncState(a.storeId, a.moduleCode, p);
+
+    // B was never downloaded: it gets a full download, not a delta since A's time.
+    const b = await signInWithModule(service.baseUrl, 'POS_PHARMA');
+    expect(b.storeId).not.toBe(a.storeId);
+    sent.length = 0;
+    await deltaSync(p, () => client);
+    expect(downloads()[0]).toBe(endpoints.syncBootstrap);
+    expect((await cacheCounts(b.storeId, b.moduleCode, p)).productCount).toBeGreaterThan(0);
+
+    // A customer added in A meanwhile comes with A's delta, which starts from A's own time.
+    storeWorkspace(a.storeId, 'Mehta Fashion House', a.moduleCode);
+    const phone = `97${String(Date.now()).slice(-8)}`;
+    await clientFor(service.baseUrl).client.post(customersPath(a.moduleCode), { name: 'Meanwhile in A', phone });
+    sent.length = 0;
+    await deltaSync(p, () => client);
+    expect(sent.filter((request) => request.url === endpoints.syncDelta).map((request) => (request.params as { since: string }).since))
+      .toEqual([aState.lastSyncAt]);
+    expect(downloads()).toEqual([endpoints.syncDelta]);
+    expect(await searchCustomers(a.storeId, a.moduleCode, phone, undefined, p)).toMatchObject([{ name: 'Meanwhile in A' }]);
   });
 
   it('keeps the previous invoice numbers when the service gives none, and still completes', async () => {
@@ -127,7 +157,7 @@ describe('downloading a workspace from the local billing service', { timeout: 60
 
   it('reports the local counts as offline when the service does not answer', async () => {
     const workspace = await signInWithWorkspace(service.baseUrl);
-    await saveBootstrapPage({ orgId: workspace.storeId, moduleCode: workspace.moduleCode, products: [{ id: 'v1' }, { id: 'v2' }] }, p);
+    await upsertProducts([{ id: 'v1' }, { id: 'v2' }], workspace.storeId, workspace.moduleCode, p);
     const status = await syncStatus(p, () => clientFor('https://billing.example.in/api').client);
     expect(status).toMatchObject({ mode: 'offline', poolRemaining: null, available: true, scoped: true });
     expect(status.productCount).toBe(2);
@@ -159,11 +189,11 @@ describe('downloading from a service that answers what the local one does not', 
 
   const product = (id: string) => ({ id, name: `Item ${id}` });
   /** Three product pages, one customer page without pagination, and no server time anywhere. */
-  function threeProductPages(path: string, query: URLSearchParams): [number, string | object] {
+  function threeProductPages(path: string, query: URLSearchParams, letter = 'p'): [number, string | object] {
     if (path !== endpoints.syncBootstrap) return [200, { success: true, data: null }];
     const page = Number(query.get('productPage'));
     if (query.get('customerPage') !== '1') return [200, { success: true, data: {} }];
-    return [200, { success: true, data: { products: [product(`p${page}`)], customers: [{ id: `c${page}` }], pagination: { products: { hasMore: page < 3 } } } }];
+    return [200, { success: true, data: { products: [product(`${letter}${page}`)], customers: [{ id: `c${page}` }], pagination: { products: { hasMore: page < 3 } } } }];
   }
 
   it('follows the pages the service announces and takes the local time when it gives none', async () => {
@@ -179,8 +209,9 @@ describe('downloading from a service that answers what the local one does not', 
       { phase: 'customers', customerPage: 2, totalProducts: 3, totalCustomers: 1 },
     ]);
     expect(result).toEqual({ totalProducts: 3, totalCustomers: 1, serverTime: '2026-01-01T00:00:00.000Z', invoicePool: null });
-    expect(await getMetaValue('lastBootstrapAt', p)).toBe('2026-01-01T00:00:00.000Z');
-    expect(await getMetaValue('lastSyncAt', p)).toBe('2026-01-01T00:00:00.000Z');
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toEqual({
+      lastBootstrapAt: '2026-01-01T00:00:00.000Z', lastSyncAt: '2026-01-01T00:00:00.000Z', needsFullDownload: false,
+    });
   });
 
   /** Three product pages, with the n-th bootstrap request answered as given. */
@@ -203,15 +234,33 @@ describe('downloading from a service that answers what the local one does not', 
     answers = answer as typeof answers;
     const p = createTestPlatform();
     await expect(fullBootstrap(undefined, p, () => clientFor(baseUrl).client)).rejects.toThrow(message);
-    expect(await getMetaValue('lastBootstrapAt', p)).toBe('');
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toMatchObject({ lastBootstrapAt: '', needsFullDownload: true });
   });
 
-  it('leaves the pages saved before a failure and the previous bootstrap time', async () => {
+  it('keeps the previous catalogue whole when a re-download fails at page 3, and downloads in full at the next sync', async () => {
     const p = createTestPlatform();
-    await setMetaValue('lastBootstrapAt', '2025-12-01T00:00:00.000Z', p);
-    answers = failingRequest(3, [500, '']);
+    answers = threeProductPages;
+    await fullBootstrap(undefined, p, () => clientFor(baseUrl).client);
+    const before = await workspaceSyncState('store-1', 'POS_GARMENT', p);
+
+    // The service's catalogue changes: every product is now a "q" one.
+    const renamed = (path: string, query: URLSearchParams) => threeProductPages(path, query, 'q');
+    let requests = 0;
+    answers = (path, query) => {
+      if (path === endpoints.syncBootstrap && ++requests === 3) return [500, ''];
+      return renamed(path, query);
+    };
     await expect(fullBootstrap(undefined, p, () => clientFor(baseUrl).client)).rejects.toThrow(`Product download failed (page 3): ${syncErrorTexts.serverError}`);
-    expect((await cacheCounts('store-1', 'POS_GARMENT', p)).productCount).toBe(2);
-    expect(await getMetaValue('lastBootstrapAt', p)).toBe('2025-12-01T00:00:00.000Z');
+    const names = async () => (await searchProducts('store-1', 'POS_GARMENT', 'Item', undefined, p)).map((record) => record.id).sort();
+    expect(await names()).toEqual(['p1', 'p2', 'p3', 'q1', 'q2']);
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toEqual({ ...before, needsFullDownload: true });
+
+    answers = (path, query) => {
+      if (path === endpoints.syncDelta) return [500, { success: false, message: 'a delta was asked for' }];
+      return renamed(path, query);
+    };
+    expect(await deltaSync(p, () => clientFor(baseUrl).client)).toHaveProperty('totalProducts', 3);
+    expect(await names()).toEqual(['q1', 'q2', 'q3']);
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toMatchObject({ needsFullDownload: false });
   });
 });

@@ -1,19 +1,23 @@
-// Bringing a workspace's products and customers down to the terminal: the full bootstrap fills
-// the cache from scratch page by page, the delta brings what changed since the last download.
-// Downloads never overlap: one asked for while another runs waits for it.
+// Bringing a workspace's products and customers down to the terminal: the full bootstrap
+// replaces the workspace's catalogue page by page (the previous one stays until the new one is
+// complete), the delta brings what changed since the workspace's last download. Every request of
+// a download acts in the workspace it started in. Downloads never overlap: one asked for while
+// another runs waits for it.
 import { platform } from '../platform';
 import type { Platform } from '../platform';
-import { clearWorkspaceCatalogue, markBootstrapComplete, saveBootstrapPage, saveDelta } from '../cache/catalogue';
+import { upsertCustomers, upsertProducts } from '../cache/catalogue';
 import type { ServiceRecord } from '../cache/catalogue';
+import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded } from '../cache/catalogueReplacement';
 import { storePoolAllocation } from '../cache/invoicePool';
 import type { PoolAllocation } from '../cache/invoicePool';
-import { getMetaValue } from '../cache/metaStore';
 import { oneAtATime } from '../cache/oneAtATime';
 import { timeStamp } from '../cache/timeStamp';
-import type { ApiClient } from '../session/apiClient';
+import { deltaStart, markDeltaApplied, markFullDownloadComplete, markFullDownloadStarted } from '../cache/workspaceSyncState';
+import { pinnedToWorkspace, type ApiClient } from '../session/apiClient';
 import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
+import { readSession } from '../session/sessionStore';
 import { answerData, deviceContext, deviceRequest, hasWorkspace, type DeviceContext } from './deviceContext';
 import { refreshModuleSetup, refreshAttributeSuggestions, refreshOrganizationSettings } from './referenceCaches';
 import { syncErrorText } from './syncErrorText';
@@ -62,8 +66,18 @@ function hasMore(data: Record<string, unknown>, phase: 'products' | 'customers')
   return pagination?.[phase]?.hasMore === true;
 }
 
-/** The organisation settings, module setup and attribute suggestions; a failure skips the rest. */
-async function refreshReferenceData(warning: string, client: ClientSource, p: Platform): Promise<void> {
+/** Whether the session still names the workspace a download started in. */
+function stillInWorkspace(context: DeviceContext): boolean {
+  const { storeId, moduleCode } = readSession();
+  return storeId === context.orgId && moduleCode === context.moduleCode;
+}
+
+/**
+ * The organisation settings, module setup and attribute suggestions; a failure skips the rest.
+ * They are kept under the session's workspace, so they wait for the next download after a switch.
+ */
+async function refreshReferenceData(warning: string, context: DeviceContext, client: ClientSource, p: Platform): Promise<void> {
+  if (!stillInWorkspace(context)) return;
   try {
     await refreshOrganizationSettings(client(), { platform: p });
     await refreshModuleSetup(client(), { platform: p });
@@ -78,10 +92,11 @@ async function allocateInvoiceNumbers(context: DeviceContext, client: ClientSour
   try {
     const response = await client().post(endpoints.allocateNumbers,
       { deviceId: context.deviceId, count: INVOICE_NUMBERS_PER_ALLOCATION }, deviceRequest(context));
-    const data = answerData(response.data);
-    if (Object.keys(data).length === 0) return null;
-    const allocation = data as unknown as PoolAllocation;
-    await storePoolAllocation({ ...allocation, status: 'active' }, p);
+    const allocation = answerData(response.data) as unknown as PoolAllocation;
+    if (!(await storePoolAllocation({ ...allocation, status: 'active' }, p, context.orgId))) {
+      console.warn('Invoice pool allocation failed:', 'the answer holds no usable range of numbers.');
+      return null;
+    }
     return allocation;
   } catch (failure) {
     console.warn('Invoice pool allocation failed:', serviceMessage(failure));
@@ -95,13 +110,23 @@ async function bootstrapPage(context: DeviceContext, productPage: number, custom
   return answerData(response.data);
 }
 
-async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => void) | undefined, client: ClientSource, p: Platform): Promise<FullBootstrapResult> {
+/** The session's workspace, and a client whose every request acts in it. */
+function startRun(client: ClientSource): { context: DeviceContext; pinned: ClientSource } {
   const context = deviceContext();
+  const api = pinnedToWorkspace(client(), { storeId: context.orgId, moduleCode: context.moduleCode });
+  return { context, pinned: () => api };
+}
+
+async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => void) | undefined, client: ClientSource, p: Platform): Promise<FullBootstrapResult> {
+  const { context, pinned } = startRun(client);
   if (!hasWorkspace(context)) throw new Error('Select a store and module before syncing.');
   const { orgId, moduleCode } = context;
   await step('Device registration failed', () =>
-    client().post(endpoints.registerDevice, { deviceId: context.deviceId, deviceType: 'DESKTOP_TERMINAL' }, deviceRequest(context)));
-  await step('Local cache setup failed', () => clearWorkspaceCatalogue(orgId, moduleCode, p));
+    pinned().post(endpoints.registerDevice, { deviceId: context.deviceId, deviceType: 'DESKTOP_TERMINAL' }, deviceRequest(context)));
+  await step('Local cache setup failed', async () => {
+    await markFullDownloadStarted(orgId, moduleCode, p);
+    await beginCatalogueReplacement(orgId, moduleCode, p);
+  });
 
   let serverTime = timeStamp(p);
   let totalProducts = 0;
@@ -110,11 +135,13 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
   let productPage = 1;
   let more = true;
   while (more) {
-    const data = await step(`Product download failed (page ${productPage})`, () => bootstrapPage(context, productPage, 1, client));
+    const data = await step(`Product download failed (page ${productPage})`, () => bootstrapPage(context, productPage, 1, pinned));
     if (data.serverTime) serverTime = String(data.serverTime);
-    const saved = await step('Saving products to local cache failed', () =>
-      saveBootstrapPage({ orgId, moduleCode, products: recordsOf(data.products), customers: [], serverTime }, p));
-    totalProducts += saved.productCount;
+    const products = recordsOf(data.products);
+    totalProducts += await step('Saving products to local cache failed', async () => {
+      await noteDownloadedRows('product', products, orgId, moduleCode, p);
+      return upsertProducts(products, orgId, moduleCode, p);
+    });
     more = hasMore(data, 'products');
     productPage += 1;
     onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers });
@@ -123,34 +150,39 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
   let customerPage = 1;
   more = true;
   while (more) {
-    const data = await step(`Customer download failed (page ${customerPage})`, () => bootstrapPage(context, 1, customerPage, client));
+    const data = await step(`Customer download failed (page ${customerPage})`, () => bootstrapPage(context, 1, customerPage, pinned));
     if (data.serverTime) serverTime = String(data.serverTime);
-    const saved = await step('Saving customers to local cache failed', () =>
-      saveBootstrapPage({ orgId, moduleCode, products: [], customers: recordsOf(data.customers), serverTime }, p));
-    totalCustomers += saved.customerCount;
+    const customers = recordsOf(data.customers);
+    totalCustomers += await step('Saving customers to local cache failed', async () => {
+      await noteDownloadedRows('customer', customers, orgId, moduleCode, p);
+      return upsertCustomers(customers, orgId, moduleCode, p);
+    });
     more = hasMore(data, 'customers');
     customerPage += 1;
     onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers });
   }
 
-  const invoicePool = await allocateInvoiceNumbers(context, client, p);
-  await markBootstrapComplete(serverTime, p);
-  await refreshReferenceData('Module setup cache failed during bootstrap:', client, p);
+  await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));
+  const invoicePool = await allocateInvoiceNumbers(context, pinned, p);
+  await markFullDownloadComplete(orgId, moduleCode, serverTime, p);
+  await refreshReferenceData('Module setup cache failed during bootstrap:', context, pinned, p);
   return { totalProducts, totalCustomers, serverTime, invoicePool };
 }
 
 async function runDelta(client: ClientSource, p: Platform): Promise<DeltaResult | FullBootstrapResult | null> {
-  const context = deviceContext();
+  const { context, pinned } = startRun(client);
   if (!hasWorkspace(context)) return null;
-  const since = (await getMetaValue('lastSyncAt', p)) || (await getMetaValue('lastBootstrapAt', p));
+  const { orgId, moduleCode } = context;
+  const since = await deltaStart(orgId, moduleCode, p);
   if (!since) return runFullBootstrap(undefined, client, p);
-  const response = await client().get(endpoints.syncDelta, deviceRequest(context, { params: { deviceId: context.deviceId, since } }));
+  const response = await pinned().get(endpoints.syncDelta, deviceRequest(context, { params: { deviceId: context.deviceId, since } }));
   const data = answerData(response.data);
   const products = recordsOf(data.products);
   const customers = recordsOf(data.customers);
-  const serverTime = typeof data.serverTime === 'string' ? data.serverTime : null;
-  await saveDelta({ orgId: context.orgId, moduleCode: context.moduleCode, products, customers, serverTime }, p);
-  await refreshReferenceData('Module setup cache refresh failed:', client, p);
+  await upsertProducts(products, orgId, moduleCode, p);
+  await upsertCustomers(customers, orgId, moduleCode, p);
+  await markDeltaApplied(orgId, moduleCode, typeof data.serverTime === 'string' && data.serverTime ? data.serverTime : timeStamp(p), p);
+  await refreshReferenceData('Module setup cache refresh failed:', context, pinned, p);
   return { productCount: products.length, customerCount: customers.length, serverTime: data.serverTime };
 }
 

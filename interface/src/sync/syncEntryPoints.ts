@@ -3,7 +3,6 @@
 // hides bills the service has not seen). Each says so when the service cannot be reached.
 import { platform } from '../platform';
 import type { Platform } from '../platform';
-import { getMetaValue } from '../cache/metaStore';
 import type { ApiClient } from '../session/apiClient';
 import { apiClient } from '../session/serviceClient';
 import { deltaSync, fullBootstrap, type DeltaResult, type FullBootstrapResult } from './catalogueDownload';
@@ -24,8 +23,9 @@ function queueNotEmpty(queue: UploadRunResult): boolean {
 export async function sync(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
   if (!(await probeReachability(client()))) return offline;
   const queue = await runUpload(p, client);
-  // The download runs even when entries failed to upload.
-  const downloaded = (await getMetaValue('lastBootstrapAt', p)) ? await deltaSync(p, client) : await fullBootstrap(undefined, p, client);
+  // The download runs even when entries failed to upload; a workspace never fully downloaded
+  // (or whose last full download stopped part-way) gets a full one.
+  const downloaded = await deltaSync(p, client);
   return { queue, sync: downloaded };
 }
 
