@@ -54,7 +54,7 @@ describe('A4 invoices', () => {
     expect(billTo.textContent).toBe(
       'Bill ToInvoice Details' +
         'Mehta TradersPlot 7, MIDC\nBhosariGSTIN: 27AAPFU0939F1ZVMobile: 9820012345' +
-        'Invoice No.INV-0042Invoice Date5/1/2026Due Date4/2/2026Shipping AddressPlot 7, MIDC\nBhosari',
+        'Invoice No.INV-0042Invoice Date05/01/2026Due Date04/02/2026Place of Supply: Maharashtra (27)Shipping AddressPlot 7, MIDC\nBhosari',
     );
     expect(tableRows(items)).toEqual([
       ['S.No.', 'Items', 'HSN', 'Qty.', 'Rate', 'Disc.', 'Tax', 'Amount'],
@@ -66,8 +66,10 @@ describe('A4 invoices', () => {
     expect(items.querySelector('tr:last-child td')?.getAttribute('colspan')).toBe('5');
     expect(tableRows(footer)).toEqual([
       ['Taxable Amount', '₹3,004.76'],
-      ['IGST @5%', '₹95.24'],
-      ['IGST @18%', '₹180.00'],
+      ['CGST @2.5%', '₹47.62'],
+      ['SGST @2.5%', '₹47.62'],
+      ['CGST @9%', '₹90.00'],
+      ['SGST @9%', '₹90.00'],
       ['Total Amount', '₹3,280.00'],
       ['Received Amount', '₹3,000.00'],
       ['Total Amount (in words)Three Thousand Two Hundred Eighty Rupees'],
@@ -79,6 +81,7 @@ describe('A4 invoices', () => {
   it('the bill of supply: 6 item columns without HSN or tax, and no per-rate rows', () => {
     const { container } = show(BillOfSupply, printDocumentOf(b2bBill(), seller));
     expect(screen.getByText('BILL OF SUPPLY')).toBeTruthy();
+    expect(screen.queryByText(/Place of Supply/)).toBeNull();
     const [, items, footer] = tables(container);
     expect(tableRows(items)[0]).toEqual(['S.No.', 'Items', 'Qty.', 'Rate', 'Disc.', 'Amount']);
     expect(tableRows(items)[2]).toEqual(['2', 'JeansPCS | 6203', '2 PCS', '1,050.00', '100.00(5%)', '2,000.00']);
@@ -87,12 +90,29 @@ describe('A4 invoices', () => {
     expect(tableRows(footer).map((row) => row[0])).toEqual(['Taxable Amount', 'Total Amount', 'Received Amount', expect.stringContaining('in words')]);
   });
 
-  it('the detailed invoice adds the HSN-wise tax summary, a rate-0 row showing a dash', () => {
-    const { container } = show(DetailedGstInvoice, printDocumentOf(b2bBill(), seller));
+  it('the detailed invoice within the state: an HSN summary row per code and rate with CGST and SGST, a rate-0 row showing dashes', () => {
+    const bill = printableBill([shirt, jeans, socks, cartLine({ id: 'd', name: 'Vest', rate: 99, taxRate: 5, hsn: '6109' })], { invoiceType: 'B2B' });
+    const { container } = show(DetailedGstInvoice, printDocumentOf(bill, seller));
     expect(screen.getByText('TAX INVOICE')).toBeTruthy();
     expect(screen.getByText('Tax Summary')).toBeTruthy();
     const [, items, summary, footer] = tables(container);
     expect(tableRows(items)[0]).toHaveLength(8);
+    expect(tableRows(summary)).toEqual([
+      ['HSN/SAC', 'Taxable Value', 'CGST Rate', 'CGST Amount', 'SGST Rate', 'SGST Amount', 'Total Tax Amount'],
+      ['6109', '₹94.29', '2.5%', '₹2.36', '2.5%', '₹2.35', '₹4.71'],
+      ['6109', '₹1,000.00', '9%', '₹90.00', '9%', '₹90.00', '₹180.00'],
+      ['6203', '₹1,904.76', '2.5%', '₹47.62', '2.5%', '₹47.62', '₹95.24'],
+      ['NA', '₹100.00', '-', '₹0.00', '-', '₹0.00', '₹0.00'],
+      ['Total', '₹3,099.05', '', '₹139.98', '', '₹139.97', '₹279.95'],
+    ]);
+    expect(tableRows(footer).slice(1, 5)).toEqual([['CGST @2.5%', '₹49.98'], ['SGST @2.5%', '₹49.97'], ['CGST @9%', '₹90.00'], ['SGST @9%', '₹90.00']]);
+  });
+
+  it('the detailed invoice to another state: IGST only, on the summary and in the footer', () => {
+    const bill = { ...b2bBill(), customerGstin: '29AAGCR4375J1ZU' };
+    const { container } = show(DetailedGstInvoice, printDocumentOf(bill, seller));
+    expect(screen.getByText('Place of Supply: Karnataka (29)')).toBeTruthy();
+    const [, , summary, footer] = tables(container);
     expect(tableRows(summary)).toEqual([
       ['HSN/SAC', 'Taxable Value', 'IGST Rate', 'IGST Amount', 'Total Tax Amount'],
       ['6109', '₹1,000.00', '18%', '₹180.00', '₹180.00'],
@@ -100,7 +120,8 @@ describe('A4 invoices', () => {
       ['NA', '₹100.00', '-', '₹0.00', '₹0.00'],
       ['Total', '₹3,004.76', '', '₹275.24', '₹275.24'],
     ]);
-    expect(tableRows(footer)[1]).toEqual(['IGST @5%', '₹95.24']);
+    expect(tableRows(footer).slice(1, 3)).toEqual([['IGST @5%', '₹95.24'], ['IGST @18%', '₹180.00']]);
+    expect(footer.textContent).not.toMatch(/CGST|SGST/);
   });
 
   it('the detailed invoice of a bill without lines keeps the heading but has no summary table', () => {
@@ -127,11 +148,11 @@ describe('A4 invoices', () => {
     expect(tableRows(tables(container)[1])[2]).toEqual(['2', 'KurtaPCS | 6205', '6205', '2 PCS', '590.00', '10.00(1%)', '-(18%)', '-1,170.00']);
   });
 
-  it('a bill all at 0 % GST: dashes in every tax cell without a rate, and no IGST rows', () => {
+  it('a bill all at 0 % GST: dashes in every tax cell without a rate, and no tax rows', () => {
     const { container } = show(StandardGstInvoice, printDocumentOf(printableBill([socks, cartLine({ id: 'd', rate: 50, qty: 3 })])));
     const [, items, footer] = tables(container);
     expect(tableRows(items).slice(1, -1).map((row) => row[6])).toEqual(['-', '-']);
-    expect(footer.textContent).not.toContain('IGST @');
+    expect(footer.textContent).not.toMatch(/GST @/);
   });
 
   it('a 12.5 % discount shows its rounded percentage below the amount', () => {

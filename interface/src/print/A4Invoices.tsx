@@ -19,7 +19,7 @@ function A4Invoice({ document, title, withTax, withHsnSummary }: LayoutOptions &
   return (
     <Box sx={a4Styles}>
       <A4Header document={document} title={title} />
-      <BillToBlock document={document} />
+      <BillToBlock document={document} withSupply={withTax} />
       <A4ItemTable document={document} withTax={withTax} />
       {withHsnSummary && <HsnTaxSummary document={document} />}
       <A4Footer document={document} withTaxRows={withTax} />

@@ -179,6 +179,8 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     ]);
     const stored = await ownerClient.get<{ data: { name: string; printPreferences: unknown } }>('/settings/organization');
     expect(stored.data.data).toMatchObject({ name: serviceName, printPreferences: expected });
+    // Offline, the next opening starts from the saved default.
+    expect(await cached()).toMatchObject({ name: serviceName, printPreferences: expected });
     expect(warnings).toEqual([]);
   });
 

@@ -45,7 +45,8 @@ describe('thermal receipt', () => {
     expect(screen.getByText('9820012345').textContent).toBe('Ph: 9820012345');
     expect(screen.getByText('27AAPFU0939F1ZV').textContent).toBe('GSTIN: 27AAPFU0939F1ZV');
     expect(screen.getByText('INV-0042').textContent).toBe('Inv: INV-0042');
-    expect(screen.getByText('5/1/2026').textContent).toBe('Date: 5/1/2026');
+    expect(screen.getByText('05/01/2026').textContent).toBe('Date: 05/01/2026');
+    expect(screen.getByText('Place of Supply: Maharashtra (27)')).toBeTruthy();
 
     const [items, taxes] = [...container.querySelectorAll('table')] as HTMLElement[];
     expect(tableRows(items)).toEqual([
@@ -61,6 +62,7 @@ describe('thermal receipt', () => {
       ['5%', '1,904.76', '47.62', '47.62', '95.24'],
       ['18%', '1,000.00', '90.00', '90.00', '180.00'],
     ]);
+    for (const [, , cgst, sgst, total] of tableRows(taxes).slice(1)) expect(Number(cgst) + Number(sgst)).toBeCloseTo(Number(total.replace(',', '')), 9);
     expect(row('Subtotal:')).toEqual(['Subtotal:', '₹3,280.00']);
     expect(screen.getByText('Total Qty: 4')).toBeTruthy();
     expect(screen.getByText('Net Payable: ₹3,280.00')).toBeTruthy();
@@ -68,9 +70,20 @@ describe('thermal receipt', () => {
     expect(screen.getByText('No exchange\nafter 7 days.', { normalizer: (value) => value })).toBeTruthy();
     expect(screen.getByText('Thank you for shopping with Sharma Garments!')).toBeTruthy();
     expect(screen.getByText('Visit Again')).toBeTruthy();
-    for (const hidden of ['ORIGINAL FOR RECIPIENT', '4/2/2026', 'Three Thousand Two Hundred Eighty Rupees', 'Prior Bill Disc. Reversal:', 'Additional Discount:', 'Change Due:', 'Balance Due:']) {
+    for (const hidden of ['ORIGINAL FOR RECIPIENT', '04/02/2026', 'Three Thousand Two Hundred Eighty Rupees', 'Prior Bill Disc. Reversal:', 'Additional Discount:', 'Change Due:', 'Balance Due:']) {
       expect(screen.queryByText(hidden)).toBeNull();
     }
+  });
+
+  it('a B2B bill to another state: IGST in place of CGST and SGST', () => {
+    const bill = { ...printableBill([shirt, cartLine({ id: 'd', name: 'Vest', rate: 99, taxRate: 5 })], { invoiceType: 'B2B' }), customerGstin: '29AAGCR4375J1ZU' };
+    const { container } = receipt(printDocumentOf(bill, seller));
+    expect(screen.getByText('Place of Supply: Karnataka (29)')).toBeTruthy();
+    expect(tableRows(container.querySelectorAll('table')[1])).toEqual([
+      ['GST%', 'Taxable', 'IGST', 'Total'],
+      ['5%', '94.29', '4.71', '4.71'],
+      ['18%', '1,000.00', '180.00', '180.00'],
+    ]);
   });
 
   it('a B2C bill shows neither the GST summary nor its rule, nor the GSTIN typed for the buyer', () => {
@@ -108,6 +121,20 @@ describe('thermal receipt', () => {
     receipt(printDocumentOf({ ...bill, totals: { ...bill.totals, net: 1180 + difference } }));
     if (shown) expect(row('Prior Bill Disc. Reversal:')).toEqual(['Prior Bill Disc. Reversal:', shown]);
     else expect(screen.queryByText('Prior Bill Disc. Reversal:')).toBeNull();
+  });
+
+  it('an extra discount above the item total prints as applied, with no reversal', () => {
+    receipt(printDocumentOf(printableBill([cartLine({ rate: 1000, taxRate: 5 })], { extraDiscount: 1200 })));
+    expect(row('Additional Discount:')).toEqual(['Additional Discount:', '- ₹1,000.00']);
+    expect(screen.queryByText('Prior Bill Disc. Reversal:')).toBeNull();
+    expect(screen.getByText('Net Payable: ₹0.00')).toBeTruthy();
+  });
+
+  it('quantities print to three decimals at most, trailing zeros dropped', () => {
+    const loose = (qty: number) => cartLine({ name: `Rice ${qty}`, rate: 60, qty, unit: 'KG' });
+    const { container } = receipt(printDocumentOf(printableBill([loose(1.1), loose(2.2), loose(0.1255)])));
+    expect(tableRows(container.querySelector('table')!).slice(1).map((cells) => cells[1])).toEqual(['1.1', '2.2', '0.126']);
+    expect(screen.getByText('Total Qty: 3.426')).toBeTruthy();
   });
 
   it('an extra discount shows under the subtotal, which stays before it', () => {

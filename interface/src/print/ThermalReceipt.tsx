@@ -2,9 +2,9 @@
 // counter. Sizes are relative to the paper's base size so both rolls print the same receipt.
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
-import { paymentRows, positiveAmountText, ratePercentText, reversalText } from './printCells';
+import { paymentRows, placeOfSupplyText, positiveAmountText, ratePercentText, reversalText } from './printCells';
 import type { PrintDocument } from './printDocument';
-import { moneyText, numberText, plainNumberText } from './printNumbers';
+import { moneyText, numberText, quantityText } from './printNumbers';
 import { bodyTextSize, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 import { receiptPaperSizes, type ReceiptPaper } from './receiptPaper';
 
@@ -70,18 +70,23 @@ function Labelled({ label, children }: { label: string; children: ReactNode }) {
 
 function CustomerAndInvoice({ document }: { document: PrintDocument }) {
   const { buyer, meta } = document;
+  // A tax invoice names the state of supply that decided its tax heads.
+  const supply = meta.isB2B ? placeOfSupplyText(meta.placeOfSupply) : null;
   return (
-    <Box sx={{ display: 'flex', fontSize: '0.9em', fontFamily: printTypeface }}>
-      <Box sx={{ width: '55%' }}>
-        <Labelled label="To:">{buyer.name}</Labelled>
-        <Labelled label="Ph:">{buyer.phone}</Labelled>
-        {/* A retail bill never carries the buyer's GSTIN, even when one was typed. */}
-        {meta.isB2B && buyer.gstin && <Labelled label="GSTIN:">{buyer.gstin}</Labelled>}
+    <Box sx={{ fontSize: '0.9em', fontFamily: printTypeface }}>
+      <Box sx={{ display: 'flex' }}>
+        <Box sx={{ width: '55%' }}>
+          <Labelled label="To:">{buyer.name}</Labelled>
+          <Labelled label="Ph:">{buyer.phone}</Labelled>
+          {/* A retail bill never carries the buyer's GSTIN, even when one was typed. */}
+          {meta.isB2B && buyer.gstin && <Labelled label="GSTIN:">{buyer.gstin}</Labelled>}
+        </Box>
+        <Box sx={{ width: '45%', pl: '8px', textAlign: 'right' }}>
+          <Labelled label="Inv:">{meta.invoiceNumber}</Labelled>
+          <Labelled label="Date:">{meta.date}</Labelled>
+        </Box>
       </Box>
-      <Box sx={{ width: '45%', pl: '8px', textAlign: 'right' }}>
-        <Labelled label="Inv:">{meta.invoiceNumber}</Labelled>
-        <Labelled label="Date:">{meta.date}</Labelled>
-      </Box>
+      {supply && <div>{supply}</div>}
     </Box>
   );
 }
@@ -105,7 +110,7 @@ function ItemTable({ items }: { items: PrintDocument['items'] }) {
               {item.name}
               {item.description && <Box sx={{ fontSize: '0.85em', color: '#555' }}>{item.description}</Box>}
             </td>
-            <td>{plainNumberText(item.qty)}</td>
+            <td>{quantityText(item.qty)}</td>
             <td>{numberText(item.rate)}</td>
             <td>{positiveAmountText(item.discountAmt)}</td>
             <td>{numberText(item.amount)}</td>
@@ -116,7 +121,8 @@ function ItemTable({ items }: { items: PrintDocument['items'] }) {
   );
 }
 
-function GstSummary({ taxGroups }: { taxGroups: PrintDocument['taxGroups'] }) {
+function GstSummary({ taxGroups, interState }: { taxGroups: PrintDocument['taxGroups']; interState: boolean }) {
+  const heads = interState ? ['IGST'] : ['CGST', 'SGST'];
   return (
     <Box sx={{ my: '8px' }}>
       <Box sx={{ ...interfaceText, fontSize: '0.85em', textAlign: 'center', mb: '4px' }}>GST SUMMARY (Included in Net Price)</Box>
@@ -125,8 +131,7 @@ function GstSummary({ taxGroups }: { taxGroups: PrintDocument['taxGroups'] }) {
           <tr>
             <th>GST%</th>
             <th>Taxable</th>
-            <th>CGST</th>
-            <th>SGST</th>
+            {heads.map((head) => <th key={head}>{head}</th>)}
             <th>Total</th>
           </tr>
         </thead>
@@ -135,8 +140,14 @@ function GstSummary({ taxGroups }: { taxGroups: PrintDocument['taxGroups'] }) {
             <tr key={group.rate}>
               <td className="rate">{ratePercentText(group.rate)}</td>
               <td>{numberText(group.taxable)}</td>
-              <td>{numberText(group.cgst)}</td>
-              <td>{numberText(group.sgst)}</td>
+              {interState ? (
+                <td>{numberText(group.igst)}</td>
+              ) : (
+                <>
+                  <td>{numberText(group.cgst)}</td>
+                  <td>{numberText(group.sgst)}</td>
+                </>
+              )}
               <td>{numberText(group.totalTax)}</td>
             </tr>
           ))}
@@ -183,12 +194,12 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
       {totals.extraDisc > 0 && <Row label="Additional Discount:" value={`- ${moneyText(totals.extraDisc)}`} sx={rowText} />}
       <DashedRule />
       <Row
-        label={<Box component="span" sx={{ fontWeight: 'bold', fontSize: bodyTextSize }}>Total Qty: {plainNumberText(totals.totalQty)}</Box>}
+        label={<Box component="span" sx={{ fontWeight: 'bold', fontSize: bodyTextSize }}>Total Qty: {quantityText(totals.totalQty)}</Box>}
         value={<Box component="span" sx={{ fontWeight: 900, fontSize: '1.2em' }}>Net Payable: {moneyText(totals.netTotal)}</Box>}
         sx={{ ...interfaceText, alignItems: 'center', mt: '8px' }}
       />
       <DashedRule />
-      {meta.showTaxTable && taxGroups.length > 0 && <GstSummary taxGroups={taxGroups} />}
+      {meta.showTaxTable && taxGroups.length > 0 && <GstSummary taxGroups={taxGroups} interState={meta.interState} />}
       {meta.showTaxTable && <DashedRule />}
       <Payments tender={document.tender} />
       <DashedRule />

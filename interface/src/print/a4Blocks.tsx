@@ -3,9 +3,10 @@
 // lines around them in the interface's typeface.
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
-import { DASH, discountPercentNote, positiveAmountText, ratePercentText, taxRateNote } from './printCells';
+import { DASH, discountPercentNote, placeOfSupplyText, positiveAmountText, ratePercentText, taxHeadRows, taxRateNote } from './printCells';
 import type { PrintDocument } from './printDocument';
 import type { PrintItem } from './printItem';
+import type { HsnSummaryRow } from './taxSummary';
 import { moneyText, numberText } from './printNumbers';
 import { bodyTextSize, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 
@@ -61,8 +62,10 @@ function Detail({ label, value }: { label: string; value: string }) {
   );
 }
 
-export function BillToBlock({ document }: { document: PrintDocument }) {
+/** `withSupply`: a tax invoice names the state of supply that decided its tax heads. */
+export function BillToBlock({ document, withSupply }: { document: PrintDocument; withSupply: boolean }) {
   const { buyer, meta } = document;
+  const supply = withSupply && meta.isB2B ? placeOfSupplyText(meta.placeOfSupply) : null;
   return (
     <Box component="table" className="a4-grid" sx={{ mb: '8px' }}>
       <tbody>
@@ -84,6 +87,7 @@ export function BillToBlock({ document }: { document: PrintDocument }) {
               <Detail label="Invoice Date" value={meta.date} />
               <Detail label="Due Date" value={meta.dueDate || meta.date} />
             </Box>
+            {supply && <Box sx={{ mt: '4px', fontWeight: 700 }}>{supply}</Box>}
             {buyer.shipToAddress && (
               <Box sx={{ mt: '8px' }}>
                 <Box sx={{ fontWeight: 700, fontSize: '0.85em' }}>Shipping Address</Box>
@@ -168,8 +172,39 @@ export function A4ItemTable({ document, withTax }: { document: PrintDocument; wi
   );
 }
 
+interface SummaryColumn {
+  header: string;
+  cell: (row: HsnSummaryRow) => string;
+  /** The total row's cell; empty under a rate. */
+  total: (totals: PrintDocument['totals']) => string;
+}
+
+const rateText = (rate: number) => (rate === 0 ? DASH : ratePercentText(rate));
+const noTotal = () => '';
+
+/** Within the state each row shows CGST and SGST at half the rate; across a border IGST. */
+function summaryColumns(interState: boolean): SummaryColumn[] {
+  const heads: SummaryColumn[] = interState
+    ? [
+        { header: 'IGST Rate', cell: (row) => rateText(row.igstRate), total: noTotal },
+        { header: 'IGST Amount', cell: (row) => moneyText(row.igstAmt), total: (totals) => moneyText(totals.totalIgst) },
+      ]
+    : [
+        { header: 'CGST Rate', cell: (row) => rateText(row.cgstRate), total: noTotal },
+        { header: 'CGST Amount', cell: (row) => moneyText(row.cgstAmt), total: (totals) => moneyText(totals.totalCgst) },
+        { header: 'SGST Rate', cell: (row) => rateText(row.sgstRate), total: noTotal },
+        { header: 'SGST Amount', cell: (row) => moneyText(row.sgstAmt), total: (totals) => moneyText(totals.totalSgst) },
+      ];
+  return [
+    { header: 'Taxable Value', cell: (row) => moneyText(row.taxableValue), total: (totals) => moneyText(totals.totalTaxable) },
+    ...heads,
+    { header: 'Total Tax Amount', cell: (row) => moneyText(row.totalTax), total: (totals) => moneyText(totals.totalTax) },
+  ];
+}
+
 export function HsnTaxSummary({ document }: { document: PrintDocument }) {
   const { hsnTaxSummary, totals } = document;
+  const columns = summaryColumns(document.meta.interState);
   return (
     <Box sx={{ mt: '8px' }}>
       <Box sx={{ ...interfaceText, fontWeight: 800, fontSize: bodyTextSize, mb: '4px' }}>Tax Summary</Box>
@@ -178,28 +213,19 @@ export function HsnTaxSummary({ document }: { document: PrintDocument }) {
           <thead>
             <tr className="a4-section-title">
               <th>HSN/SAC</th>
-              <th>Taxable Value</th>
-              <th>IGST Rate</th>
-              <th>IGST Amount</th>
-              <th>Total Tax Amount</th>
+              {columns.map((column) => <th key={column.header}>{column.header}</th>)}
             </tr>
           </thead>
           <tbody>
             {hsnTaxSummary.map((row) => (
-              <tr key={row.hsn}>
+              <tr key={`${row.hsn}@${row.taxRate}`}>
                 <td>{row.hsn}</td>
-                <td className="end">{moneyText(row.taxableValue)}</td>
-                <td className="end">{row.igstRate === 0 ? DASH : ratePercentText(row.igstRate)}</td>
-                <td className="end">{moneyText(row.igstAmt)}</td>
-                <td className="end">{moneyText(row.totalTax)}</td>
+                {columns.map((column) => <td key={column.header} className="end">{column.cell(row)}</td>)}
               </tr>
             ))}
             <tr className="a4-total">
               <td>Total</td>
-              <td className="end">{moneyText(totals.totalTaxable)}</td>
-              <td />
-              <td className="end">{moneyText(totals.totalTax)}</td>
-              <td className="end">{moneyText(totals.totalTax)}</td>
+              {columns.map((column) => <td key={column.header} className="end">{column.total(totals)}</td>)}
             </tr>
           </tbody>
         </Box>
@@ -240,10 +266,7 @@ export function A4Footer({ document, withTaxRows }: { document: PrintDocument; w
         <table className="a4-grid">
           <tbody>
             <AmountRow label="Taxable Amount" value={moneyText(totals.totalTaxable)} />
-            {withTaxRows &&
-              document.taxGroups
-                .filter((group) => group.rate > 0)
-                .map((group) => <AmountRow key={group.rate} label={`IGST @${ratePercentText(group.rate)}`} value={moneyText(group.igst)} />)}
+            {withTaxRows && taxHeadRows(document).map((row) => <AmountRow key={row.label} label={row.label} value={moneyText(row.amount)} />)}
             <AmountRow label="Total Amount" value={moneyText(totals.netTotal)} strong />
             <AmountRow label="Received Amount" value={moneyText(totals.receivedAmount)} />
             {meta.showAmountInWords && (

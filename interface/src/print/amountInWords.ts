@@ -1,7 +1,7 @@
 // The net amount in words, Indian numbering (thousand, lakh, crore), English words in title
 // case, no hyphens, commas, "and" between hundreds and tens, or closing "Only".
 import { readNumber } from '../money/readNumber';
-import { roundedDecimal } from './printNumbers';
+import { roundedDecimal } from '../money/decimalRounding';
 
 const UNITS = [
   '', 'One', 'Two', 'Three', 'Four', 'Five', 'Six', 'Seven', 'Eight', 'Nine', 'Ten',

@@ -58,3 +58,27 @@ export function reversalText(missingAdjustment: number): string | null {
 export function billOfSupplyTitle(isReturnDoc: boolean): string {
   return isReturnDoc ? 'RETURN / EXCHANGE NOTE' : 'BILL OF SUPPLY';
 }
+
+/** "Place of Supply: Maharashtra (27)"; none when neither party's state is known. */
+export function placeOfSupplyText({ stateCode, stateName }: PrintDocument['meta']['placeOfSupply']): string | null {
+  if (!stateCode) return null;
+  return `Place of Supply: ${stateName ? `${stateName} (${stateCode})` : stateCode}`;
+}
+
+/** The tax heads a document charges, with each rate group's amount under that head. */
+export interface TaxHeadRow {
+  label: string;
+  amount: number;
+}
+
+/** Per rate above 0: "CGST @2.5%" and "SGST @2.5%" within the state, "IGST @5%" across a border. */
+export function taxHeadRows(document: PrintDocument): TaxHeadRow[] {
+  return document.taxGroups
+    .filter((group) => group.rate > 0)
+    .flatMap((group) => (document.meta.interState
+      ? [{ label: `IGST @${ratePercentText(group.rate)}`, amount: group.igst }]
+      : [
+          { label: `CGST @${ratePercentText(group.rate / 2)}`, amount: group.cgst },
+          { label: `SGST @${ratePercentText(group.rate / 2)}`, amount: group.sgst },
+        ]));
+}

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { PaymentMode } from '../money/cartLine';
 import { cartLine } from '../money/testCartLine';
-import { dueDate } from './printDates';
+import { dueDate, printedBillDate } from './printDates';
 import { buildPrintDocument } from './printDocument';
 import { printableBill, printDocumentOf as build } from './testPrintableBill';
 
@@ -13,16 +13,33 @@ describe('build print document', () => {
     expect(buildPrintDocument(null, null, {}, false)).toBeNull();
   });
 
-  it('a B2B bill at two rates: a tax invoice with one tax group per rate, CGST and SGST halves', () => {
-    const document = build(printableBill([shirt, jeans], { invoiceType: 'B2B' }));
-    expect(document.meta).toMatchObject({ docTitle: 'TAX INVOICE', isB2B: true, showTaxTable: true, isReturnDoc: false, invoiceType: 'B2B' });
-    expect(document.taxGroups.map((group) => group.rate)).toEqual([5, 18]);
-    expect(document.taxGroups[0]).toMatchObject({ taxable: 2000, igst: 100, totalTax: 100, cgst: 50, sgst: 50 });
-    expect(document.taxGroups[1]).toMatchObject({ taxable: 1000, igst: 180, totalTax: 180, cgst: 90, sgst: 90 });
-    expect(document.totals).toMatchObject({
-      subtotal: 3280, extraDisc: 0, missingAdjustment: 0, totalTaxable: 3000, totalTax: 280, totalQty: 3, netTotal: 3280,
-      amountInWords: 'Three Thousand Two Hundred Eighty Rupees',
+  it('a B2B bill within the seller\'s state: one tax group per rate, CGST and SGST halves adding up to the tax', () => {
+    const document = build(printableBill([shirt, jeans, cartLine({ id: 'c', rate: 99, taxRate: 5, hsn: '6109' })], { invoiceType: 'B2B' }), { gstin: '27ABCDE1234F1Z5' });
+    expect(document.meta).toMatchObject({
+      docTitle: 'TAX INVOICE', isB2B: true, showTaxTable: true, isReturnDoc: false, invoiceType: 'B2B',
+      interState: false, placeOfSupply: { stateCode: '27', stateName: 'Maharashtra' },
     });
+    expect(document.taxGroups).toEqual([
+      { rate: 5, taxable: 2094.29, totalTax: 104.71, cgst: 52.36, sgst: 52.35, igst: 0 },
+      { rate: 18, taxable: 1000, totalTax: 180, cgst: 90, sgst: 90, igst: 0 },
+    ]);
+    expect(document.totals).toMatchObject({
+      subtotal: 3379, extraDisc: 0, missingAdjustment: 0, totalTaxable: 3094.29, totalTax: 284.71,
+      totalCgst: 142.36, totalSgst: 142.35, totalIgst: 0, totalQty: 4, netTotal: 3379,
+      amountInWords: 'Three Thousand Three Hundred Seventy Nine Rupees',
+    });
+  });
+
+  it.each([
+    ['a B2B buyer in another state', 'B2B', '27ABCDE1234F1Z5', '29AAGCR4375J1ZU', true, '29'],
+    ['a retail buyer without a GSTIN, in the store\'s state', 'B2C', '29AAGCR4375J1ZU', '', false, '29'],
+    ['a seller whose state is not known', 'B2B', '', '29AAGCR4375J1ZU', false, '29'],
+  ])('%s decides the tax heads', (_case, invoiceType, sellerGstin, buyerGstin, interState, stateCode) => {
+    const bill = { ...printableBill([shirt, jeans], { invoiceType }), customerGstin: buyerGstin };
+    const document = build(bill, { gstin: sellerGstin });
+    expect(document.meta).toMatchObject({ interState, placeOfSupply: { stateCode } });
+    const heads = document.taxGroups.map(({ cgst, sgst, igst }) => ({ cgst, sgst, igst }));
+    expect(heads).toEqual(interState ? [{ cgst: 0, sgst: 0, igst: 100 }, { cgst: 0, sgst: 0, igst: 180 }] : [{ cgst: 50, sgst: 50, igst: 0 }, { cgst: 90, sgst: 90, igst: 0 }]);
   });
 
   it('a B2C bill hides the tax table', () => {
@@ -58,14 +75,14 @@ describe('build print document', () => {
       expect(totals).toMatchObject({ subtotal: -500, netTotal: 0, missingAdjustment: 500, amountInWords: 'Zero Rupees' });
     });
 
-    it('an extra discount beyond the item net sum prints the lines at nothing', () => {
-      const { items, totals } = build(printableBill([cartLine({ rate: 500, taxRate: 18 })], { extraDiscount: 800 }));
-      expect(items[0]).toMatchObject({ amount: 0, taxAmt: 0 });
-      expect(totals).toMatchObject({ subtotal: 500, extraDisc: 800, netTotal: 0, missingAdjustment: 300, totalTax: 0 });
+    it('an extra discount beyond the item net sum prints what was applied, the lines at nothing', () => {
+      const { items, totals } = build(printableBill([cartLine({ rate: 500, taxRate: 18 }), cartLine({ rate: 500 })], { extraDiscount: 1200 }));
+      expect(items.map((item) => [item.amount, item.taxAmt])).toEqual([[0, 0], [0, 0]]);
+      expect(totals).toMatchObject({ subtotal: 1000, extraDisc: 1000, netTotal: 0, missingAdjustment: 0, totalTax: 0 });
     });
   });
 
-  it('sums tax per HSN code: numeric codes first by value, the rest as first met', () => {
+  it('sums tax per HSN code and rate: numeric codes first by value, the rest as first met', () => {
     const lines = [
       cartLine({ hsn: '', rate: 105, taxRate: 5 }),
       cartLine({ hsn: '6109', rate: 118, taxRate: 18 }),
@@ -74,9 +91,10 @@ describe('build print document', () => {
       cartLine({ hsn: '6109', rate: 105, taxRate: 5 }),
     ];
     const summary = build(printableBill(lines)).hsnTaxSummary;
-    expect(summary.map((row) => row.hsn)).toEqual(['3004', '6109', 'NA', '0401']);
-    // One code at two rates is one row showing the first item's rate.
-    expect(summary[1]).toMatchObject({ igstRate: 18, cgstRate: 9, sgstRate: 9, taxableValue: 200, igstAmt: 23, cgstAmt: 11.5, sgstAmt: 11.5, totalTax: 23 });
+    expect(summary.map((row) => `${row.hsn}@${row.taxRate}`)).toEqual(['3004@12', '6109@5', '6109@18', 'NA@5', '0401@0']);
+    // One code at two rates is one row per rate; within the state CGST and SGST, no IGST.
+    expect(summary[1]).toEqual({ hsn: '6109', taxRate: 5, igstRate: 5, cgstRate: 2.5, sgstRate: 2.5, taxableValue: 100, igstAmt: 0, cgstAmt: 2.5, sgstAmt: 2.5, totalTax: 5 });
+    expect(summary[2]).toEqual({ hsn: '6109', taxRate: 18, igstRate: 18, cgstRate: 9, sgstRate: 9, taxableValue: 100, igstAmt: 0, cgstAmt: 9, sgstAmt: 9, totalTax: 18 });
   });
 
   it('sums what was received and reads the balance texts as numbers', () => {
@@ -96,8 +114,9 @@ describe('build print document', () => {
 
     const bare = buildPrintDocument({}, null, { copyLabel: '' }, true, new Date(2026, 0, 31))!;
     expect(bare.meta).toEqual({
-      invoiceNumber: '', date: '31/1/2026', dueDate: '2/3/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', docTitle: 'RETAIL INVOICE',
+      invoiceNumber: '', date: '31/01/2026', dueDate: '02/03/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', docTitle: 'RETAIL INVOICE',
       invoiceType: 'B2C', isReturnDoc: false, isB2B: false, showTaxTable: false, showAmountInWords: true,
+      placeOfSupply: { stateCode: '', stateName: '' }, interState: false,
     });
     expect(bare.seller.name).toBe('YOUR BUSINESS NAME');
     expect(bare.buyer).toEqual({ name: 'Walk-in Customer', phone: 'N/A', gstin: '', address: '', shipToAddress: '' });
@@ -106,14 +125,25 @@ describe('build print document', () => {
   });
 });
 
+describe('printed dates', () => {
+  it.each([
+    ['5/1/2026', '05/01/2026'],
+    ['15/12/2025', '15/12/2025'],
+    ['', '10/06/2026'],
+    ['2026-01-05', '2026-01-05'],
+  ])('the bill date %j prints as %s', (billDate, printed) => {
+    expect(printedBillDate(billDate, new Date(2026, 5, 10))).toBe(printed);
+  });
+});
+
 describe('due date', () => {
   const today = new Date(2026, 5, 10);
   it.each([
-    ['31/1/2026', '2/3/2026'],
-    ['5/1/2026', '4/2/2026'],
-    ['15/12/2025', '14/1/2026'],
-    ['1/2/2028', '2/3/2028'],
-    ['', '10/7/2026'],
+    ['31/1/2026', '02/03/2026'],
+    ['5/1/2026', '04/02/2026'],
+    ['16/12/2026', '15/01/2027'],
+    ['1/2/2028', '02/03/2028'],
+    ['', '10/07/2026'],
     ['2026-01-05', ''],
     ['31/2/2026', ''],
     ['5/13/2026', ''],

@@ -1,11 +1,12 @@
 // The print document: everything a print layout shows, built from a saved bill, the
 // organisation's settings and the print preferences. Layouts render this record and nothing
 // else. Nothing here is rounded; rounding happens only when a layout writes a number.
+import { placeOfSupply } from '../money/gstSplit';
 import { readNumber } from '../money/readNumber';
 import { amountInWords } from './amountInWords';
-import { dueDate, shortDate } from './printDates';
+import { dueDate, printedBillDate } from './printDates';
 import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';
-import { hsnTaxSummary, taxRateGroups, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
+import { taxSummary, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
 
 export interface PrintablePaymentMode {
   mode?: unknown;
@@ -64,6 +65,10 @@ export interface PrintDocument {
     isB2B: boolean;
     showTaxTable: boolean;
     showAmountInWords: boolean;
+    /** Where the goods are supplied: the buyer's state, or the store's for a buyer without a GSTIN. */
+    placeOfSupply: { stateCode: string; stateName: string };
+    /** Inter-state supplies print IGST; supplies within the seller's state CGST and SGST. */
+    interState: boolean;
   };
   seller: { name: string; address: string; phone: string; gstin: string; logoUrl: string };
   buyer: { name: string; phone: string; gstin: string; address: string; shipToAddress: string };
@@ -71,12 +76,17 @@ export interface PrintDocument {
   totals: {
     /** Line amounts after line discounts, before the extra discount is spread. */
     subtotal: number;
+    /** The extra discount as applied: never more than the lines it was taken from. */
     extraDisc: number;
     /** The part of the saved net that the printed lines do not explain. */
     missingAdjustment: number;
     totalDiscount: number;
     totalTaxable: number;
     totalTax: number;
+    /** The tax heads; those the place of supply does not charge are 0. */
+    totalCgst: number;
+    totalSgst: number;
+    totalIgst: number;
     totalQty: number;
     netTotal: number;
     receivedAmount: number;
@@ -115,6 +125,15 @@ export function documentTitle(isB2B: boolean, isReturnDoc: boolean): string {
   return isReturnDoc ? 'EXCHANGE / RETURN' : 'RETAIL INVOICE';
 }
 
+/**
+ * A discount beyond the item net sum leaves nothing to pay: only the item net sum of it was
+ * taken off, and a print states that rather than the typed figure and a reversal of the rest.
+ * A surcharge (a negative extra discount) stays as it is.
+ */
+function appliedExtraDiscount(extraDisc: number, itemNetSum: number): number {
+  return extraDisc > 0 ? Math.min(extraDisc, Math.max(itemNetSum, 0)) : extraDisc;
+}
+
 /** `today` stands in for a bill without a date, for both the date and the due date. */
 export function buildPrintDocument(
   bill: PrintableBill | null | undefined,
@@ -135,15 +154,17 @@ export function buildPrintDocument(
   // arithmetic, which also never lets the net fall below 0; the adjustment is the part of the
   // saved net that the printed lines leave unexplained.
   const subtotal = sum(lines, (line) => lineAmountBeforeSpread(line, bill).amount);
-  const extraDisc = readNumber(bill.totals?.extraDisc);
+  const extraDisc = appliedExtraDiscount(readNumber(bill.totals?.extraDisc), readNumber(bill.totals?.itemNetSum));
   const netTotal = readNumber(bill.totals?.net);
   const paymentModes = [...(bill.tender?.paymentModes ?? [])];
   const organizationText = (field: keyof OrganizationSettings) => textOf(organization?.[field]);
+  const supply = placeOfSupply(organization?.gstin, bill.customerGstin);
+  const tax = taxSummary(items, supply.interState);
 
   return {
     meta: {
       invoiceNumber: textOf(bill.invoiceNumber),
-      date: billDate || shortDate(today),
+      date: printedBillDate(billDate, today),
       dueDate: dueDate(billDate, today),
       copyLabel: textOr(preferences?.copyLabel, DEFAULT_COPY_LABEL),
       docTitle: documentTitle(isB2B, isReturnDoc),
@@ -152,6 +173,8 @@ export function buildPrintDocument(
       isB2B,
       showTaxTable: isB2B,
       showAmountInWords: preferences?.showAmountInWords !== false,
+      placeOfSupply: { stateCode: supply.stateCode, stateName: supply.stateName },
+      interState: supply.interState,
     },
     seller: {
       name: textOr(organization?.name, DEFAULT_SELLER_NAME),
@@ -173,8 +196,11 @@ export function buildPrintDocument(
       extraDisc,
       missingAdjustment: netTotal - (subtotal - extraDisc),
       totalDiscount: sum(items, (item) => item.discountAmt),
-      totalTaxable: sum(items, (item) => item.taxable),
-      totalTax: sum(items, (item) => item.taxAmt),
+      totalTaxable: tax.total.taxable,
+      totalTax: tax.total.totalTax,
+      totalCgst: tax.total.cgst,
+      totalSgst: tax.total.sgst,
+      totalIgst: tax.total.igst,
       totalQty: sum(items, (item) => Math.abs(item.qty)),
       netTotal,
       receivedAmount: readNumber(bill.tender?.cashTendered) + sum(paymentModes, (mode) => readNumber(mode.amount)),
@@ -182,8 +208,8 @@ export function buildPrintDocument(
       cashReturn: readNumber(bill.tender?.cashReturn),
       amountInWords: amountInWords(netTotal),
     },
-    taxGroups: taxRateGroups(items),
-    hsnTaxSummary: hsnTaxSummary(items),
+    taxGroups: tax.taxGroups,
+    hsnTaxSummary: tax.hsnTaxSummary,
     tender: {
       cashTendered: textOf(bill.tender?.cashTendered),
       paymentModes,

@@ -16,16 +16,18 @@ describe('normalise line', () => {
       { discountAmt: 50, discountPct: 10, amount: 450 }],
     ['gross 0', { rate: 0, qty: 3, discountValue: 5 }, rupees, { discountPct: 0, amount: -5 }],
     ['extra discount spread in proportion', { rate: 500, qty: 1, taxRate: 5 }, { ...rupees, totals: { itemNetSum: 1000, extraDisc: 100 } },
-      { amount: 450, taxAmt: 450 * 5 / 105 }],
+      { amount: 450, taxAmt: 21.43, taxable: 428.57 }],
     ['surcharge is not spread', { rate: 500, qty: 1 }, { ...rupees, totals: { itemNetSum: 1000, extraDisc: -100 } }, { amount: 500 }],
     ['extra discount beyond the item net sum leaves nothing', { rate: 500, qty: 1, taxRate: 18 }, { ...rupees, totals: { itemNetSum: 500, extraDisc: 800 } },
       { amount: 0, taxAmt: 0, taxable: 0 }],
     // A discount lowers a refund: rupees and percent alike.
     ['returned line, rupee discount', { rate: 590, qty: -2, discountValue: 100, taxRate: 18, unit: 'PCS' }, rupees,
-      { qty: -2, amount: -1080, taxAmt: -1080 * 18 / 118, discountAmt: 100, discountPct: 100 / 1180 * 100, isReturn: true, qtyLabel: '2 PCS' }],
+      { qty: -2, amount: -1080, taxAmt: -164.75, taxable: -915.25, discountAmt: 100, discountPct: 100 / 1180 * 100, isReturn: true, qtyLabel: '2 PCS' }],
     ['returned line, percent discount', { rate: 200, qty: -1, discountValue: 10 }, percent,
       { amount: -180, discountAmt: 20, discountPct: 10 }],
     ['fractional quantity', { rate: 80, qty: 0.25, unit: 'KG' }, rupees, { amount: 20, qtyLabel: '0.25 KG' }],
+    ['quantity to three decimals', { rate: 10, qty: 1.1 + 2.2, unit: 'KG' }, rupees, { qtyLabel: '3.3 KG' }],
+    ['tax to the paisa of the printed amount', { rate: 99, qty: 1, taxRate: 5 }, rupees, { amount: 99, taxAmt: 4.71, taxable: 94.29 }],
   ])('%s', (_case, fields, bill, expected) => {
     const item = normaliseLine(cartLine(fields), 0, bill, false);
     for (const [field, value] of Object.entries(expected)) {

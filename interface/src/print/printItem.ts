@@ -1,9 +1,11 @@
 // One bill line as every print layout shows it, whatever screen or module entered it. Prices
 // include GST, so each printed amount carries its own tax, taken out after the bill's extra
 // discount has been spread over the lines.
-import { lineDiscount, includedTax } from '../money/lineValues';
+import { toPaise } from '../money/decimalRounding';
+import { includedTaxPaise, rupeesOf } from '../money/gstSplit';
+import { lineDiscount } from '../money/lineValues';
 import { readNumber } from '../money/readNumber';
-import { plainNumberText } from './printNumbers';
+import { quantityText } from './printNumbers';
 
 /** The fields of a cart line that a print reads; a saved or restored line may lack any of them. */
 export interface PrintableLine {
@@ -42,8 +44,9 @@ export interface PrintItem {
   discountAmt: number;
   discountPct: number;
   taxRate: number;
-  /** GST contained in `amount`. */
+  /** GST contained in `amount`, to the paisa. */
   taxAmt: number;
+  /** `amount` to the paisa less `taxAmt`, so the printed parts add up to the printed amount. */
   taxable: number;
   /** After the line's own discount and its share of the extra discount. */
   amount: number;
@@ -112,7 +115,8 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
   const { gross, discount, amount: amountBeforeSpread } = lineAmountBeforeSpread(line, bill);
   const amount = amountBeforeSpread * extraDiscountFactor(bill);
   const taxRate = readNumber(line.taxRate);
-  const taxAmt = includedTax(amount, taxRate);
+  const amountPaise = toPaise(amount);
+  const taxPaise = includedTaxPaise(amountPaise, taxRate);
   const unit = firstText(line.unit, moduleData.unit).trim() || 'PCS';
   return {
     sno: index + 1,
@@ -121,13 +125,13 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
     hsn: firstText(line.hsn, moduleData.hsn, line.product?.hsn).trim(),
     qty,
     unit,
-    qtyLabel: `${plainNumberText(Math.abs(qty))} ${unit}`,
+    qtyLabel: `${quantityText(Math.abs(qty))} ${unit}`,
     rate: readNumber(line.rate),
     discountAmt: discount,
     discountPct: gross !== 0 ? Math.abs((discount / gross) * 100) : 0,
     taxRate,
-    taxAmt,
-    taxable: amount - taxAmt,
+    taxAmt: rupeesOf(taxPaise),
+    taxable: rupeesOf(amountPaise - taxPaise),
     amount,
     isReturn: qty < 0,
   };

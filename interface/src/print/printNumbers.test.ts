@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { moneyText, numberText, plainNumberText } from './printNumbers';
+import { moneyText, numberText, plainNumberText, quantityText } from './printNumbers';
 
 describe('number text', () => {
   it.each<[unknown, number | undefined, string]>([
@@ -52,5 +52,21 @@ describe('plain number text', () => {
     [undefined, '0'],
   ])('%s is %s', (value, text) => {
     expect(plainNumberText(value)).toBe(text);
+  });
+});
+
+describe('quantity text', () => {
+  it.each<[unknown, string]>([
+    [2, '2'],
+    [1.1 + 2.2, '3.3'],
+    [0.125, '0.125'],
+    [1.0005, '1.001'],
+    [9999.999, '9999.999'],
+    [2.5, '2.5'],
+    [-1.5, '-1.5'],
+    [0.0004, '0'],
+    [-0.0004, '0'],
+  ])('%s is %s', (value, text) => {
+    expect(quantityText(value)).toBe(text);
   });
 });

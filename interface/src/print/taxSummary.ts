@@ -1,45 +1,49 @@
-// The GST of a print, summed per rate and per HSN code. Prices include GST, and CGST and SGST
-// are each half of the tax; IGST is the whole of it.
+// The GST of a print, summed per rate and per HSN code and rate. The paise come from the
+// money module's split, so CGST and SGST (or IGST) add up to the tax printed beside them.
+import { gstBreakup, rupeesOf, type GstFigures, type GstRow } from '../money/gstSplit';
 import type { PrintItem } from './printItem';
 
-export interface TaxRateGroup {
-  rate: number;
-  taxable: number;
+export interface TaxHeadsInRupees {
+  /** Charged within the seller's state; 0 on an inter-state supply. */
   cgst: number;
   sgst: number;
+  /** Charged across a state border; 0 within the state. */
   igst: number;
   totalTax: number;
 }
 
+export interface TaxRateGroup extends TaxHeadsInRupees {
+  rate: number;
+  taxable: number;
+}
+
 export interface HsnSummaryRow {
   hsn: string;
+  taxRate: number;
   taxableValue: number;
-  /** The rate of the first item of this code; items of one code at other rates still add in. */
-  igstRate: number;
-  igstAmt: number;
   cgstRate: number;
   sgstRate: number;
+  igstRate: number;
   cgstAmt: number;
   sgstAmt: number;
+  igstAmt: number;
   totalTax: number;
 }
 
-/** One group per rate met, the rate 0 included, by ascending rate. */
-export function taxRateGroups(items: readonly PrintItem[]): TaxRateGroup[] {
-  const groups = new Map<number, TaxRateGroup>();
-  for (const item of items) {
-    let group = groups.get(item.taxRate);
-    if (!group) {
-      group = { rate: item.taxRate, taxable: 0, cgst: 0, sgst: 0, igst: 0, totalTax: 0 };
-      groups.set(item.taxRate, group);
-    }
-    group.taxable += item.taxable;
-    group.cgst += item.taxAmt / 2;
-    group.sgst += item.taxAmt / 2;
-    group.igst += item.taxAmt;
-    group.totalTax += item.taxAmt;
-  }
-  return [...groups.values()].sort((a, b) => a.rate - b.rate);
+export interface TaxSummary {
+  taxGroups: TaxRateGroup[];
+  hsnTaxSummary: HsnSummaryRow[];
+  total: TaxHeadsInRupees & { taxable: number };
+}
+
+function inRupees(figures: GstFigures): TaxHeadsInRupees & { taxable: number } {
+  return {
+    taxable: rupeesOf(figures.taxable),
+    cgst: rupeesOf(figures.cgst),
+    sgst: rupeesOf(figures.sgst),
+    igst: rupeesOf(figures.igst),
+    totalTax: rupeesOf(figures.tax),
+  };
 }
 
 /** Codes in canonical whole-number form that fit 32 bits sort numerically, ahead of the rest. */
@@ -48,27 +52,45 @@ function numericCode(hsn: string): number | null {
 }
 
 /**
- * One row per HSN code, an item without a code counting under "NA". Numeric codes come first
- * in ascending order, then every other code in the order it was first met.
+ * Numeric codes first in ascending order, then every other code in the order it was first
+ * met; the rows of one code by ascending rate.
  */
-export function hsnTaxSummary(items: readonly PrintItem[]): HsnSummaryRow[] {
-  const rows = new Map<string, HsnSummaryRow>();
-  for (const item of items) {
-    const hsn = item.hsn || 'NA';
-    let row = rows.get(hsn);
-    if (!row) {
-      const rate = item.taxRate;
-      row = { hsn, taxableValue: 0, igstRate: rate, igstAmt: 0, cgstRate: rate / 2, sgstRate: rate / 2, cgstAmt: 0, sgstAmt: 0, totalTax: 0 };
-      rows.set(hsn, row);
-    }
-    row.taxableValue += item.taxable;
-    row.igstAmt += item.taxAmt;
-    row.cgstAmt += item.taxAmt / 2;
-    row.sgstAmt += item.taxAmt / 2;
-    row.totalTax += item.taxAmt;
-  }
-  const all = [...rows.values()];
-  const numeric = all.filter((row) => numericCode(row.hsn) !== null);
-  numeric.sort((a, b) => Number(a.hsn) - Number(b.hsn));
-  return [...numeric, ...all.filter((row) => numericCode(row.hsn) === null)];
+function inSummaryOrder(rows: GstRow[]): GstRow[] {
+  const firstMet = new Map<string, number>();
+  rows.forEach((row, index) => firstMet.has(row.hsn) || firstMet.set(row.hsn, index));
+  const place = (row: GstRow) => {
+    const numeric = numericCode(row.hsn);
+    return numeric === null ? [1, firstMet.get(row.hsn)!] : [0, numeric];
+  };
+  return [...rows].sort((a, b) => {
+    const [pa, pb] = [place(a), place(b)];
+    return pa[0] - pb[0] || pa[1] - pb[1] || a.taxRate - b.taxRate;
+  });
+}
+
+/**
+ * Tax per rate (the rate 0 included, by ascending rate) and per HSN code and rate (an item
+ * without a code counting under "NA"), with the bill's totals.
+ */
+export function taxSummary(items: readonly PrintItem[], interState: boolean): TaxSummary {
+  const breakup = gstBreakup(items.map((item) => ({ amount: item.amount, taxRate: item.taxRate, hsn: item.hsn || 'NA' })), interState);
+  const taxGroups = breakup.byRate
+    .map((row) => ({ rate: row.taxRate, ...inRupees(row) }))
+    .sort((a, b) => a.rate - b.rate);
+  const hsnTaxSummary = inSummaryOrder(breakup.byHsnAndRate).map((row) => {
+    const { taxable, cgst, sgst, igst, totalTax } = inRupees(row);
+    return {
+      hsn: row.hsn,
+      taxRate: row.taxRate,
+      taxableValue: taxable,
+      cgstRate: row.taxRate / 2,
+      sgstRate: row.taxRate / 2,
+      igstRate: row.taxRate,
+      cgstAmt: cgst,
+      sgstAmt: sgst,
+      igstAmt: igst,
+      totalTax,
+    };
+  });
+  return { taxGroups, hsnTaxSummary, total: inRupees(breakup.total) };
 }

@@ -113,12 +113,21 @@ export function usePrintSettings(open: boolean, sources: PrintSettingsSources) {
     update({ saving: true });
     try {
       const reply = await sourcesRef.current.client().put<ServiceReply | null>(endpoints.organizationSettings, { printPreferences: preferences });
-      if (reply.data?.success === true) update({ preferences, saveAsDefault: false });
+      if (reply.data?.success === true) {
+        const organization = settings.organization && { ...settings.organization, printPreferences: preferences };
+        update({ preferences, saveAsDefault: false, ...(organization ? { organization } : {}) });
+        // The cache serves the next opening offline; it must not bring back the old default.
+        if (organization) {
+          await sourcesRef.current.saveOrganizationSettingsCache(organization).catch((failure: unknown) => {
+            console.warn('Failed to cache org settings for print', failureMessage(failure));
+          });
+        }
+      }
     } catch (failure) {
       console.warn('Failed to save print preferences', failureMessage(failure));
     }
     update({ saving: false });
-  }, [settings.preferences, settings.templateId, settings.paper]);
+  }, [settings.organization, settings.preferences, settings.templateId, settings.paper]);
 
   return { ...settings, chooseTemplate, choosePaper, setSaveAsDefault, saveDefault };
 }
