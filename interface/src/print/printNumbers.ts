@@ -1,6 +1,7 @@
 // Number formats of printed documents. They round the number as it reads in decimal (1.005
 // prints 1.01), unlike the screens' amount text, which rounds the binary value the double holds,
 // and they group digits the Indian way (12,34,567.89).
+import { groupIndian } from '../money/amountText';
 import { readNumber } from '../money/readNumber';
 
 /** A missing, unreadable or infinite value prints as 0. */
@@ -34,11 +35,6 @@ export function roundedDecimal(magnitude: number, decimals: number): { whole: st
   return { whole: digits.slice(0, digits.length - decimals), fraction: digits.slice(digits.length - decimals) };
 }
 
-/** The last three digits together, then every two before them. */
-function groupIndian(whole: string): string {
-  if (whole.length <= 3) return whole;
-  return `${whole.slice(0, -3).replace(/\B(?=(\d{2})+$)/g, ',')},${whole.slice(-3)}`;
-}
 
 /** Exactly `decimals` places, half away from zero, Indian grouping (1,00,00,000.00). */
 export function numberText(value: unknown, decimals = 2): string {
