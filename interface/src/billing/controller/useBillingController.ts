@@ -296,6 +296,7 @@ export function useBillingController(
     addPaymentMode,
     removePaymentMode,
     updatePaymentMode,
+    startNewBill,
     handleLoadDraft,
     handleDraftDeleted,
     handleSaveSale,
