@@ -61,6 +61,7 @@ MainWindow::MainWindow(const HostConfig &config, const QString &dataDirectory, Q
     m_profile = new QWebEngineProfile(QStringLiteral("tavorin"), this);
     m_profile->setPersistentStoragePath(QDir(dataDirectory).filePath(QStringLiteral("webview")));
     m_profile->setCachePath(QDir(dataDirectory).filePath(QStringLiteral("webview-cache")));
+    m_profile->setHttpAcceptLanguage(QStringLiteral("en-IN,en"));
     m_profile->installUrlSchemeHandler(InterfaceSchemeHandler::scheme, new InterfaceSchemeHandler(m_profile));
 
     QWebEngineScript bootstrap;

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QLocale>
 #include <QStandardPaths>
 
 int main(int argc, char *argv[])
@@ -18,6 +19,9 @@ int main(int argc, char *argv[])
     QGuiApplication::setApplicationDisplayName(QString::fromLatin1(HostConfig::productName));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(HostConfig::applicationId));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/tavorin.png")));
+    // An Indian counter: the web view starts in the en-IN locale (dates dd/mm/yyyy), whatever the
+    // desktop's own language. It must be set before the web engine starts.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
 
     const HostConfig config = HostConfig::fromBuildAndEnvironment();
     if (!config.apiBaseUrl.isValid() || config.apiBaseUrl.isRelative())

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { amountText } from './amountText';
+import { amountText, groupedAmountText } from './amountText';
 
 describe('plain amount text', () => {
   it.each([
@@ -23,5 +23,21 @@ describe('plain amount text', () => {
     [-2e22, '-20000000000000000000000.00'],
   ])('%s gives %s', (value, text) => {
     expect(amountText(value)).toBe(text);
+  });
+});
+
+describe('grouped amount text of the screens', () => {
+  it.each([
+    [155700, '1,55,700.00'],
+    [999.995, '1,000.00'],
+    [100, '100.00'],
+    [1000, '1,000.00'],
+    [12345678.9, '1,23,45,678.90'],
+    [-12500.5, '-12,500.50'],
+    [-999, '-999.00'],
+    [-0.001, '0.00'],
+    [1.005, '1.00'],
+  ])('%s gives %s', (value, text) => {
+    expect(groupedAmountText(value)).toBe(text);
   });
 });

@@ -9,3 +9,16 @@ export function amountText(value: number): string {
   const text = Math.abs(value) < 1e21 || !Number.isFinite(value) ? value.toFixed(2) : `${BigInt(value)}.00`;
   return text === '-0.00' ? '0.00' : text;
 }
+
+/** The last three digits of a whole number together, then every two before them (12,34,567). */
+export function groupIndian(whole: string): string {
+  if (whole.length <= 3) return whole;
+  return `${whole.slice(0, -3).replace(/\B(?=(\d{2})+$)/g, ',')},${whole.slice(-3)}`;
+}
+
+/** The amount text of the screens with Indian grouping: 1,55,700.00, -12,500.50. */
+export function groupedAmountText(value: number): string {
+  const text = amountText(value);
+  const match = /^(-?)(\d+)(\.\d+)$/.exec(text);
+  return match ? `${match[1]}${groupIndian(match[2])}${match[3]}` : text;
+}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { leadingNumber, readNumber } from './readNumber';
+import { isNumberInProgress, leadingNumber, namesNumber, readNumber } from './readNumber';
 
 describe('reading numbers', () => {
   it.each([
@@ -32,5 +32,25 @@ describe('reading numbers', () => {
     ['1e999', 0],
   ])('a grid cell typed %j stores %s', (text, number) => {
     expect(leadingNumber(text)).toBe(number);
+  });
+});
+
+describe('a number cell while the cashier types', () => {
+  it.each([
+    ['', true, false],
+    ['-', true, false],
+    ['.', true, false],
+    ['-1', true, true],
+    ['2.', true, true],
+    ['-.5', true, true],
+    ['12.50', true, true],
+    ['1-', false, false],
+    ['1.2.3', false, false],
+    ['7kg', false, false],
+    ['1e3', false, false],
+    ['--1', false, false],
+  ])('%j may stand in the cell: %s, names a number: %s', (text, allowed, complete) => {
+    expect(isNumberInProgress(text)).toBe(allowed);
+    expect(namesNumber(text)).toBe(complete);
   });
 });

@@ -15,3 +15,13 @@ export function leadingNumber(text: string): number {
   // parseFloat also reads "Infinity" and overflows "1e999"; neither is an amount.
   return Number.isFinite(number) ? number : 0;
 }
+
+/** Text a number cell takes while the cashier types: digits, one point, a leading minus ("", "-" and "2." too). */
+export function isNumberInProgress(text: string): boolean {
+  return /^-?\d*\.?\d*$/.test(text);
+}
+
+/** Whether typed text already names a number, not only its start ("", "-", "." and "-." do not). */
+export function namesNumber(text: string): boolean {
+  return isNumberInProgress(text) && /\d/.test(text);
+}

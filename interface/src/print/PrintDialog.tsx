@@ -15,6 +15,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
+import { actionFor } from '../billing/keys/keyMap';
 import { billingContext } from '../session/billingContext';
 import { platform } from '../platform';
 import { apiClient } from '../session/serviceClient';
@@ -77,7 +78,12 @@ export function PrintDialog({
   if (!printData) return null;
 
   return (
-    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}>
+    <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
+      onKeyDown={(event) => {
+        if (actionFor(event) !== 'printFromDialog' || loading || !document) return;
+        event.preventDefault();
+        print();
+      }}>
       <PrintPresentation paper={paper} />
       <DialogTitle component="div" className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, flexGrow: 1 }}>

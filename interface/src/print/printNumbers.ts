@@ -1,6 +1,7 @@
 // Number formats of printed documents. They round the number as it reads in decimal (1.005
 // prints 1.01), unlike the screens' amount text, which rounds the binary value the double holds,
 // and they group digits the Indian way (12,34,567.89).
+import { groupIndian } from '../money/amountText';
 import { roundedDecimal, shortestDecimal } from '../money/decimalRounding';
 import { readNumber } from '../money/readNumber';
 
@@ -10,11 +11,6 @@ function printableNumber(value: unknown): number {
   return Number.isFinite(number) ? number : 0;
 }
 
-/** The last three digits together, then every two before them. */
-function groupIndian(whole: string): string {
-  if (whole.length <= 3) return whole;
-  return `${whole.slice(0, -3).replace(/\B(?=(\d{2})+$)/g, ',')},${whole.slice(-3)}`;
-}
 
 /** Exactly `decimals` places, half away from zero, Indian grouping (1,00,00,000.00). */
 export function numberText(value: unknown, decimals = 2): string {

@@ -354,6 +354,7 @@ export function useBillingController(
     addPaymentMode,
     removePaymentMode,
     updatePaymentMode,
+    startNewBill,
     handleLoadDraft,
     handleDraftDeleted,
     handleSaveSale,

@@ -16,6 +16,8 @@ import { platform } from '../../platform';
 import { sessionDrafts, type ResolvedDraft } from '../../cache/localDrafts';
 import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
+import { withKeyHint } from '../keys/keyMap';
+import { keyTarget } from '../keys/keyTargets';
 import type { TerminalServices } from '../../session/terminalServices';
 import {
   DEFAULT_SALES_BASE, deleteDraftEntry, draftDetails, draftTitle, draftToLoad, loadDraftEntries, withoutDraft, type DraftEntry, type LocalDraftAccess,
@@ -102,8 +104,10 @@ export function DraftsDialog(props: DraftsDialogProps) {
           startIcon={<AssignmentOutlined />}
           endIcon={<KeyboardArrowDown />}
           onClick={(event) => setAnchor(event.currentTarget)}
+          aria-label="Drafts"
+          {...keyTarget('drafts')}
         >
-          Drafts
+          {withKeyHint('Drafts', 'draftsList')}
         </Button>
       </Badge>
       <Menu

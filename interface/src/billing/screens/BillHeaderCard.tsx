@@ -4,6 +4,7 @@ import Card from '@mui/material/Card';
 import TextField from '@mui/material/TextField';
 import type { CustomerRecord } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
+import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 
 export type BillHeaderCardProps = Pick<BillingController,
   'customerNameInput' | 'setCustomerNameInput' | 'customerOptions' | 'isCustomerSearching' | 'handleCustomerSelect' | 'mobileNo'
@@ -24,16 +25,25 @@ export function BillHeaderCard(props: BillHeaderCardProps) {
         options={props.customerOptions}
         // The controller's search already chose these; filtering again would hide phone matches.
         filterOptions={(options) => options}
+        // The first match is lit, so Enter picks it; Tab keeps a new name as typed.
+        autoHighlight
         getOptionLabel={customerLabel}
         loading={props.isCustomerSearching}
         inputValue={props.customerNameInput}
         onInputChange={(_event, text, reason) => {
           if (reason === 'input' || reason === 'clear') props.setCustomerNameInput(text);
         }}
-        onChange={(_event, choice) => props.handleCustomerSelect(choice ?? null)}
-        renderInput={(params) => <TextField {...params} size="small" label="Customer Name" placeholder="Search Name or Phone..." />}
+        onChange={(_event, choice) => {
+          props.handleCustomerSelect(choice ?? null);
+          if (choice && typeof choice !== 'string') focusKeyTarget('barcode');
+        }}
+        renderInput={(params) => (
+          <TextField {...params} size="small" label="Customer Name" placeholder="Search Name or Phone..."
+            slotProps={{ ...params.slotProps, htmlInput: { ...params.slotProps.htmlInput, ...keyTarget('customerName') } }} />
+        )}
       />
-      <TextField size="small" label="Mobile No" value={props.mobileNo} onChange={props.handleMobileNoChange} />
+      <TextField size="small" label="Mobile No" value={props.mobileNo} onChange={props.handleMobileNoChange}
+        slotProps={{ htmlInput: keyTarget('mobileNumber') }} />
       <TextField size="small" label="Bill No" value={props.invoiceNumber} onChange={(event) => props.setInvoiceNumber(event.target.value)} />
       <TextField size="small" type="date" label="Date" value={props.billingDate} slotProps={{ inputLabel: { shrink: true } }}
         onChange={(event) => props.setBillingDate(event.target.value)} />

@@ -14,6 +14,7 @@ import type { CartLine } from '../../money/cartLine';
 import { DraftsDialog } from '../drafts/DraftsDialog';
 import type { SavedBill } from '../drafts/savedBillLoading';
 import type { BillingController } from '../controller/useBillingController';
+import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 
 export type BillSearchBarProps = Pick<BillingController,
   'itemSearchInput' | 'setItemSearchInput' | 'productOptions' | 'isSearching' | 'addToCart' | 'barcode' | 'setBarcode'
@@ -41,6 +42,8 @@ export function BillSearchBar(props: BillSearchBarProps) {
         getOptionLabel={suggestionText}
         // The field only finds items; a chosen one goes straight onto the bill.
         value={null}
+        // The first suggestion is lit, so Enter picks it; the arrows move.
+        autoHighlight
         inputValue={props.itemSearchInput}
         onInputChange={(_event, text, reason) => {
           if (reason === 'input' || reason === 'clear') props.setItemSearchInput(text);
@@ -49,15 +52,20 @@ export function BillSearchBar(props: BillSearchBarProps) {
           if (!line) return;
           props.addToCart(line);
           props.setItemSearchInput('');
+          focusKeyTarget('barcode');
         }}
         noOptionsText={props.isSearching ? 'Searching...' : 'Start typing to search...'}
         renderOption={props.renderSuggestion
           ? (attributes, line) => props.renderSuggestion!(attributes as HTMLAttributes<HTMLLIElement> & { key: string }, line)
           : undefined}
-        renderInput={(params) => <TextField {...params} size="small" placeholder="Search by item name..." />}
+        renderInput={(params) => (
+          <TextField {...params} size="small" placeholder="Search by item name..."
+            slotProps={{ ...params.slotProps, htmlInput: { ...params.slotProps.htmlInput, ...keyTarget('itemSearch') } }} />
+        )}
       />
       {props.isSearching && <CircularProgress size={24} />}
-      <TextField size="small" label="#BarCode" sx={{ width: 200 }} value={props.barcode}
+      <TextField size="small" label="#BarCode" sx={{ width: 200 }} value={props.barcode} autoFocus
+        slotProps={{ htmlInput: keyTarget('barcode') }}
         onChange={(event) => props.setBarcode(event.target.value)}
         onKeyDown={(event) => void props.handleBarcodeScan(event)} />
       <DraftsDialog

@@ -37,19 +37,19 @@ describe('the bill summary panel fed by a billing controller', { timeout: 60000 
       cartLine({ id: 'a', variantId: 'a', mrp: 1299, rate: 999, qty: 2, taxRate: 5 }),
       cartLine({ id: 'b', variantId: 'b', mrp: 500, rate: 500, discountValue: 50 }),
     ]));
-    expect(valueOf('TOTAL MRP')).toBe('₹ 3098.00');
-    expect(valueOf('GROSS VALUE')).toBe('₹ 2498.00');
+    expect(valueOf('TOTAL MRP')).toBe('₹ 3,098.00');
+    expect(valueOf('GROSS VALUE')).toBe('₹ 2,498.00');
     expect(valueOf('TOTAL DISCOUNT')).toBe('- ₹ 50.00');
     expect(valueOf('INCLUDED GST')).toBe(`₹ ${((1998 * 5) / 105).toFixed(2)}`);
-    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2448.00');
+    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2,448.00');
 
     fireEvent.change(field('Extra Discount'), { target: { value: '10' } });
     choose('Extra discount type', '%');
     expect(valueOf('TOTAL DISCOUNT')).toBe(`- ₹ ${(50 + 244.8).toFixed(2)}`);
-    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2203.20');
+    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2,203.20');
 
     fireEvent.change(field('Extra Discount'), { target: { value: '' } });
-    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2448.00');
+    expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2,448.00');
   });
 
   it('keeps the GSTIN in upper case, at most 15 characters, and empties it on going back to retail', async () => {

@@ -15,7 +15,9 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PersonOutlined from '@mui/icons-material/PersonOutlined';
 import StorefrontOutlined from '@mui/icons-material/StorefrontOutlined';
-import { amountText } from '../../money/amountText';
+import { groupedAmountText as amountText } from '../../money/amountText';
+import { withKeyHint } from '../keys/keyMap';
+import { keyTarget } from '../keys/keyTargets';
 import { totalDiscount } from '../../money/billTotals';
 import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
 import type { InvoiceType } from '../save/salePayload';
@@ -53,19 +55,19 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
         <Stack spacing={1.5}>
           <Button fullWidth size="large" variant="contained" color="primary" sx={{ fontWeight: 'bold' }} disabled={saving}
             startIcon={saveLoading === 'final' ? <CircularProgress size={18} color="inherit" /> : undefined}
-            onClick={() => void props.handleSaveSale('final')}>
-            {saveLoading === 'final' ? 'SAVING...' : 'SAVE & PRINT'}
+            onClick={() => void props.handleSaveSale('final')} aria-label={saveLoading === 'final' ? 'SAVING...' : 'SAVE & PRINT'}>
+            {saveLoading === 'final' ? 'SAVING...' : withKeyHint('SAVE & PRINT', 'saveAndPrint')}
           </Button>
           {!props.editInvoiceId && (
             <Button fullWidth variant="outlined" disabled={saving}
               startIcon={saveLoading === 'draft' ? <CircularProgress size={18} color="inherit" /> : undefined}
-              onClick={() => void props.handleSaveSale('draft')}>
-              {saveLoading === 'draft' ? 'SAVING DRAFT...' : 'SAVE AS DRAFT'}
+              onClick={() => void props.handleSaveSale('draft')} aria-label={saveLoading === 'draft' ? 'SAVING DRAFT...' : 'SAVE AS DRAFT'}>
+              {saveLoading === 'draft' ? 'SAVING DRAFT...' : withKeyHint('SAVE AS DRAFT', 'saveDraft')}
             </Button>
           )}
           <Divider />
           <Box sx={{ bgcolor: 'background.default', borderRadius: 1.5, p: 1.5 }}>
-            <Typography variant="caption" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>INVOICE TYPE</Typography>
+            <Typography variant="caption" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>{withKeyHint('INVOICE TYPE', 'invoiceType')}</Typography>
             <Select fullWidth size="small" value={invoiceType || 'B2C'} inputProps={{ 'aria-label': 'Invoice type' }}
               onChange={(event) => chooseInvoiceType(event.target.value as InvoiceType)}>
               <MenuItem value="B2C"><PersonOutlined fontSize="small" /> Retail Invoice (B2C)</MenuItem>
@@ -73,7 +75,7 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
             </Select>
             <Collapse in={invoiceType === 'B2B'} unmountOnExit>
               <TextField fullWidth size="small" sx={{ mt: 1.5 }} label="Customer GSTIN (15 Digits)" value={props.customerGstin}
-                slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH } }}
+                slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH, ...keyTarget('gstin') } }}
                 onChange={(event) => props.setCustomerGstin(event.target.value.toUpperCase().slice(0, GSTIN_LENGTH))} />
             </Collapse>
           </Box>
@@ -107,17 +109,18 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
         <Stack spacing={1.5}>
           <Box sx={{ display: 'flex', justifyContent: 'space-between', alignItems: 'center' }}>
             <Typography sx={{ fontWeight: 'bold', color: 'primary.dark' }}>Tender</Typography>
-            <Button size="small" variant="contained" color="secondary" sx={{ textTransform: 'none' }} onClick={props.addPaymentMode}>
-              + Payment Mode
+            <Button size="small" variant="contained" color="secondary" sx={{ textTransform: 'none' }} onClick={props.addPaymentMode} aria-label="+ Payment Mode">
+              {withKeyHint('+ Payment Mode', 'addPaymentMode')}
             </Button>
           </Box>
           <Divider sx={{ borderStyle: 'dashed' }} />
           <Box sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
             <TextField size="small" label="Cash" value="Cash" slotProps={{ htmlInput: { readOnly: true } }} />
             <TextField size="small" type="number" label="Amount" value={props.cashTendered}
+              slotProps={{ htmlInput: keyTarget('cashAmount') }}
               onChange={(event) => props.setCashTendered(event.target.value)} />
           </Box>
-          {paymentModes.map((entry) => (
+          {paymentModes.map((entry, index) => (
             <Box key={entry.id} sx={{ display: 'grid', gridTemplateColumns: '1fr 1fr', gap: 1 }}>
               <Box>
                 <TextField select fullWidth size="small" label="Payment Mode" value={entry.mode}
@@ -127,6 +130,7 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
                 <Button size="small" color="error" onClick={() => props.removePaymentMode(entry.id)}>Remove</Button>
               </Box>
               <TextField size="small" type="number" label="Amount" value={entry.amount}
+                slotProps={{ htmlInput: keyTarget(`paymentAmount-${index}`) }}
                 onChange={(event) => props.updatePaymentMode(entry.id, 'amount', event.target.value)} />
             </Box>
           ))}

@@ -13,6 +13,8 @@ import { CartGrid, type CartGridProps } from './CartGrid';
 import { QuickAddDialog } from '../quickAdd/QuickAddDialog';
 import type { ColumnDefinition } from '../quickAdd/quickAddColumns';
 import type { BillingController } from '../controller/useBillingController';
+import { KeyLegendDialog } from '../keys/KeyLegendDialog';
+import { useBillingKeys } from '../keys/useBillingKeys';
 
 const TOAST_MS = 3000;
 
@@ -28,6 +30,7 @@ export interface BillingScreenLayoutProps {
 
 export function BillingScreenLayout({ testId, controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
   const c = controller;
+  const keys = useBillingKeys(c);
   return (
     <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
       <Box sx={{
@@ -37,7 +40,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2, minWidth: 0 }}>
           <BillHeaderCard {...c} />
           <BillSearchBar {...c} {...search} services={services} />
-          <CartGrid {...c} {...grid} />
+          <CartGrid {...c} {...grid} selectedLineId={keys.selectedLineId} onSelectLine={keys.selectLine} />
         </Box>
         <Box>
           <BillSummaryPanel {...c} />
@@ -54,6 +57,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         columnConfig={quickAddColumns}
         services={services}
       />
+      <KeyLegendDialog open={keys.legendOpen} onClose={keys.closeLegend} />
       <PrintDialog open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
       <Snackbar open={c.toast.open} autoHideDuration={TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>

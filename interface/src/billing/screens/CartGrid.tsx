@@ -3,7 +3,6 @@
 import Card from '@mui/material/Card';
 import CircularProgress from '@mui/material/CircularProgress';
 import IconButton from '@mui/material/IconButton';
-import InputBase from '@mui/material/InputBase';
 import MenuItem from '@mui/material/MenuItem';
 import Select from '@mui/material/Select';
 import Table from '@mui/material/Table';
@@ -13,11 +12,13 @@ import TableContainer from '@mui/material/TableContainer';
 import TableHead from '@mui/material/TableHead';
 import TableRow from '@mui/material/TableRow';
 import DeleteOutlined from '@mui/icons-material/DeleteOutlined';
-import { amountText } from '../../money/amountText';
+import { groupedAmountText as amountText } from '../../money/amountText';
 import type { EditableLineField } from '../controller/cartEdits';
 import type { CartLine, DiscountMode } from '../../money/cartLine';
 import { lineValues } from '../../money/lineValues';
 import type { BillingController } from '../controller/useBillingController';
+import { keyTarget } from '../keys/keyTargets';
+import { NumberCell } from './NumberCell';
 
 export interface CartGridColumn {
   id: string;
@@ -37,6 +38,9 @@ export type CartGridProps = Pick<BillingController, 'cart' | 'setCart' | 'update
   loading?: boolean;
   /** The text of a column that is neither an input nor an amount. */
   fieldText: (line: CartLine, id: string) => string;
+  /** The line the keys act on. */
+  selectedLineId?: string | null;
+  onSelectLine?: (lineId: string) => void;
 };
 
 const SLATE = '#1e293b';
@@ -102,16 +106,17 @@ export function CartGrid(props: CartGridProps) {
                 <TableCell colSpan={columns.length + 2} align="center"><CircularProgress size={24} /></TableCell>
               </TableRow>
             ) : cart.map((line, index) => (
-              <TableRow key={line.id} hover>
+              <TableRow key={line.id} hover selected={line.id === props.selectedLineId} aria-selected={line.id === props.selectedLineId}
+                onClick={() => props.onSelectLine?.(line.id)}>
                 <TableCell align="center" sx={cellSx}>{index + 1}</TableCell>
                 {columns.map((column) => {
                   const field = INPUT_FIELDS[column.id];
                   return (
                     <TableCell key={column.id} align={column.align} sx={{ ...cellSx, fontWeight: column.id === 'netTotal' ? 'bold' : undefined }}>
                       {field ? (
-                        <InputBase type="number" sx={inputSx} value={inputValue(line, field)}
-                          inputProps={{ 'aria-label': `${column.header} of line ${index + 1}` }}
-                          onChange={(event) => props.updateRow(line.id, field, event.target.value)} />
+                        <NumberCell sx={inputSx} value={inputValue(line, field)} label={`${column.header} of line ${index + 1}`}
+                          htmlProps={field === 'qty' ? keyTarget(`quantity-${line.id}`) : undefined}
+                          onCommit={(typed) => props.updateRow(line.id, field, typed)} />
                       ) : cellText(line, column.id)}
                     </TableCell>
                   );

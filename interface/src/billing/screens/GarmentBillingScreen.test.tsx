@@ -1,6 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import { groupedAmountText } from '../../money/amountText';
 import { AppTheme } from '../../shell/AppTheme';
 import { findProducts } from '../controller/billingSearches';
 import type { CartLine } from '../../money/cartLine';
@@ -42,12 +43,12 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
 
     await waitFor(() => expect(screen.getAllByRole('row')).toHaveLength(2));
     expect((screen.getByPlaceholderText('Search by item name...') as HTMLInputElement).value).toBe('');
-    expect(net()).toBe(`NET: ₹ ${line.rate.toFixed(2)}`);
-    expect(screen.getByText('TOTAL MRP').nextSibling?.textContent).toBe(`₹ ${line.mrp.toFixed(2)}`);
+    expect(net()).toBe(`NET: ₹ ${groupedAmountText(line.rate)}`);
+    expect(screen.getByText('TOTAL MRP').nextSibling?.textContent).toBe(`₹ ${groupedAmountText(line.mrp)}`);
 
     // A changed quantity doubles the line and the net.
     fireEvent.change(screen.getByLabelText('QTY of line 1'), { target: { value: '2' } });
-    expect(net()).toBe(`NET: ₹ ${(2 * line.rate).toFixed(2)}`);
+    expect(net()).toBe(`NET: ₹ ${groupedAmountText(2 * line.rate)}`);
     fireEvent.click(screen.getByLabelText('Remove line 1'));
     expect(net()).toBe('NET: ₹ 0.00');
   });
@@ -63,7 +64,7 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
     }
     expect(screen.getAllByRole('row')).toHaveLength(2);
     expect((screen.getByLabelText('QTY of line 1') as HTMLInputElement).value).toBe('2');
-    expect(net()).toBe(`NET: ₹ ${(2 * line.rate).toFixed(2)}`);
+    expect(net()).toBe(`NET: ₹ ${groupedAmountText(2 * line.rate)}`);
 
     const shown = (screen.getByLabelText('Bill No') as HTMLInputElement).value;
     fireEvent.click(screen.getByRole('button', { name: 'SAVE & PRINT' }));

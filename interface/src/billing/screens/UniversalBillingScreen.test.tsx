@@ -8,6 +8,7 @@ import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import type { TerminalServices } from '../../session/terminalServices';
 import { freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../../session/testing/serviceSession';
+import { groupedAmountText } from '../../money/amountText';
 import { AppTheme } from '../../shell/AppTheme';
 import { loadModuleSetup, saveModuleSetup } from '../../sync/referenceCaches';
 import { probeReachability } from '../../sync/reachability';
@@ -65,7 +66,7 @@ describe('the universal billing screen of a pharmacy', { timeout: 60000 }, () =>
     const cells = within(screen.getAllByRole('row')[1]).getAllByRole('cell').map((cell) => cell.textContent);
     expect(cells[3]).toBe(String(line.moduleData.batchNo ?? '-'));
     expect(cells[9]).toBe(line.rate.toFixed(2));
-    expect(screen.getByText(/^NET: ₹/).textContent).toBe(`NET: ₹ ${line.rate.toFixed(2)}`);
+    expect(screen.getByText(/^NET: ₹/).textContent).toBe(`NET: ₹ ${groupedAmountText(line.rate)}`);
     expect((screen.getByLabelText('GST % of line 1') as HTMLInputElement).value).toBe(String(line.taxRate));
   });
 

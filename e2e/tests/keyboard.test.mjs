@@ -1,0 +1,165 @@
+// A whole bill with the keyboard only, in the real window against the local billing service:
+// no mouse event reaches the billing screen. Scans, a search by name, a raised and a returned
+// quantity, a tax invoice, the tender, save & print, print and back to a new bill; then a
+// draft saved, reopened from the drafts list and finished.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
+import { signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
+import { demoPassword, startService } from '../lib/service.mjs';
+import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+const GSTIN = '27AAPFU0939F1ZV';
+const WAIT = { timeout: 20000 };
+
+/** Waits until focus rests on the field the keys call by this name. */
+const focusIn = (page, target) => page.waitForFunction((t) => document.activeElement?.getAttribute('data-key-target') === t, WAIT, target);
+/** Waits for the number of lines on the bill. */
+const lineCount = (page, n) => page.waitForFunction((c) => document.querySelectorAll('[data-key-target^="quantity-"]').length === c, WAIT, n);
+const billNumber = (page) => page.evaluate(() => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value);
+const quantities = (page) => page.evaluate(() => [...document.querySelectorAll('[data-key-target^="quantity-"]')].map((e) => e.value));
+const shown = (page, text) => page.waitForFunction((t) => document.body.innerText.includes(t), WAIT, text);
+
+async function press(page, key, ...modifiers) {
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of modifiers.reverse()) await page.keyboard.up(modifier);
+}
+
+async function scan(page, barcode, lines) {
+  await focusIn(page, 'barcode');
+  await page.keyboard.type(barcode);
+  await page.keyboard.press('Enter');
+  await lineCount(page, lines);
+}
+
+/** The stored lines of the sale under this number: name and quantity, in bill order. */
+const storedLines = (service, number) => sqlite(service.databaseFile,
+  `SELECT i.variant_id AS variantId, i.qty AS qty FROM sale_items i JOIN sales s ON s.id = i.sale_id WHERE s.invoice_number = '${number}' AND s.status = 'final' ORDER BY i.line_no`);
+
+describe('billing with the keyboard only', () => {
+  let display;
+  let service;
+  let home;
+  let terminal;
+  let items;
+
+  before(async () => {
+    display = await startDisplay();
+    service = await startService();
+    home = makeHome();
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    const { page } = terminal;
+    await waitForScreen(page, 'Tavorin', '/login');
+    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
+    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
+    await waitForScreen(page, 'Tavorin', '/billing');
+    // From here on the mouse stays still: every press of it is counted.
+    await page.evaluate(() => {
+      window.mousePresses = 0;
+      // Only the hardware's events count: the drafts key opens its list through the button's own click.
+      for (const type of ['mousedown', 'click', 'pointerdown']) {
+        window.addEventListener(type, (event) => { if (event.isTrusted) window.mousePresses += 1; }, true);
+      }
+      // The printer stands in: the print key's call is counted.
+      window.printed = 0;
+      window.print = () => { window.printed += 1; };
+    });
+    const offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
+    // Four garments with stock, each of its own name, so a search by name finds the one meant.
+    items = sqlite(offlineFile, `SELECT barcode, name, variant_id AS variantId FROM products
+      WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 GROUP BY name ORDER BY barcode LIMIT 4`);
+    assert.equal(items.length, 4, 'the garment catalogue was downloaded');
+  });
+  after(async () => {
+    await terminal?.stop();
+    await service?.stop();
+    await display?.stop();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  it('bills a tax invoice with scans, a search, a raised and a returned line, and prints it', async () => {
+    const { page } = terminal;
+    await focusIn(page, 'barcode');
+    for (const [index, item] of items.slice(0, 3).entries()) await scan(page, item.barcode, index + 1);
+
+    await press(page, 'F3');
+    await focusIn(page, 'itemSearch');
+    await page.keyboard.type(items[3].name);
+    await page.waitForFunction((n) => [...document.querySelectorAll('[role="option"]')].some((o) => o.textContent.includes(n)), WAIT, items[3].name);
+    await page.keyboard.press('Enter');
+    await lineCount(page, 4);
+    await focusIn(page, 'barcode');
+
+    // The fourth line is selected; the first goes to 2, the second becomes a return of one.
+    for (let step = 0; step < 3; step += 1) await press(page, 'ArrowUp', 'Control');
+    await press(page, 'ArrowUp', 'Alt');
+    await press(page, 'ArrowDown', 'Control');
+    await press(page, 'q', 'Control');
+    await page.keyboard.type('-1');
+    await page.keyboard.press('Enter');
+    await focusIn(page, 'barcode');
+    assert.deepEqual(await quantities(page), ['2', '-1', '1', '1']);
+
+    await press(page, 'F9');
+    await focusIn(page, 'gstin');
+    await page.keyboard.type(GSTIN);
+    await press(page, 'F7');
+    await focusIn(page, 'cashAmount');
+    await page.keyboard.type('100000');
+
+    const number = await billNumber(page);
+    const net = await page.evaluate(() => document.body.innerText.match(/NET: ₹ ([\d,.]+)/)[1]);
+    await press(page, 'F10');
+    await page.waitForSelector('[role="dialog"]', WAIT);
+    await shown(page, number);
+    await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
+    await press(page, 'Enter', 'Control');
+    assert.equal(await page.evaluate(() => window.printed), 1);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+    await lineCount(page, 0);
+    await page.waitForFunction((n) => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value !== n, WAIT, number);
+
+    const [sale] = sqlite(service.databaseFile, `SELECT invoice_type AS type, customer_gstin AS gstin, grand_total AS total FROM sales WHERE invoice_number = '${number}' AND status = 'final'`);
+    assert.deepEqual({ type: sale.type, gstin: sale.gstin }, { type: 'B2B', gstin: GSTIN });
+    assert.equal(sale.total.toFixed(2), net.replace(/,/g, ''));
+    assert.deepEqual(storedLines(service, number).map((line) => line.qty), [2, -1, 1, 1]);
+    assert.deepEqual(storedLines(service, number).slice(0, 3).map((line) => line.variantId), items.slice(0, 3).map((item) => item.variantId));
+    assert.equal(await page.evaluate(() => window.mousePresses), 0);
+  });
+
+  it('saves a draft, reopens it from the drafts list and finishes it', async () => {
+    const { page } = terminal;
+    await focusIn(page, 'barcode');
+    await scan(page, items[0].barcode, 1);
+    await scan(page, items[1].barcode, 2);
+    await press(page, 's', 'Control');
+    await shown(page, 'Draft saved');
+    await lineCount(page, 0);
+    await focusIn(page, 'barcode');
+
+    await press(page, 'd', 'Control');
+    await page.waitForSelector('[role="menu"] [role="menuitem"]:not([aria-disabled="true"])', WAIT);
+    await page.waitForFunction(() => document.activeElement?.getAttribute('role') === 'menuitem', WAIT);
+    await page.keyboard.press('Enter');
+    await lineCount(page, 2);
+    await focusIn(page, 'barcode');
+
+    await press(page, 'F10');
+    await page.waitForSelector('[role="dialog"]', WAIT);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+    await lineCount(page, 0);
+
+    const [latest] = sqlite(service.databaseFile, "SELECT invoice_number AS number FROM sales WHERE status = 'final' ORDER BY id DESC LIMIT 1");
+    assert.deepEqual(storedLines(service, latest.number).map((line) => [line.variantId, line.qty]),
+      items.slice(0, 2).map((item) => [item.variantId, 1]));
+    assert.equal(await page.evaluate(() => window.mousePresses), 0);
+  });
+});

@@ -1,0 +1,172 @@
+// @vitest-environment jsdom
+// Every key of the key map does its action on both billing screens, against the local service.
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
+import type { Platform } from '../../platform';
+import { localServiceForSuite } from '../../platform/testing/localService';
+import { createTestPlatform } from '../../platform/testing/testPlatform';
+import type { ApiClient } from '../../session/apiClient';
+import { freshSession, recordingClientFor, signInWithModule } from '../../session/testing/serviceSession';
+import { AppTheme } from '../../shell/AppTheme';
+import { probeReachability } from '../../sync/reachability';
+import { findProducts } from '../controller/billingSearches';
+import { formatProduct } from '../controller/productLine';
+import { GarmentBillingScreen } from '../screens/GarmentBillingScreen';
+import { UniversalBillingScreen } from '../screens/UniversalBillingScreen';
+import { KEY_MAP, type KeyAction, type KeyChord } from './keyMap';
+import { findKeyTarget } from './keyTargets';
+import { NEW_BILL_QUESTION } from './useBillingKeys';
+
+const chordOf = (action: KeyAction): KeyChord => KEY_MAP.find((binding) => binding.action === action)!.chord;
+
+/** Presses an action's key where focus is, as the keyboard would. */
+function press(action: KeyAction) {
+  const { key, ctrl, alt, shift } = chordOf(action);
+  fireEvent.keyDown(document.activeElement ?? document.body, { key, ctrlKey: !!ctrl, altKey: !!alt, shiftKey: !!shift });
+}
+
+const focused = () => document.activeElement as HTMLElement;
+const isFocused = (label: string) => expect(focused().getAttribute('data-key-target')).toBe(label);
+const rows = () => screen.getAllByRole('row').slice(1);
+const quantity = (line: number) => (screen.getByLabelText(new RegExp(`^(QTY|Qty) of line ${line}$`)) as HTMLInputElement).value;
+const selectedLine = () => rows().findIndex((row) => row.getAttribute('aria-selected') === 'true') + 1;
+
+const SCREENS = [
+  { name: 'garment', moduleCode: 'POS_GARMENT', search: 'shirt', Screen: GarmentBillingScreen },
+  { name: 'universal', moduleCode: 'POS_PHARMA', search: 'tab', Screen: UniversalBillingScreen },
+];
+
+describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000 }, ({ moduleCode, search, Screen }) => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let client: ApiClient;
+
+  beforeEach(async () => {
+    await freshSession();
+    localStorage.clear();
+    p = createTestPlatform();
+    ({ client } = recordingClientFor(service.baseUrl));
+    await signInWithModule(service.baseUrl, moduleCode);
+    await probeReachability(client);
+  });
+  afterEach(() => {
+    cleanup();
+    vi.restoreAllMocks();
+  });
+
+  async function opened() {
+    render(<AppTheme><Screen services={{ platform: p, client: () => client }} controllerOptions={{ editInvoiceId: null }} /></AppTheme>);
+    await waitFor(() => expect((screen.getByLabelText('Bill No') as HTMLInputElement).value).not.toMatch(/^INV-\d{6}$|^$/), { timeout: 20000 });
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Add New' })).toHaveProperty('disabled', false), { timeout: 20000 });
+  }
+
+  async function scan(barcode: string) {
+    const field = findKeyTarget('barcode') as HTMLInputElement;
+    fireEvent.change(field, { target: { value: barcode } });
+    fireEvent.keyDown(field, { key: 'Enter' });
+    await waitFor(() => expect(field.value).toBe(''), { timeout: 20000 });
+  }
+
+  async function twoLines() {
+    const found = (await findProducts(search, { platform: p, client: () => client })).map(formatProduct);
+    const distinct = found.filter((line, index) => found.findIndex((other) => other.variantId === line.variantId) === index && line.barcode);
+    await scan(distinct[0].barcode);
+    await scan(distinct[1].barcode);
+    expect(rows()).toHaveLength(2);
+  }
+
+  it('moves focus to each field by its key, and back to the barcode field', async () => {
+    await opened();
+    isFocused('barcode');
+    const moves: [KeyAction, string][] = [
+      ['itemSearch', 'itemSearch'], ['customerName', 'customerName'], ['mobileNumber', 'mobileNumber'],
+      ['paymentAmount', 'cashAmount'], ['focusBarcode', 'barcode'],
+    ];
+    for (const [action, target] of moves) {
+      press(action);
+      isFocused(target);
+    }
+
+    press('addPaymentMode');
+    await waitFor(() => isFocused('paymentAmount-0'));
+    press('invoiceType');
+    await waitFor(() => isFocused('gstin'));
+    press('invoiceType');
+    await waitFor(() => expect(findKeyTarget('gstin')).toBeNull());
+    isFocused('barcode');
+
+    // The legend lists every key; Escape closes it and the barcode field has focus again.
+    press('showKeys');
+    const legend = await screen.findByRole('dialog', { name: 'Keyboard keys' });
+    for (const binding of KEY_MAP) expect(within(legend).getByText(binding.label)).toBeTruthy();
+    fireEvent.keyDown(focused(), { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => isFocused('barcode'));
+
+    press('draftsList');
+    await screen.findByRole('menu');
+    fireEvent.keyDown(focused(), { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
+    await waitFor(() => isFocused('barcode'));
+  });
+
+  it('selects lines, changes and removes them, types a return quantity and starts a new bill on request', async () => {
+    await opened();
+    await twoLines();
+    expect(selectedLine()).toBe(2);
+    press('previousLine');
+    expect(selectedLine()).toBe(1);
+    press('quantityUp');
+    expect(quantity(1)).toBe('2');
+    press('nextLine');
+    press('quantityDown');
+    press('quantityDown');
+    expect(quantity(2)).toBe('-1');
+
+    // The cell shows what is typed, a lone "-" too, and Enter goes back to the barcode field.
+    press('previousLine');
+    press('editQuantity');
+    const cell = focused() as HTMLInputElement;
+    expect(cell.getAttribute('aria-label')).toMatch(/of line 1$/);
+    fireEvent.change(cell, { target: { value: '' } });
+    expect(cell.value).toBe('');
+    fireEvent.change(cell, { target: { value: '-' } });
+    expect(cell.value).toBe('-');
+    fireEvent.change(cell, { target: { value: '-3' } });
+    fireEvent.keyDown(cell, { key: 'Enter' });
+    isFocused('barcode');
+    expect(quantity(1)).toBe('-3');
+
+    press('removeLine');
+    expect(rows()).toHaveLength(1);
+
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    press('newBill');
+    expect(rows()).toHaveLength(1);
+    press('newBill');
+    expect(confirm).toHaveBeenCalledWith(NEW_BILL_QUESTION);
+    await waitFor(() => expect(screen.queryAllByRole('row')).toHaveLength(1));
+    isFocused('barcode');
+  });
+
+  it('saves a draft and a final bill by key, prints from the dialog and comes back to the barcode field', async () => {
+    await opened();
+    await twoLines();
+    press('saveDraft');
+    expect(await screen.findByText(/^Draft saved/, {}, { timeout: 20000 })).toBeTruthy();
+    await waitFor(() => expect(screen.getAllByRole('row')).toHaveLength(1));
+    isFocused('barcode');
+
+    await twoLines();
+    const print = vi.spyOn(window, 'print').mockImplementation(() => undefined);
+    press('saveAndPrint');
+    const dialog = await screen.findByRole('dialog', { name: /Print Invoice/ }, { timeout: 20000 });
+    await waitFor(() => expect(within(dialog).getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false), { timeout: 20000 });
+    press('printFromDialog');
+    expect(print).toHaveBeenCalledTimes(1);
+    fireEvent.keyDown(focused(), { key: 'Escape' });
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => isFocused('barcode'));
+    expect(screen.getAllByRole('row')).toHaveLength(1);
+  });
+});
