@@ -65,6 +65,11 @@ TEST_F(BridgeTest, RunsGrantedSqlOperationsWithJsonArgumentsAndResults)
     const Answer inserted = invoke(QStringLiteral("sql"), QStringLiteral("execute"),
                                    QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"INSERT INTO t VALUES (?, ?)","values":["x", 2.5]})J"));
     EXPECT_EQ(inserted.payload, QStringLiteral("[1,1]"));
+    const Answer batch = invoke(QStringLiteral("sql"), QStringLiteral("executeBatch"),
+                                QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"INSERT INTO t VALUES (?, ?)","rows":[["y", 1],["z", null]]})J"));
+    EXPECT_EQ(batch.payload, QStringLiteral("[2,3]"));
+    ASSERT_TRUE(invoke(QStringLiteral("sql"), QStringLiteral("execute"),
+                       QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"DELETE FROM t WHERE a <> 'x'","values":[]})J")).ok);
     const Answer rows = invoke(QStringLiteral("sql"), QStringLiteral("select"),
                                QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"SELECT * FROM t","values":[]})J"));
     EXPECT_EQ(rows.payload, QStringLiteral(R"J([{"a":"x","b":2.5}])J"));

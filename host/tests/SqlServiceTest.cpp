@@ -79,6 +79,80 @@ TEST_F(SqlServiceTest, SqlErrorsAnswerTheEngineMessage)
     EXPECT_FALSE(sql.select(QStringLiteral("sqlite:never_opened.db"), QStringLiteral("SELECT 1"), {}).ok);
 }
 
+class SqlBatchTest : public SqlServiceTest {
+protected:
+    SqlService sql{dataDir()};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(sql.open(offlineDb).ok);
+        ASSERT_TRUE(sql.execute(offlineDb, QStringLiteral("CREATE TABLE t (k TEXT PRIMARY KEY, n INTEGER)"), {}).ok);
+        ASSERT_TRUE(sql.execute(offlineDb, QStringLiteral("INSERT INTO t VALUES ('kept', 1)"), {}).ok);
+    }
+
+    QJsonArray keys()
+    {
+        QJsonArray names;
+        for (const QJsonValue &row : sql.select(offlineDb, QStringLiteral("SELECT k FROM t ORDER BY k"), {}).value.toArray())
+            names.append(row.toObject().value(QStringLiteral("k")));
+        return names;
+    }
+};
+
+TEST_F(SqlBatchTest, WritesEveryRowWithTheBindingRulesOfExecute)
+{
+    const ServiceResult written = sql.executeBatch(
+        offlineDb, QStringLiteral("INSERT INTO t VALUES (?, ?) ON CONFLICT (k) DO UPDATE SET n = excluded.n"),
+        {QJsonArray{QStringLiteral("a"), 2}, QJsonArray{QStringLiteral("kept"), true}, QJsonArray{QStringLiteral("b"), QJsonValue(QJsonValue::Null)}});
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    EXPECT_EQ(written.value.toArray().at(0).toInt(), 3);
+    const ServiceResult rows = sql.select(offlineDb, QStringLiteral("SELECT k, n, typeof(n) AS tn FROM t ORDER BY k"), {});
+    const QJsonArray all = rows.value.toArray();
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all.at(0).toObject().value(QStringLiteral("tn")).toString(), QStringLiteral("integer"));
+    EXPECT_TRUE(all.at(1).toObject().value(QStringLiteral("n")).isNull());
+    EXPECT_EQ(all.at(2).toObject().value(QStringLiteral("n")).toDouble(), 1); // true bound as 1, replacing 1
+
+    EXPECT_TRUE(sql.executeBatch(offlineDb, QStringLiteral("INSERT INTO t VALUES (?, ?)"), {}).ok);
+    EXPECT_EQ(keys().size(), 3);
+}
+
+TEST_F(SqlBatchTest, AFailingRowLeavesNoRowOfTheBatchWritten)
+{
+    const QString insert = QStringLiteral("INSERT INTO t VALUES (?, ?)");
+    const struct {
+        const char *why;
+        QJsonArray rows;
+        const char *error;
+    } cases[] = {
+        {"constraint", {QJsonArray{QStringLiteral("a"), 1}, QJsonArray{QStringLiteral("kept"), 2}}, "row 2: UNIQUE constraint failed"},
+        {"too few values", {QJsonArray{QStringLiteral("a"), 1}, QJsonArray{QStringLiteral("b")}}, "row 2: statement expects 2 values, got 1"},
+        {"not a value", {QJsonArray{QStringLiteral("a"), 1}, QJsonArray{QStringLiteral("b"), QJsonObject{}}}, "row 2: value 2 is not text"},
+        {"not a list", {QJsonArray{QStringLiteral("a"), 1}, QStringLiteral("b")}, "must be a list of values"},
+    };
+    for (const auto &c : cases) {
+        const ServiceResult result = sql.executeBatch(offlineDb, insert, c.rows);
+        EXPECT_FALSE(result.ok) << c.why;
+        EXPECT_TRUE(result.error.contains(QString::fromLatin1(c.error))) << c.why << ": " << result.error.toStdString();
+        EXPECT_EQ(keys(), (QJsonArray{QStringLiteral("kept")})) << c.why;
+    }
+    // The connection is usable again: nothing of the failed batch stays open.
+    EXPECT_TRUE(sql.execute(offlineDb, insert, {QStringLiteral("later"), 3}).ok);
+    EXPECT_EQ(keys(), (QJsonArray{QStringLiteral("kept"), QStringLiteral("later")}));
+}
+
+TEST_F(SqlBatchTest, TakesExactlyOneStatementThatWrites)
+{
+    const char *refused[] = {
+        "INSERT INTO t VALUES (?, ?); DROP TABLE t", "SELECT k FROM t WHERE n = ?", "COMMIT", "BEGIN", "SAVEPOINT x", "",
+    };
+    for (const char *statement : refused) {
+        const ServiceResult result = sql.executeBatch(offlineDb, QString::fromLatin1(statement), {QJsonArray{QStringLiteral("a"), 1}});
+        EXPECT_FALSE(result.ok) << statement;
+    }
+    EXPECT_EQ(keys(), (QJsonArray{QStringLiteral("kept")}));
+}
+
 TEST_F(SqlServiceTest, RefusesConnectionStringsThatLeaveTheDataDirectory)
 {
     SqlService sql(dataDir());

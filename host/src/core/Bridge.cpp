@@ -62,6 +62,9 @@ Bridge::Bridge(const HostConfig &config, const QString &dataDirectory, QObject *
     grant("sql", "execute", [=](const QJsonObject &a, const ServiceReply &r) {
         onSqlThread([=] { return sql->execute(text(a, "database"), text(a, "statement"), a.value(QLatin1String("values")).toArray()); }, r);
     });
+    grant("sql", "executeBatch", [=](const QJsonObject &a, const ServiceReply &r) {
+        onSqlThread([=] { return sql->executeBatch(text(a, "database"), text(a, "statement"), a.value(QLatin1String("rows")).toArray()); }, r);
+    });
     grant("sql", "select", [=](const QJsonObject &a, const ServiceReply &r) {
         onSqlThread([=] { return sql->select(text(a, "database"), text(a, "statement"), a.value(QLatin1String("values")).toArray()); }, r);
     });

@@ -213,6 +213,53 @@ ServiceResult SqlService::execute(const QString &database, const QString &statem
     });
 }
 
+ServiceResult SqlService::executeBatch(const QString &database, const QString &statement, const QJsonArray &rows)
+{
+    QMutexLocker lock(&m_mutex);
+    QString error;
+    sqlite3 *db = handleFor(database, &error);
+    if (!db)
+        return ServiceResult::failure(error);
+    Statement stmt(db, statement, &error);
+    if (!error.isEmpty())
+        return ServiceResult::failure(error);
+    // Reading statements and transaction control (BEGIN, COMMIT, SAVEPOINT …) count as read-only:
+    // the latter would end the batch's own transaction half-way.
+    if (sqlite3_stmt_readonly(stmt.get()))
+        return ServiceResult::failure(QStringLiteral("a batch runs one statement that writes"));
+    for (const QJsonValue &row : rows) {
+        if (!row.isArray())
+            return ServiceResult::failure(QStringLiteral("every row of a batch must be a list of values"));
+    }
+
+    // A savepoint is a transaction of its own when none is open, and nests inside one otherwise.
+    if (sqlite3_exec(db, "SAVEPOINT batch", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+    sqlite3_int64 changed = 0;
+    for (qsizetype i = 0; i < rows.size() && error.isEmpty(); ++i) {
+        sqlite3_reset(stmt.get());
+        sqlite3_clear_bindings(stmt.get());
+        if (!bindValues(db, stmt.get(), rows.at(i).toArray(), &error)) {
+            error = QStringLiteral("row %1: %2").arg(i + 1).arg(error);
+            break;
+        }
+        int rc;
+        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            error = QStringLiteral("row %1: %2").arg(i + 1).arg(QString::fromUtf8(sqlite3_errmsg(db)));
+        else
+            changed += sqlite3_changes64(db);
+    }
+    sqlite3_reset(stmt.get());
+    if (error.isEmpty() && sqlite3_exec(db, "RELEASE batch", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return ServiceResult::success(QJsonArray{double(changed), double(sqlite3_last_insert_rowid(db))});
+    if (error.isEmpty())
+        error = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_exec(db, "ROLLBACK TO batch; RELEASE batch", nullptr, nullptr, nullptr);
+    return ServiceResult::failure(error);
+}
+
 ServiceResult SqlService::select(const QString &database, const QString &statement, const QJsonArray &values)
 {
     return run(database, statement, values, [](sqlite3 *db, sqlite3_stmt *stmt) {

@@ -14,7 +14,8 @@ struct sqlite3_stmt;
 
 // SQLite databases in the per-user data directory, named "sqlite:{file}". Calls are
 // synchronous; the bridge runs them on one worker thread, which also serialises writes.
-// Every statement commits by itself, and a commit is on disk when execute returns.
+// Every statement commits by itself, and a commit is on disk when execute returns; a batch
+// commits its rows together, all or none.
 class SqlService {
 public:
     explicit SqlService(QString dataDirectory);
@@ -26,6 +27,11 @@ public:
     ServiceResult open(const QString &connection);
     /** Answers [rows affected, last inserted row id]. */
     ServiceResult execute(const QString &database, const QString &statement, const QJsonArray &values);
+    /**
+     * Runs one writing statement once per list of values, all in one transaction: every row is
+     * written or, on the first failure, none is. Answers [rows affected, last inserted row id].
+     */
+    ServiceResult executeBatch(const QString &database, const QString &statement, const QJsonArray &rows);
     /** Answers a list of rows, each a map from column name to value. */
     ServiceResult select(const QString &database, const QString &statement, const QJsonArray &values);
     ServiceResult close(const QString &database);
