@@ -23,6 +23,39 @@ function isRunning(child) {
   return child.exitCode === null && child.signalCode === null;
 }
 
+/** Sends a signal to the terminal's process group; false once no process of it is left. */
+function signalGroup(child, signal) {
+  try {
+    process.kill(-child.pid, signal);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+/**
+ * Waits until every process of the terminal's group has ended: the host runs below the D-Bus
+ * session and may still be closing its files after the session's own process is gone.
+ */
+async function groupEnded(child, deadlineMs) {
+  const deadline = Date.now() + deadlineMs;
+  while (signalGroup(child, 0)) {
+    if (Date.now() > deadline) return false;
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  return true;
+}
+
+/** Ends the terminal with the signal, and with SIGKILL when it is still there after the grace. */
+async function endGroup(child, exited, signal, graceMs) {
+  signalGroup(child, signal);
+  if (!(await groupEnded(child, graceMs))) {
+    signalGroup(child, 'SIGKILL');
+    await groupEnded(child, 30000);
+  }
+  await exited;
+}
+
 async function connect(port, child, deadlineMs) {
   const deadline = Date.now() + deadlineMs;
   let lastError;
@@ -92,8 +125,7 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
     await connection.page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
   } catch (error) {
     connection?.browser.disconnect();
-    if (isRunning(child)) process.kill(-child.pid, 'SIGKILL');
-    await exited;
+    await endGroup(child, exited, 'SIGKILL', 30000);
     throw new Error(`${error.message}\n${log.join('')}`);
   }
   const { browser, page } = connection;
@@ -142,17 +174,15 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
     /** Ends the terminal as the cashier would not: no chance to flush anything. */
     async kill() {
       browser.disconnect();
-      if (isRunning(child)) process.kill(-child.pid, 'SIGKILL');
-      await exited;
+      await endGroup(child, exited, 'SIGKILL', 30000);
     },
+    /**
+     * Asks the terminal to end, as a system shutdown does, and returns once every process of it
+     * is gone, so its files may be read and written.
+     */
     async stop() {
       browser.disconnect();
-      if (isRunning(child)) {
-        process.kill(-child.pid, 'SIGTERM');
-        const timer = setTimeout(() => isRunning(child) && process.kill(-child.pid, 'SIGKILL'), 5000);
-        await exited;
-        clearTimeout(timer);
-      }
+      await endGroup(child, exited, 'SIGTERM', 30000);
     },
   };
 }

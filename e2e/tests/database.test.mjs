@@ -76,6 +76,8 @@ describe('offline database file', () => {
     // The next start has to open on billing again.
     await waitForSessionStored(page);
     await terminal.stop();
+    // Asked to end, the host closed the database: the last connection folds the WAL back in.
+    assert.equal(fs.existsSync(`${file}-wal`), false, 'no write-ahead log is left open');
   });
 
   it('is reused by the next start: rows written meanwhile are read and kept', async () => {

@@ -1,5 +1,6 @@
 #include "app/InterfaceSchemeHandler.h"
 #include "app/MainWindow.h"
+#include "app/QuitOnTermination.h"
 #include "core/HostConfig.h"
 
 #include <QApplication>
@@ -30,6 +31,9 @@ int main(int argc, char *argv[])
     if (dataDirectory.isEmpty())
         qFatal("Tavorin failed to start: no per-user data directory");
 
+    // The window, and with it the bridge and its databases, is destroyed before main returns,
+    // whether the cashier closed it or the system asked the host to end.
+    QuitOnTermination quitOnTermination;
     MainWindow window(config, dataDirectory);
     window.show();
     const int code = app.exec();

@@ -6,7 +6,9 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import type { TerminalServices } from '../../session/terminalServices';
-import { freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../../session/testing/serviceSession';
+import { clientFor, freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../../session/testing/serviceSession';
+import { startLoopbackServer, type LoopbackServer } from '../../platform/testing/loopbackServer';
+import { storeWorkspace } from '../../session/sessionStore';
 import { probeReachability } from '../../sync/reachability';
 
 export interface BillingTerminal {
@@ -92,4 +94,34 @@ export function garmentTerminalForSuite(): BillingTerminal {
     vi.restoreAllMocks();
   });
   return terminal;
+}
+
+export interface ScriptedService {
+  /** What every request is answered with, as JSON with status 200. */
+  answer: unknown;
+  /** A client of a fresh platform to this server. */
+  services(): TerminalServices;
+}
+
+/**
+ * A server of the test's own that answers every request of each test with `answer`, known to be
+ * reachable, in the demo garment workspace: for answers the real service never gives.
+ */
+export function scriptedServiceForSuite(): ScriptedService {
+  let server: LoopbackServer | null = null;
+  const scripted: ScriptedService = {
+    answer: { success: true },
+    services: () => ({ platform: createTestPlatform(), client: () => clientFor(server!.baseUrl).client }),
+  };
+  beforeEach(async () => {
+    server = await startLoopbackServer((_request, response) => {
+      response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(scripted.answer));
+    });
+    await freshSession();
+    storeWorkspace('41', 'Mehta Fashion House', 'POS_GARMENT');
+    scripted.answer = { success: true };
+    await probeReachability(clientFor(server.baseUrl).client);
+  });
+  afterEach(() => server?.stop());
+  return scripted;
 }

@@ -1,19 +1,17 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { startLoopbackServer, type LoopbackServer } from '../../platform/testing/loopbackServer';
-import { createTestPlatform } from '../../platform/testing/testPlatform';
+import { beforeEach, describe, expect, it } from 'vitest';
 import { platformWithoutHost } from '../../platform';
 import type { Platform } from '../../platform';
 import { openDatabase } from '../../cache/localDatabase';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import type { ApiClient } from '../../session/apiClient';
-import { clearWorkspace, getOrCreateDeviceId, storeWorkspace } from '../../session/sessionStore';
-import { clientFor, freshSession } from '../../session/testing/serviceSession';
+import { clearWorkspace, getOrCreateDeviceId } from '../../session/sessionStore';
+import { clientFor } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { refreshOrganizationSettings } from '../../sync/referenceCaches';
 import { runUpload } from '../../sync/uploadRun';
 import { newQuickAddRow, quickAddRequest, type QuickAddRow } from './quickAddRows';
 import { OFFLINE_QUICK_ADD_NEEDS_LOCAL_CACHE, QUICK_ADD_NEEDS_WORKSPACE, QUICK_ADD_NO_PRODUCT, submitQuickAdd } from './quickAddSubmit';
-import { enterGarmentWorkspace } from '../controller/testBillingServices';
+import { enterGarmentWorkspace, scriptedServiceForSuite } from '../controller/testBillingServices';
 import { scanBarcode } from '../controller/billingSearches';
 
 function requestOf(fields: Partial<QuickAddRow>) {
@@ -137,22 +135,10 @@ describe('quick-add product', () => {
 });
 
 describe('quick-add when the service answers success without the product', () => {
-  let server: LoopbackServer;
-  let answer: unknown;
-  beforeEach(async () => {
-    server = await startLoopbackServer((_request, response) => {
-      response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(answer));
-    });
-    await freshSession();
-    storeWorkspace('41', 'Mehta Fashion House', 'POS_GARMENT');
-    answer = { success: true };
-    await probeReachability(clientFor(server.baseUrl).client);
-  });
-  afterEach(() => server.stop());
+  const scripted = scriptedServiceForSuite();
 
   it.each([[{ success: true }], [{ success: true, data: null }], [{ success: true, data: {} }]])('%j is a failed row', async (reply) => {
-    answer = reply;
-    const services = { platform: createTestPlatform(), client: () => clientFor(server.baseUrl).client };
-    await expect(submitQuickAdd(requestOf({ name: 'Cap', saleRate: '99' }), services)).rejects.toThrow(QUICK_ADD_NO_PRODUCT);
+    scripted.answer = reply;
+    await expect(submitQuickAdd(requestOf({ name: 'Cap', saleRate: '99' }), scripted.services())).rejects.toThrow(QUICK_ADD_NO_PRODUCT);
   });
 });

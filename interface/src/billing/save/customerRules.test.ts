@@ -65,6 +65,17 @@ describe('what an online save changes on a customer', () => {
     expect(customerUpdateBody(stored, typed, universal)).toEqual(body);
   });
 
+  const business = { ...stored, gstin: '27AAPFU0939F1ZV', customerType: 'business' };
+  it.each([
+    ['a retail bill for a business customer', entered({ name: 'Asha Rao' }), null],
+    ['a retail bill renaming a business customer', entered({ name: 'Asha Rao & Sons' }),
+      { ...unchanged, name: 'Asha Rao & Sons', customerType: 'business', gstin: '27AAPFU0939F1ZV' }],
+    ['a tax invoice correcting the GSTIN', entered({ name: 'Asha Rao', gstin: '29AAPFU0939F1ZX', invoiceType: 'B2B' }),
+      { ...unchanged, name: 'Asha Rao', customerType: 'business', gstin: '29AAPFU0939F1ZX' }],
+  ])('%s in universal context keeps the stored GSTIN and business type unless it corrects them', (_case, typed, body) => {
+    expect(customerUpdateBody(business, typed, true)).toEqual(body);
+  });
+
   it('keeps a name the service has when the typed one is made up, and says "Customer" when there is none', () => {
     expect(customerUpdateBody({ id: '8', customerType: 'retail' }, entered({ name: 'Customer 123456', invoiceType: 'B2B' }), true))
       .toMatchObject({ name: 'Customer 123456', customerType: 'business', gstin: null });

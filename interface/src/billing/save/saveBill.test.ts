@@ -6,7 +6,6 @@ import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
 import { openDatabase } from '../../cache/localDatabase';
 import { listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
 import { localServiceForSuite } from '../../platform/testing/localService';
-import { startLoopbackServer, type LoopbackServer } from '../../platform/testing/loopbackServer';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import { serviceMessage } from '../../session/failureMessage';
@@ -18,7 +17,7 @@ import type { CartLine } from '../../money/cartLine';
 import { buildSalePayload, type SalePayload, type SaleStatus } from './salePayload';
 import { saveBill, type SaveBillInput } from './saveBill';
 import { cartLine } from '../../money/testCartLine';
-import { enterGarmentWorkspace } from '../controller/testBillingServices';
+import { enterGarmentWorkspace, scriptedServiceForSuite } from '../controller/testBillingServices';
 import { captureWarnings } from '../../platform/testing/consoleWarnings';
 
 function payloadOf(status: SaleStatus, fields: Partial<SalePayload> = {}, cart: CartLine[] = [cartLine({ rate: 450, qty: 2, taxRate: 5 })]): SalePayload {
@@ -119,18 +118,7 @@ describe('saving a bill while the billing service answers', () => {
 });
 
 describe('saving a bill when the service answers without success', () => {
-  let server: LoopbackServer;
-  let answer: unknown;
-  beforeEach(async () => {
-    server = await startLoopbackServer((_request, response) => {
-      response.writeHead(200, { 'content-type': 'application/json' }).end(JSON.stringify(answer));
-    });
-    await freshSession();
-    storeWorkspace('41', 'Mehta Fashion House', 'POS_GARMENT');
-    answer = { success: true };
-    await probeReachability(clientFor(server.baseUrl).client);
-  });
-  afterEach(() => server.stop());
+  const scripted = scriptedServiceForSuite();
 
   it.each([
     [{ success: false, message: 'Billing is paused for stock audit.' }, 'Billing is paused for stock audit.'],
@@ -138,25 +126,23 @@ describe('saving a bill when the service answers without success', () => {
     [{ success: false, message: '' }, 'Failed to save bill.'],
     ['Service unavailable', 'Failed to save bill.'],
   ])('%j fails with %j', async (reply, message) => {
-    answer = reply;
-    const p = createTestPlatform();
-    await expect(saveBill({ status: 'draft', payload: payloadOf('draft') }, { platform: p, client: () => clientFor(server.baseUrl).client }))
-      .rejects.toThrow(message);
-    expect(await queueEntries(p)).toEqual([]);
+    scripted.answer = reply;
+    const services = scripted.services();
+    await expect(saveBill({ status: 'draft', payload: payloadOf('draft') }, services)).rejects.toThrow(message);
+    expect(await queueEntries(services.platform)).toEqual([]);
   });
 
   it('refuses a final sale without a number when neither the service nor the pool reserves one', async () => {
-    const p = createTestPlatform();
     vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-    await expect(saveBill({ status: 'final', payload: payloadOf('final', { invoiceNumber: '' }) }, { platform: p, client: () => clientFor(server.baseUrl).client }))
+    await expect(saveBill({ status: 'final', payload: payloadOf('final', { invoiceNumber: '' }) }, scripted.services()))
       .rejects.toThrow('No invoice number could be reserved. Please try again.');
   });
 
   it('takes the number of the answer, else the number sent', async () => {
-    const services = { platform: createTestPlatform(), client: () => clientFor(server.baseUrl).client };
-    answer = { success: true, data: { invoiceNumber: 'MFH-1002' } };
+    const services = scripted.services();
+    scripted.answer = { success: true, data: { invoiceNumber: 'MFH-1002' } };
     expect((await saveBill({ status: 'final', payload: payloadOf('final') }, services)).invoiceNumber).toBe('MFH-1002');
-    answer = { success: true, data: {} };
+    scripted.answer = { success: true, data: {} };
     expect((await saveBill({ status: 'final', payload: payloadOf('final') }, services)).invoiceNumber).toBe('INV-41');
   });
 });
