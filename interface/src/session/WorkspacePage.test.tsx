@@ -16,17 +16,18 @@ import type { TerminalServices } from './terminalServices';
 import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
 import { WorkspacePage } from './WorkspacePage';
 
-/** A client that refuses device registration as a server without the desktop routes would. */
-function withoutDeviceRoutes(client: ApiClient): ApiClient {
-  return {
+/** A client whose device registration is answered as given: by default as a server without the desktop routes would. */
+function refusingRegistration(status = 404, data: unknown = '') {
+  return (client: ApiClient): ApiClient => ({
     ...client,
-    post: async (url, data, options) => {
-      if (url !== endpoints.registerDevice) return client.post(url, data, options);
+    post: async (url, body, options) => {
+      if (url !== endpoints.registerDevice) return client.post(url, body, options);
       const request = { url };
-      throw new ApiError('Request failed with status code 404', request, { data: '', status: 404, statusText: '', headers: {}, request });
+      throw new ApiError(`Request failed with status code ${status}`, request, { data, status, statusText: '', headers: {}, request });
     },
-  };
+  });
 }
+const withoutDeviceRoutes = refusingRegistration();
 
 // Choosing a workspace downloads a demo store, which takes seconds here.
 describe('workspace page against the local billing service', { timeout: 60000 }, () => {
@@ -107,6 +108,21 @@ describe('workspace page against the local billing service', { timeout: 60000 },
     fireEvent.click(within(alert.closest('[role="alert"]') as HTMLElement).getByRole('button', { name: 'Continue online' }));
     await screen.findByText('Billing screen');
     expect(errors).toHaveLength(1);
+  });
+
+  it('keeps the service\'s own refusal, and after a later upload still offers to bill online or switch store', async () => {
+    await open('solo@demo.tavorin.test', refusingRegistration(403, { success: false, message: 'Device not allowed' }));
+    await screen.findByText('Device registration failed: Device not allowed');
+
+    // A successful upload reloads the store list; the page must not go back to a spinner.
+    const upload = await screen.findByRole('button', { name: /Upload/ });
+    await vi.waitFor(() => expect(upload.hasAttribute('disabled')).toBe(false));
+    fireEvent.click(upload);
+    await vi.waitFor(() => expect(screen.queryByText('Device registration failed: Device not allowed')).toBeNull());
+    await vi.waitFor(() => expect(screen.queryAllByRole('progressbar')).toEqual([]), { timeout: 5000 });
+    expect(screen.getByRole('button', { name: 'Continue online' })).toBeTruthy();
+    fireEvent.click(screen.getByRole('button', { name: 'Switch store' }));
+    expect(screen.getByText('Sharma Electronics, Karol Bagh')).toBeTruthy();
   });
 
   it('says so when the stores cannot be loaded', async () => {

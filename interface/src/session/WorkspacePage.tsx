@@ -8,6 +8,7 @@ import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
+import { useState } from 'react';
 import { moduleInfo } from './moduleCatalogue';
 import { PageLayout } from './PageLayout';
 import type { TerminalServices } from './terminalServices';
@@ -71,19 +72,33 @@ function NoStoreCard() {
   );
 }
 
+/** After the only workspace's download failed: bill online, or pick the workspace again. */
+function AfterFailedDownload({ onContinue, onSwitch }: { onContinue: () => void; onSwitch: () => void }) {
+  return (
+    <Stack sx={{ flexDirection: 'row', gap: 1, justifyContent: 'center' }}>
+      <Button variant="contained" onClick={onContinue}>Continue online</Button>
+      <Button variant="outlined" onClick={onSwitch}>Switch store</Button>
+    </Stack>
+  );
+}
+
 export function WorkspacePage({ services }: { services?: TerminalServices }) {
   const page = useWorkspacePage(services);
+  const [choosingAgain, setChoosingAgain] = useState(false);
+  const storeList = (
+    <Stack sx={{ gap: 2 }}>
+      {page.stores.map((store) => <StoreCard key={String(store.id)} store={store} busy={page.busy} onChoose={page.choose} />)}
+    </Stack>
+  );
   let content = null;
   if (page.loading || page.preparingSingle) {
     content = <Box sx={{ py: 6, display: 'flex', justifyContent: 'center' }}><CircularProgress /></Box>;
   } else if (page.stores.length === 0 || page.choices.length === 0) {
     content = <NoStoreCard />;
-  } else if (page.choices.length >= 2) {
-    content = (
-      <Stack sx={{ gap: 2 }}>
-        {page.stores.map((store) => <StoreCard key={String(store.id)} store={store} busy={page.busy} onChoose={page.choose} />)}
-      </Stack>
-    );
+  } else if (page.choices.length >= 2 || choosingAgain) {
+    content = storeList;
+  } else if (page.downloadFailed) {
+    content = <AfterFailedDownload onContinue={page.continueOnline} onSwitch={() => setChoosingAgain(true)} />;
   }
   return (
     <PageLayout showSwitch={false} onRefresh={page.loadStores} isRefreshing={page.loading} services={services} centred>

@@ -6,7 +6,7 @@ import { useNavigate } from 'react-router';
 import { platform } from '../platform';
 import { fullBootstrap } from '../sync/catalogueDownload';
 import { probeReachability } from '../sync/reachability';
-import { syncErrorText } from '../sync/syncErrorText';
+import { syncErrorTexts } from '../sync/syncErrorText';
 import { answerMessage, failureMessage } from './failureMessage';
 import { apiClient } from './serviceClient';
 import { endpoints } from './serviceEndpoints';
@@ -37,6 +37,8 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
   const [busy, setBusy] = useState(false);
   const [progress, setProgress] = useState('');
   const [autoChosen, setAutoChosen] = useState(false);
+  // The last download of a chosen workspace failed; cleared when another starts.
+  const [downloadFailed, setDownloadFailed] = useState(false);
   const servicesRef = useRef(services);
 
   const loadStores = useCallback(async () => {
@@ -60,6 +62,7 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
       return;
     }
     setBusy(true);
+    setDownloadFailed(false);
     setProgress('Downloading products and customers for offline billing...');
     setError('');
     try {
@@ -72,7 +75,10 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
       navigate('/billing', { replace: true });
     } catch (failure) {
       console.error('Initial bootstrap failed:', failureMessage(failure));
-      setError(syncErrorText(failure));
+      // The download words its own failures; wording them again would turn a refusal from the
+      // service ("Device not allowed") into advice about the local database.
+      setError(failureMessage(failure) || syncErrorTexts.fallback);
+      setDownloadFailed(true);
       setProgress('');
     } finally {
       setBusy(false);
@@ -111,7 +117,8 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
     busy,
     progress,
     /** The single choice is being prepared for the cashier. */
-    preparingSingle: choices.length === 1 && autoChosen && !error,
+    preparingSingle: choices.length === 1 && autoChosen && !error && !downloadFailed,
+    downloadFailed,
     loadStores,
     choose,
     continueOnline: () => navigate('/billing', { replace: true }),

@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
+import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import type { Platform } from '../platform';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
@@ -9,7 +9,8 @@ import { cacheCounts } from '../cache/catalogue';
 import { storeSignIn } from '../session/sessionStore';
 import { clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { AppTheme } from '../shell/AppTheme';
-import { enqueue } from './syncQueue';
+import { openDatabase } from '../cache/localDatabase';
+import { enqueue, setEntryStatus } from './syncQueue';
 import { SyncStatusControl } from './SyncStatusControl';
 import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusControl';
 
@@ -122,10 +123,45 @@ describe('sync status control against the local billing service', { timeout: 600
 
     fireEvent.click(button('Download'));
     await waitFor(() => expect(button('Download').disabled).toBe(false));
-    expect(await hoverTextOf('0 products · 0 customers · 1 pending')).toMatch(/^Upload failed: .+/);
+    expect(await hoverTextOf('0 products · 0 customers · 1 pending'))
+      .toBe('Full download waits for queued work to upload: INV-REFUSED-1 (items must not be empty).');
     expect(onRefresh).not.toHaveBeenCalled();
     expect(announced).toBe(0);
     expect(await counts(workspace)).toEqual({ productCount: 0, customerCount: 0 });
+  });
+
+  it('lists the sales that need attention, retries one once it can go through and discards another after asking', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    const scope = { orgId: workspace.storeId, moduleCode: workspace.moduleCode };
+    await enqueue('sale.final', { ...scope, invoiceNumber: 'INV-STUCK-1', grandTotal: 250, items: [] }, 'stuck-1', p);
+    await enqueue('sale.final', { ...scope, invoiceNumber: 'INV-STUCK-2', grandTotal: 90, items: [] }, 'stuck-2', p);
+    for (const id of ['stuck-1', 'stuck-2']) await setEntryStatus(id, 'failed', 'items must not be empty', 5, p);
+    show();
+
+    fireEvent.click(await screen.findByText('2 need attention'));
+    const entries = await screen.findAllByTestId('attention-entry');
+    expect(entries.map((entry) => entry.textContent)).toEqual([
+      expect.stringMatching(/^Bill INV-STUCK-1₹ 250\.00 · .+ · 5 attemptsitems must not be empty/),
+      expect.stringMatching(/^Bill INV-STUCK-2₹ 90\.00 · .+ · 5 attemptsitems must not be empty/),
+    ]);
+
+    // The first sale is mended (as a service that now accepts it would) and retried.
+    await (await openDatabase(p))!.execute('UPDATE sync_queue SET payload = ? WHERE id = ?', [JSON.stringify({
+      ...scope, invoiceNumber: 'INV-STUCK-1', grandTotal: 250, offlineCreatedAt: '2026-01-01T00:00:00.000Z',
+      items: [{ name: 'Socks', qty: 1, rate: 250 }],
+    }), 'stuck-1']);
+    fireEvent.click(within(entries[0]).getByRole('button', { name: 'Retry' }));
+    await screen.findByText('1 need attention');
+    await waitFor(() => expect(announced).toBe(1));
+
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
+    fireEvent.click(within(screen.getByTestId('attention-entry')).getByRole('button', { name: 'Discard' }));
+    expect(confirm).toHaveBeenCalledWith(
+      "Discard bill INV-STUCK-2? The service will never receive it; a copy stays in the terminal's discard log.");
+    await waitFor(() => expect(screen.queryByText('1 need attention')).toBeNull());
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT id, status FROM sync_queue ORDER BY id')).toEqual([{ id: 'stuck-1', status: 'completed' }]);
+    expect(await db.select('SELECT id FROM discarded_queue_entries')).toEqual([{ id: 'stuck-2' }]);
   });
 
   it('turns Offline the moment the window loses the network, and syncs by itself when it returns', async () => {

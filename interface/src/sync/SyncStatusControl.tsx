@@ -9,8 +9,12 @@ import CloudDoneIcon from '@mui/icons-material/CloudDone';
 import CloudDownloadIcon from '@mui/icons-material/CloudDownload';
 import CloudOffIcon from '@mui/icons-material/CloudOff';
 import CloudUploadIcon from '@mui/icons-material/CloudUpload';
+import { useState } from 'react';
 import { CompactActionButton } from './CompactActionButton';
-import { cacheHoverText, cachePillLabel, connectionHoverText, downloadHoverText, uploadHoverText } from './uploadMessage';
+import { QueueAttentionDialog } from './QueueAttentionDialog';
+import {
+  attentionLabel, cacheHoverText, cachePillLabel, connectionHoverText, downloadHoverText, uploadHoverText,
+} from './uploadMessage';
 import { useSyncStatusControl, type SyncControlServices } from './useSyncStatusControl';
 
 export interface SyncStatusControlProps {
@@ -29,6 +33,7 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
   const dark = tone === 'dark';
   const { palette } = theme;
   const connection = control.online ? palette.success : palette.warning;
+  const [attentionOpen, setAttentionOpen] = useState(false);
 
   return (
     <Box sx={{ display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: 1, minWidth: 0 }}>
@@ -61,6 +66,23 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
           }}
         />
       </Tooltip>
+      {control.stats.attention > 0 && (
+        <Chip
+          data-testid="attention-pill"
+          size="small"
+          color="error"
+          label={attentionLabel(control.stats.attention)}
+          onClick={() => setAttentionOpen(true)}
+        />
+      )}
+      <QueueAttentionDialog
+        open={attentionOpen}
+        entries={control.attention}
+        busy={control.busy || !control.online}
+        onClose={() => setAttentionOpen(false)}
+        onRetry={control.retry}
+        onDiscard={control.discard}
+      />
       <Box
         sx={{
           display: 'flex',

@@ -7,17 +7,27 @@ import type { ApiClient } from '../session/apiClient';
 import { apiClient } from '../session/serviceClient';
 import { deltaSync, fullBootstrap, type DeltaResult, type FullBootstrapResult } from './catalogueDownload';
 import { probeReachability } from './reachability';
+import { readSession } from '../session/sessionStore';
+import { entriesNeedingAttention, selectWaitingEntriesOfWorkspace, type QueueOperation } from './syncQueue';
 import { runUpload, type UploadRunResult } from './uploadRun';
 
 export type SyncEntryResult =
   | { skipped: true; reason: 'offline' }
-  | { skipped?: false; queue: UploadRunResult; sync?: DeltaResult | FullBootstrapResult | null; blocked?: true };
+  | {
+    skipped?: false; queue: UploadRunResult; sync?: DeltaResult | FullBootstrapResult | null; blocked?: true;
+    /** The workspace's entries still in the queue that held a full download back. */
+    blockedBy?: QueueOperation[];
+  };
 
 const offline = { skipped: true, reason: 'offline' } as const;
 
-/** Entries failed in the run, or entries still wait after it. */
-function queueNotEmpty(queue: UploadRunResult): boolean {
-  return queue.failed > 0 || (queue.remaining ?? 0) > 0;
+/** The workspace's entries that still wait or need attention, oldest first. */
+async function entriesLeft(p: Platform): Promise<QueueOperation[]> {
+  const { storeId, moduleCode } = readSession();
+  return [
+    ...(await entriesNeedingAttention(storeId, moduleCode, p)),
+    ...(await selectWaitingEntriesOfWorkspace(storeId, moduleCode, undefined, p)),
+  ];
 }
 
 export async function sync(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
@@ -37,6 +47,7 @@ export async function uploadOnly(p: Platform = platform(), client: () => ApiClie
 export async function fullDownload(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<SyncEntryResult> {
   if (!(await probeReachability(client()))) return offline;
   const queue = await runUpload(p, client);
-  if (queueNotEmpty(queue)) return { queue, sync: null, blocked: true };
+  const left = await entriesLeft(p);
+  if (queue.failed > 0 || left.length > 0) return { queue, sync: null, blocked: true, blockedBy: left };
   return { queue, sync: await fullBootstrap(undefined, p, client) };
 }

@@ -23,10 +23,13 @@ describe('sync queue', () => {
     });
     await enqueue('customer.create', null, 'q-given', p);
     expect(await selectWaitingEntries(50, p)).toEqual([
-      { id: 'q-given', opType: 'customer.create', payload: {}, status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z' },
+      {
+        id: 'q-given', opType: 'customer.create', payload: {}, status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z',
+        serverInvoiceNumber: '',
+      },
       {
         id: '00000000-0000-4000-8000-000000000001', opType: 'sale.final', payload: { invoiceNumber: 'INV-1', ...here },
-        status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z',
+        status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z', serverInvoiceNumber: '',
       },
     ]);
     await expect(enqueue('sale.final', {}, undefined, platformWithoutHost())).rejects.toThrow('Local database is not available.');
@@ -47,12 +50,12 @@ describe('sync queue', () => {
 
     await setEntryStatus('customer.create', 'completed', null, undefined, p);
     await setEntryStatus('sale.draft', 'failed', 'Draft sync failed.', 5, p);
+    // An entry past the retry limit waits for the cashier, not for a run.
     const waiting = await selectWaitingEntries(50, p);
     expect(waiting.map((entry) => entry.id)).toEqual([
-      'late customer', 'product.quickAdd', 'sale.draft',
+      'late customer', 'product.quickAdd',
       '00000000-0000-4000-8000-000000000001', '00000000-0000-4000-8000-000000000002', 'stock.count',
     ]);
-    expect(waiting[2]).toMatchObject({ status: 'failed', retries: 5, error: 'Draft sync failed.' });
   });
 
   it('chooses the workspace before the limit, so older work of other workspaces holds nothing back', async () => {

@@ -1,5 +1,7 @@
 // Work made while the billing service was out of reach waits here until an upload run sends it.
-// Entries are never purged: "completed" ones stay, only the drafts store deletes entries.
+// Entries are never purged: "completed" ones stay, only the drafts store deletes entries, and an
+// entry the cashier discards is copied to a log first. A "failed" entry went past the retry limit:
+// it no longer holds up the entries behind it and waits for the cashier to retry or discard it.
 import { platform } from '../platform';
 import type { Platform, SqlRow } from '../platform';
 import { newQueueId } from '../cache/identifiers';
@@ -19,6 +21,8 @@ export interface QueueOperation {
   /** Message of the last failed attempt; empty text when none. */
   error: string;
   createdAt: string;
+  /** The number the service recorded a sale under when it is not the one printed; empty otherwise. */
+  serverInvoiceNumber: string;
 }
 
 export interface EnqueuedOperation {
@@ -54,6 +58,10 @@ export async function enqueue(opType: string, payload?: QueuePayload | null, id?
   return { id: entryId, opType, createdAt };
 }
 
+function textOf(value: unknown): string {
+  return value === null || value === undefined ? '' : String(value);
+}
+
 function operationFromRow(row: SqlRow): QueueOperation {
   const retries = Number(row.retries ?? 0);
   return {
@@ -63,8 +71,9 @@ function operationFromRow(row: SqlRow): QueueOperation {
     payload: readJsonObject(row.payload) ?? {},
     status: String(row.status) as QueueStatus,
     retries: Number.isFinite(retries) ? retries : 0,
-    error: row.error === null || row.error === undefined ? '' : String(row.error),
+    error: textOf(row.error),
     createdAt: String(row.created_at),
+    serverInvoiceNumber: textOf(row.server_invoice_number),
   };
 }
 
@@ -75,13 +84,16 @@ function inUploadOrder(entries: QueueOperation[]): QueueOperation[] {
 }
 
 // rowid breaks ties between entries queued within the same millisecond.
-const WAITING = "SELECT id, op_type, payload, status, retries, error, created_at FROM sync_queue WHERE status IN ('pending', 'failed') ORDER BY created_at ASC, rowid ASC";
+const COLUMNS = 'SELECT id, op_type, payload, status, retries, error, created_at, server_invoice_number FROM sync_queue';
+const IN_ORDER = 'ORDER BY created_at ASC, rowid ASC';
+const WAITING = `${COLUMNS} WHERE status = 'pending' ${IN_ORDER}`;
+const NEEDING_ATTENTION = `${COLUMNS} WHERE status = 'failed' ${IN_ORDER}`;
 
 function rowLimit(limit: number): number {
   return Number.isFinite(limit) ? Math.max(0, Math.trunc(limit)) : UPLOAD_BATCH;
 }
 
-/** The oldest waiting entries of every workspace, in upload order. */
+/** The oldest entries of every workspace that wait for an upload run, in upload order. */
 export async function selectWaitingEntries(limit = UPLOAD_BATCH, p: Platform = platform()): Promise<QueueOperation[]> {
   const db = await openDatabase(p);
   if (!db) return [];
@@ -100,12 +112,60 @@ function belongsToWorkspace(entry: QueueOperation, orgId: string, moduleCode: st
  */
 export async function selectWaitingEntriesOfWorkspace(orgId: string, moduleCode: string, limit = UPLOAD_BATCH,
   p: Platform = platform()): Promise<QueueOperation[]> {
+  return inUploadOrder((await entriesOfWorkspace(WAITING, orgId, moduleCode, p)).slice(0, rowLimit(limit)));
+}
+
+async function entriesOfWorkspace(query: string, orgId: string, moduleCode: string, p: Platform): Promise<QueueOperation[]> {
   const db = await openDatabase(p);
   if (!db) return [];
   // The workspace lives inside the JSON payload, so the filter runs here rather than in SQL.
-  const entries = (await db.select(WAITING)).map(operationFromRow)
-    .filter((entry) => belongsToWorkspace(entry, orgId, moduleCode));
-  return inUploadOrder(entries.slice(0, rowLimit(limit)));
+  return (await db.select(query)).map(operationFromRow).filter((entry) => belongsToWorkspace(entry, orgId, moduleCode));
+}
+
+/** The workspace's entries past the retry limit, oldest first. */
+export function entriesNeedingAttention(orgId: string, moduleCode: string, p: Platform = platform()): Promise<QueueOperation[]> {
+  return entriesOfWorkspace(NEEDING_ATTENTION, orgId, moduleCode, p);
+}
+
+/** The workspace's completed sales that the service recorded under another number than the printed one. */
+export async function renumberedSales(orgId: string, moduleCode: string, p: Platform = platform()): Promise<QueueOperation[]> {
+  return entriesOfWorkspace(`${COLUMNS} WHERE status = 'completed' AND COALESCE(server_invoice_number, '') <> '' ${IN_ORDER}`,
+    orgId, moduleCode, p);
+}
+
+/** Whether the entry is still there and waiting; a draft deleted meanwhile takes its entry with it. */
+export async function isStillWaiting(id: string, p: Platform = platform()): Promise<boolean> {
+  const db = await openDatabase(p);
+  if (!db) return false;
+  const rows = await db.select("SELECT 1 AS waiting FROM sync_queue WHERE id = ? AND status = 'pending'", [id]);
+  return rows.length > 0;
+}
+
+/** Puts an entry back in line with a fresh count of attempts. */
+export async function retryEntry(id: string, p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  await db.execute("UPDATE sync_queue SET status = 'pending', retries = 0 WHERE id = ? AND status = 'failed'", [id]);
+}
+
+/** Takes an entry out of the queue, keeping a copy of it in the discard log first. */
+export async function discardEntry(id: string, p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  await db.execute(
+    `INSERT OR REPLACE INTO discarded_queue_entries (id, op_type, payload, retries, error, created_at, discarded_at)
+     SELECT id, op_type, payload, retries, error, created_at, ? FROM sync_queue WHERE id = ?`,
+    [timeStamp(p), id],
+  );
+  await db.execute('DELETE FROM sync_queue WHERE id = ? AND id IN (SELECT id FROM discarded_queue_entries)', [id]);
+  // A parked bill whose entry is discarded leaves the drafts list with it.
+  await db.execute('DELETE FROM local_drafts WHERE queue_id = ? AND queue_id NOT IN (SELECT id FROM sync_queue)', [id]);
+}
+
+export async function recordServerInvoiceNumber(id: string, invoiceNumber: string, p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  await db.execute('UPDATE sync_queue SET server_invoice_number = ? WHERE id = ?', [invoiceNumber, id]);
 }
 
 /** Without `retries` the stored count stays as it is. */

@@ -1,6 +1,7 @@
 // The words the sync status control shows: what an upload or a download achieved, what the
 // cache pill and the buttons say. Plain functions of what they are given, no clock, no I/O.
 import { answerMessage } from '../session/failureMessage';
+import type { QueueOperation } from './syncQueue';
 import type { UploadRunResult } from './uploadRun';
 
 /** What the control last learnt of the offline cache of the session's workspace. */
@@ -13,9 +14,53 @@ export interface SyncStats {
   poolRemaining: number | null;
   /** Queue entries waiting for upload; entries given up as failed are not waiting. */
   pending: number;
+  /** Queue entries past the retry limit, waiting for the cashier to retry or discard them. */
+  attention: number;
 }
 
-export const emptyStats: SyncStats = { products: 0, customers: 0, lastSync: '', poolRemaining: null, pending: 0 };
+export const emptyStats: SyncStats = { products: 0, customers: 0, lastSync: '', poolRemaining: null, pending: 0, attention: 0 };
+
+/** How the cashier knows a queue entry: the bill's number, else the kind of work. */
+export function entryLabel(entry: QueueOperation): string {
+  const number = entry.payload.invoiceNumber;
+  return typeof number === 'string' && number !== '' ? number : entry.opType;
+}
+
+/** Why a full download did not start, naming the entries that hold it back. */
+export function blockedDownloadMessage(blockedBy: QueueOperation[] | undefined, run: Partial<UploadRunResult>): string {
+  if (!blockedBy || blockedBy.length === 0) return uploadMessage(run, 'Upload pending items before full download.');
+  const shown = blockedBy.slice(0, 3).map((entry) => (entry.error ? `${entryLabel(entry)} (${entry.error})` : entryLabel(entry)));
+  const more = blockedBy.length > shown.length ? ` and ${blockedBy.length - shown.length} more` : '';
+  return `Full download waits for queued work to upload: ${shown.join(', ')}${more}.`;
+}
+
+export function attentionLabel(count: number): string {
+  return `${count} need attention`;
+}
+
+function amountText(value: unknown): string {
+  const amount = Number(value);
+  return Number.isFinite(amount) ? `₹ ${amount.toFixed(2)}` : '';
+}
+
+function timeText(stamp: string): string {
+  const time = new Date(stamp);
+  return Number.isNaN(time.getTime()) ? stamp : time.toLocaleString();
+}
+
+/** What the attention list shows of an entry: the bill, its amount and time, and the service's reason. */
+export function attentionDetails(entry: QueueOperation): { title: string; facts: string; reason: string } {
+  const sale = entry.opType.startsWith('sale.');
+  const title = sale ? `Bill ${entryLabel(entry)}` : entryLabel(entry);
+  const facts = [sale ? amountText(entry.payload.grandTotal) : '', timeText(entry.createdAt), `${entry.retries} attempts`]
+    .filter(Boolean).join(' · ');
+  return { title, facts, reason: entry.error || 'No reason given.' };
+}
+
+export function discardQuestion(entry: QueueOperation): string {
+  const what = entry.opType.startsWith('sale.') ? `bill ${entryLabel(entry)}` : entryLabel(entry);
+  return `Discard ${what}? The service will never receive it; a copy stays in the terminal's discard log.`;
+}
 
 export function uploadMessage(run: Partial<UploadRunResult> | null | undefined, fallback = 'Upload complete.'): string {
   const processed = run?.processed ?? 0;

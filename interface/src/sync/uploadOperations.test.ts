@@ -25,7 +25,7 @@ function scriptedClient(body: unknown) {
 const workspace = { orgId: '3', moduleCode: 'pos_garment' };
 
 function entryOf(opType: string, payload: Record<string, unknown>): QueueOperation {
-  return { id: 'q-1', opType, payload: { ...workspace, ...payload }, status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z' };
+  return { id: 'q-1', opType, payload: { ...workspace, ...payload }, status: 'pending', retries: 0, error: '', createdAt: '2026-01-01T00:00:00.000Z', serverInvoiceNumber: '' };
 }
 
 function contextOf(): RunContext {

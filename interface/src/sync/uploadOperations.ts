@@ -9,7 +9,7 @@ import { ApiError, type ApiClient, type ApiResponse } from '../session/apiClient
 import { answerMessage } from '../session/failureMessage';
 import { rewriteIds } from './idRewrite';
 import type { SyncEndpoints } from './syncEndpoints';
-import { recordIdMapping, type QueueOperation, type QueuePayload } from './syncQueue';
+import { recordIdMapping, recordServerInvoiceNumber, type QueueOperation, type QueuePayload } from './syncQueue';
 
 export interface RunContext {
   /** Grows during the run, so that later entries see the ids recorded by earlier ones. */
@@ -125,6 +125,11 @@ const uploadSaleFinal: Upload = async (entry, context, client, p) => {
   const sale = { ...rewriteIds(entry.payload, context.idMap), deviceId: context.deviceId };
   const response = await client.post(context.endpoints.syncSale, sale, { headers: { 'x-desktop-device-id': context.deviceId } });
   requireSuccess(response, 'Sale sync failed.');
+  // The receipt already carries the number the sale was queued with: a sale the service saved
+  // under another one keeps both, so that the two records can be matched.
+  const recorded = textOrNull(asObject(answerOf(response).data)?.invoiceNumber);
+  const printed = textOrNull(entry.payload.invoiceNumber);
+  if (recorded && recorded !== printed) await recordServerInvoiceNumber(entry.id, recorded, p);
   const id = textOrNull(entry.payload.sourceDraftId);
   const invoiceNumber = textOrNull(entry.payload.sourceDraftInvoiceNumber);
   if (id || invoiceNumber) return () => cleanupDrafts({ id, invoiceNumber }, p);

@@ -1,16 +1,19 @@
 import http from 'node:http';
 import type { AddressInfo } from 'node:net';
-import { beforeEach, describe, expect, it } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Platform } from '../platform';
 import { openDatabase } from '../cache/localDatabase';
-import { listLocalDrafts, saveLocalDraft } from '../cache/localDrafts';
+import { deleteLocalDraft, listLocalDrafts, saveLocalDraft } from '../cache/localDrafts';
+import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { pendingCount } from '../cache/pendingCount';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
 import type { ApiClient, ApiResponse } from '../session/apiClient';
-import { clearWorkspace } from '../session/sessionStore';
+import { clearWorkspace, storeWorkspace } from '../session/sessionStore';
 import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
-import { enqueue, loadIdMap, setEntryStatus, type QueuePayload } from './syncQueue';
+import {
+  discardEntry, enqueue, entriesNeedingAttention, loadIdMap, renumberedSales, retryEntry, setEntryStatus, type QueuePayload,
+} from './syncQueue';
 import { runUpload } from './uploadRun';
 
 type Answer = { success: boolean; data: Record<string, unknown> & { id: string } };
@@ -146,22 +149,114 @@ describe('upload run against the local billing service', () => {
     expect(await queueRow(p, 'unknown')).toEqual({ status: 'pending', retries: 0, error: null });
   });
 
-  it('marks an entry failed at its fifth failure and still tries it at every run', async () => {
+  it('lets later sales past a sale refused five times, and keeps that one for the cashier to retry or discard', async () => {
     await enterModule('POS_GARMENT');
-    await enqueue('sale.final', saleOf(workspace, []), 'stuck', p);
-    await setEntryStatus('stuck', 'pending', 'items must not be empty', 4, p);
+    await enqueue('sale.final', saleOf(workspace, []), 'refused', p);
+    const good = ['good-1', 'good-2', 'good-3'];
+    for (const id of good) await enqueue('sale.final', saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]), id, p);
 
-    expect(await run()).toMatchObject({ processed: 0, failed: 1, remaining: 1 });
-    expect(await queueRow(p, 'stuck')).toEqual({ status: 'failed', retries: 5, error: 'items must not be empty' });
+    for (let attempt = 1; attempt < 5; attempt += 1) {
+      expect(await run()).toMatchObject({ processed: 0, failed: 1, remaining: 4 });
+    }
+    expect(await run()).toEqual({ skipped: false, processed: 3, failed: 1, remaining: 0, lastError: 'items must not be empty' });
+    for (const id of good) expect(await queueRow(p, id)).toMatchObject({ status: 'completed' });
     expect(await pendingCount(workspace.orgId, workspace.moduleCode, p)).toBe(0);
+    const [stuck] = await entriesNeedingAttention(workspace.orgId, workspace.moduleCode, p);
+    expect(stuck).toMatchObject({ id: 'refused', status: 'failed', retries: 5, error: 'items must not be empty' });
+    expect(await entriesNeedingAttention('another store', workspace.moduleCode, p)).toEqual([]);
 
-    expect(await run()).toMatchObject({ failed: 1, remaining: 1 });
-    expect(await queueRow(p, 'stuck')).toMatchObject({ status: 'failed', retries: 6 });
-
-    const repaired = saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]);
-    await (await openDatabase(p))!.execute('UPDATE sync_queue SET payload = ? WHERE id = ?', [JSON.stringify(repaired), 'stuck']);
+    // Left alone by later runs until the cashier retries it.
+    sent = [];
+    expect(await run()).toEqual({ skipped: false, processed: 0, failed: 0, remaining: 0 });
+    expect(sent).toEqual([]);
+    const repaired = { ...saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]), invoiceNumber: stuck.payload.invoiceNumber };
+    await (await openDatabase(p))!.execute('UPDATE sync_queue SET payload = ? WHERE id = ?', [JSON.stringify(repaired), 'refused']);
+    await retryEntry('refused', p);
     expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
-    expect(await queueRow(p, 'stuck')).toEqual({ status: 'completed', retries: 6, error: null });
+    expect(await queueRow(p, 'refused')).toEqual({ status: 'completed', retries: 0, error: null });
+  });
+
+  it('discards an entry only into the discard log, with the parked bill it belonged to', async () => {
+    await enterModule('POS_GARMENT');
+    const draft = saleOf(workspace, [], { invoiceNumber: 'DRAFT-00000001' });
+    await enqueue('sale.draft', draft, 'draft', p);
+    await saveLocalDraft({ id: 'draft', queueId: 'draft', ...workspace, invoiceNumber: 'DRAFT-00000001' }, p);
+    await setEntryStatus('draft', 'failed', 'Refused', 5, p);
+    await discardEntry('draft', p);
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT COUNT(*) AS n FROM sync_queue')).toEqual([{ n: 0 }]);
+    expect(await listLocalDrafts(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+    const [kept] = await db.select('SELECT id, op_type, payload, retries, error FROM discarded_queue_entries');
+    expect({ ...kept, payload: JSON.parse(String(kept.payload)) }).toEqual({ id: 'draft', op_type: 'sale.draft', payload: draft, retries: 5, error: 'Refused' });
+  });
+
+  it('records the number the service saved a sale under when it is not the printed one', async () => {
+    await enterModule('POS_GARMENT');
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Belt', qty: 1, rate: 300 }]), 'kept', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Cap', qty: 1, rate: 150 }], { invoiceNumber: 'INV-77' }), 'renumbered', p);
+    // The local service keeps every number it accepts: a service that renumbers is scripted.
+    const real = client;
+    client = { ...real, post: async (url, body, options) => {
+      const response = await real.post(url, body, options);
+      const sale = body as { invoiceNumber?: string };
+      if (url !== '/sync/sale' || sale.invoiceNumber !== 'INV-77') return response as never;
+      return { ...response, data: { success: true, data: { id: '1', invoiceNumber: 'INV-91' } } } as never;
+    } };
+    expect(await run()).toMatchObject({ processed: 2, failed: 0 });
+    expect((await renumberedSales(workspace.orgId, workspace.moduleCode, p)).map((entry) => [entry.id, entry.payload.invoiceNumber, entry.serverInvoiceNumber]))
+      .toEqual([['renumbered', 'INV-77', 'INV-91']]);
+  });
+
+  it('sends every request of a run in the workspace it started in, though the store is switched meanwhile', async () => {
+    const a = await signInWithModule(service.baseUrl, 'POS_GARMENT');
+    workspace = { orgId: a.storeId, moduleCode: 'POS_GARMENT' };
+    const phone = `6${String(Date.now()).slice(-9)}`;
+    await enqueue('customer.create', { ...workspace, tempId: 'temp-cust-3-ccccc', name: 'Held Customer', phone }, 'customer', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Scarf', qty: 1, rate: 250 }], { customerId: 'temp-cust-3-ccccc' }), 'sale', p);
+    await enqueue('sale.draft', saleOf(workspace, [], { invoiceNumber: 'DRAFT-00000002' }), 'draft', p);
+    await saveLocalDraft({ id: 'draft', queueId: 'draft', ...workspace, invoiceNumber: 'DRAFT-00000002' }, p);
+
+    // The customer's creation is held until the switch to another store has happened.
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => { release = resolve; });
+    let reached!: () => void;
+    const atCustomer = new Promise<void>((resolve) => { reached = resolve; });
+    const base = client;
+    client = { ...base, post: async (url, body, options) => {
+      if (url === '/customers') {
+        reached();
+        await held;
+      }
+      return base.post(url, body, options);
+    } };
+    const running = run();
+    await atCustomer;
+    storeWorkspace('999999', 'Another store', 'POS_PHARMA');
+    // The cashier deletes the parked bill meanwhile: it is not sent.
+    await deleteLocalDraft('draft', p);
+    release();
+    expect(await running).toMatchObject({ processed: 2, failed: 0 });
+
+    expect(sent.map((request) => request.url)).toEqual(['/customers', '/sync/sale']);
+    storeWorkspace(a.storeId, 'Mehta Fashion House', 'POS_GARMENT');
+    const saleId = (sent[1].response!.data as Answer).data.id;
+    const { data: bill } = (await base.get<Answer>(`/sales/${saleId}`)).data;
+    expect(bill.customerId).toBe((await loadIdMap(p)).get('temp-cust-3-ccccc'));
+    const found = (await base.get<{ data: { phone: string }[] }>('/customers', { params: { search: phone } })).data.data;
+    expect(found.map((customer) => customer.phone)).toEqual([phone]);
+  });
+
+  it('counts an entry as uploaded when the local tidying after it fails', async () => {
+    await enterModule('POS_GARMENT');
+    const sql = p.sql!;
+    p.sql = { ...sql, execute: (id, statement, values) => (statement.startsWith('DELETE FROM local_drafts')
+      ? Promise.reject(new Error('disk I/O error')) : sql.execute(id, statement, values)) };
+    await enqueue('sale.draft', saleOf(workspace, [{ name: 'Saree', qty: 1, rate: 1200 }], { invoiceNumber: 'DRAFT-00000003' }), 'draft', p);
+    const warnings = captureWarnings();
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
+    expect(await queueRow(p, 'draft')).toMatchObject({ status: 'completed' });
+    expect(warnings).toEqual([['Clean-up after upload failed:', 'disk I/O error']]);
+    vi.restoreAllMocks();
   });
 
   it("sends the workspace's entry though fifty older ones of another workspace wait, and leaves those alone", async () => {

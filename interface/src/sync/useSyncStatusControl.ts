@@ -14,7 +14,10 @@ import { readSession, sessionHasWorkspace } from '../session/sessionStore';
 import { lastKnownReachability, markOffline, probeReachability } from './reachability';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';
-import { actionFailureText, downloadMessage, emptyStats, uploadMessage, type SyncStats } from './uploadMessage';
+import { discardEntry, entriesNeedingAttention, retryEntry, type QueueOperation } from './syncQueue';
+import {
+  actionFailureText, blockedDownloadMessage, downloadMessage, emptyStats, entryLabel, uploadMessage, type SyncStats,
+} from './uploadMessage';
 
 /** Announced on the window after every successful sync; carries no data. */
 export const SYNC_COMPLETE_EVENT = 'desktop-sync-complete';
@@ -39,13 +42,14 @@ interface ButtonAction {
   work: (p: Platform, client: () => ApiClient) => Promise<void>;
 }
 
-function statsOf(status: SyncStatus, pending: number): SyncStats {
+function statsOf(status: SyncStatus, pending: number, attention: QueueOperation[]): SyncStats {
   return {
     products: status.productCount,
     customers: status.customerCount ?? 0,
     lastSync: status.lastSyncAt || status.lastBootstrapAt || '',
     poolRemaining: status.poolRemaining,
     pending,
+    attention: attention.length,
   };
 }
 
@@ -60,6 +64,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
   const [message, setMessage] = useState('');
   const [hasWorkspace, setHasWorkspace] = useState(workspaceChosen);
   const [stats, setStats] = useState<SyncStats>(emptyStats);
+  const [attention, setAttention] = useState<QueueOperation[]>([]);
 
   // The timers and window listeners live as long as the control; they reach the page's
   // latest callback and services through this, not through what they saw when set up.
@@ -83,11 +88,13 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       const workspace = sessionHasWorkspace(session);
       setHasWorkspace(workspace);
       try {
-        const [status, pending] = await Promise.all([
+        const [status, pending, stuck] = await Promise.all([
           syncStatus(p, client),
           workspace ? pendingCount(session.storeId, session.moduleCode, p) : 0,
+          workspace ? entriesNeedingAttention(session.storeId, session.moduleCode, p) : [],
         ]);
-        setStats(statsOf(status, pending));
+        setStats(statsOf(status, pending, stuck));
+        setAttention(stuck);
       } catch {
         // The figures shown stay as they were until a later refresh succeeds.
       }
@@ -187,13 +194,41 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
         return;
       }
       if (result.blocked) {
-        setMessage(uploadMessage(result.queue, 'Upload pending items before full download.'));
+        setMessage(blockedDownloadMessage(result.blockedBy, result.queue));
+        await background.refreshStats();
         return;
       }
       setMessage(downloadMessage(result.sync));
       await background.afterSync();
     },
   });
+
+  /** Puts an entry back in line and uploads at once. */
+  const retry = (entry: QueueOperation) => runButtonAction({
+    setRunning: setUploading,
+    startMessage: '',
+    failureLog: 'Upload sync failed:',
+    failureText: 'Upload failed.',
+    work: async (p, client) => {
+      await retryEntry(entry.id, p);
+      const result = await uploadOnly(p, client);
+      setMessage(result.skipped ? 'Cannot sync while offline.' : uploadMessage(result.queue, 'Nothing pending to upload.'));
+      await background.afterSync();
+    },
+  });
+
+  /** Takes an entry out of the queue; a copy stays in the discard log. */
+  const discard = async (entry: QueueOperation) => {
+    const { p } = background.wiring();
+    try {
+      await discardEntry(entry.id, p);
+      setMessage(`Discarded ${entryLabel(entry)} from the upload queue.`);
+    } catch (failure) {
+      console.warn('Discarding a queue entry failed:', failureMessage(failure));
+      setMessage(actionFailureText(failure, 'Discard failed.'));
+    }
+    await background.refreshStats();
+  };
 
   return {
     online,
@@ -204,7 +239,10 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     hasWorkspace,
     hasDatabase: hasDatabase(services?.platform ?? platform()),
     stats,
+    attention,
     canAct,
+    retry: (entry: QueueOperation) => void retry(entry),
+    discard: (entry: QueueOperation) => void discard(entry),
     recheck: () => void background.recheck(),
     upload: () => void upload(),
     download: () => void download(),

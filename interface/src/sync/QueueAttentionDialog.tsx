@@ -1,0 +1,52 @@
+// The queued entries the service keeps refusing: what each one is, why it was refused, and the
+// cashier's two ways out. Discarding names the bill and asks first.
+import Button from '@mui/material/Button';
+import Dialog from '@mui/material/Dialog';
+import DialogActions from '@mui/material/DialogActions';
+import DialogContent from '@mui/material/DialogContent';
+import DialogTitle from '@mui/material/DialogTitle';
+import Stack from '@mui/material/Stack';
+import Typography from '@mui/material/Typography';
+import type { QueueOperation } from './syncQueue';
+import { attentionDetails, discardQuestion } from './uploadMessage';
+
+export interface QueueAttentionDialogProps {
+  open: boolean;
+  entries: QueueOperation[];
+  busy: boolean;
+  onClose: () => void;
+  onRetry: (entry: QueueOperation) => void;
+  onDiscard: (entry: QueueOperation) => void;
+  confirm?: (question: string) => boolean;
+}
+
+export function QueueAttentionDialog({ open, entries, busy, onClose, onRetry, onDiscard, confirm = (question) => window.confirm(question) }: QueueAttentionDialogProps) {
+  return (
+    <Dialog open={open} onClose={onClose} fullWidth maxWidth="sm">
+      <DialogTitle>Uploads that need attention</DialogTitle>
+      <DialogContent dividers>
+        {entries.length === 0 && <Typography color="text.secondary">Nothing needs attention.</Typography>}
+        <Stack sx={{ gap: 2 }}>
+          {entries.map((entry) => {
+            const details = attentionDetails(entry);
+            return (
+              <Stack key={entry.id} data-testid="attention-entry" sx={{ gap: 0.5 }}>
+                <Typography sx={{ fontWeight: 700 }}>{details.title}</Typography>
+                <Typography variant="body2" color="text.secondary">{details.facts}</Typography>
+                <Typography variant="body2" color="error">{details.reason}</Typography>
+                <Stack sx={{ flexDirection: 'row', gap: 1 }}>
+                  <Button size="small" variant="contained" disabled={busy} onClick={() => onRetry(entry)}>Retry</Button>
+                  <Button size="small" color="error" disabled={busy}
+                    onClick={() => { if (confirm(discardQuestion(entry))) onDiscard(entry); }}>Discard</Button>
+                </Stack>
+              </Stack>
+            );
+          })}
+        </Stack>
+      </DialogContent>
+      <DialogActions>
+        <Button onClick={onClose}>Close</Button>
+      </DialogActions>
+    </Dialog>
+  );
+}
