@@ -31,7 +31,7 @@ function preview(): { layout: string; paper: string | undefined } {
   if (!area) return { layout: 'none', paper: undefined };
   const text = area.textContent ?? '';
   let layout = 'Tax Invoice (A4)';
-  if (area.querySelector('.receipt-table')) layout = 'Thermal Receipt';
+  if (area.querySelector('.receipt-items')) layout = 'Thermal Receipt';
   else if (text.includes('BILL OF SUPPLY')) layout = 'Bill of Supply (A4)';
   else if (text.includes('Tax Summary')) layout = 'GST Detailed (A4)';
   return { layout, paper: area.dataset.paper };

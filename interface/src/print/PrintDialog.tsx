@@ -1,6 +1,7 @@
 // The print dialog shown after a final save: the saved bill as it will print, the format and
 // paper to print it on, printing, and storing that choice as the organisation's default.
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
+import { flushSync } from 'react-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Checkbox from '@mui/material/Checkbox';
@@ -26,7 +27,7 @@ import {
 } from '../sync/referenceCaches';
 import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice } from './A4Invoices';
 import { buildPrintDocument, type PrintableBill, type PrintDocument } from './printDocument';
-import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, PrintPresentation } from './printFrame';
+import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintPresentation } from './printFrame';
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
 import { usePrintSettings } from './usePrintSettings';
@@ -75,16 +76,23 @@ export function PrintDialog({
     () => buildPrintDocument(printData, organization, preferences, garment),
     [printData, organization, preferences, garment],
   );
+  const [contentHeight, setContentHeight] = useState(0);
   if (!printData) return null;
+
+  // A roll page is as long as the receipt, so the receipt is measured as it will print first.
+  const printPage = () => {
+    flushSync(() => setContentHeight(printedHeight(paper)));
+    print();
+  };
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
       onKeyDown={(event) => {
         if (actionFor(event) !== 'printFromDialog' || loading || !document) return;
         event.preventDefault();
-        print();
+        printPage();
       }}>
-      <PrintPresentation paper={paper} />
+      <PrintPresentation paper={paper} contentHeight={contentHeight} />
       <DialogTitle component="div" className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
         <Box sx={{ display: 'flex', alignItems: 'center', gap: 1, flexGrow: 1 }}>
           <ReceiptLongIcon color="primary" />
@@ -103,7 +111,7 @@ export function PrintDialog({
           >
             {paperSizesFor(templateId).map((size) => <MenuItem key={size.value} value={size.value}>{size.label}</MenuItem>)}
           </TextField>
-          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document} onClick={() => print()}>
+          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document} onClick={printPage}>
             Print
           </Button>
         </Box>

@@ -6,7 +6,6 @@ import { cartLine } from '../money/testCartLine';
 import { AppTheme } from '../shell/AppTheme';
 import type { PrintDocument } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';
-import { tableRows } from './testTables';
 import { ThermalReceipt } from './ThermalReceipt';
 import type { ReceiptPaper } from './receiptPaper';
 
@@ -19,6 +18,24 @@ const socks = cartLine({ id: 'c', name: 'Socks', rate: 100, qty: 1, taxRate: 0 }
 
 function receipt(document: PrintDocument, paper: ReceiptPaper = '80mm') {
   return render(<AppTheme><ThermalReceipt document={document} paper={paper} /></AppTheme>);
+}
+
+/** Each item's lines: name (with description), then its figures piece by piece. */
+function itemLines(container: HTMLElement): string[][] {
+  return [...container.querySelectorAll('[data-testid="receipt-item"]')].map((item) => [
+    [...item.children].slice(0, -1).map((part) => part.textContent).join(' | '),
+    ...[...item.lastElementChild!.children].map((piece) => piece.textContent ?? ''),
+  ]);
+}
+
+/** The element holding exactly this text, figures in their own pieces included. */
+function wholeText(text: string): HTMLElement {
+  return screen.getByText((_, element) => element?.textContent === text && [...element.children].every((child) => child.textContent !== text));
+}
+
+/** Each GST rate group's figures, piece by piece. */
+function taxGroupLines(container: HTMLElement): string[][] {
+  return [...container.querySelectorAll('[data-testid="receipt-tax-group"]')].map((group) => [...group.children].map((piece) => piece.textContent ?? ''));
 }
 
 /** The label and value of the row whose label is `label`. */
@@ -48,24 +65,20 @@ describe('thermal receipt', () => {
     expect(screen.getByText('05/01/2026').textContent).toBe('Date: 05/01/2026');
     expect(screen.getByText('Place of Supply: Maharashtra (27)')).toBeTruthy();
 
-    const [items, taxes] = [...container.querySelectorAll('table')] as HTMLElement[];
-    expect(tableRows(items)).toEqual([
-      ['ITEM', 'QTY', 'RATE', 'DISC', 'TOTAL'],
-      ['ShirtPCS | SH-1 | 6109', '1', '1,180.00', '-', '1,180.00'],
-      ['Jeans6203', '2', '1,050.00', '100.00', '2,000.00'],
-      ['Socks6205', '1', '100.00', '-', '100.00'],
+    expect(itemLines(container)).toEqual([
+      ['Shirt | PCS | SH-1 | 6109', '1 x 1,180.00', '1,180.00'],
+      ['Jeans | 6203', '2 x 1,050.00', 'Disc -100.00', '2,000.00'],
+      ['Socks | 6205', '1 x 100.00', '100.00'],
     ]);
     expect(screen.getByText('GST SUMMARY (Included in Net Price)')).toBeTruthy();
-    expect(tableRows(taxes)).toEqual([
-      ['GST%', 'Taxable', 'CGST', 'SGST', 'Total'],
-      ['0%', '100.00', '0.00', '0.00', '0.00'],
-      ['5%', '1,904.76', '47.62', '47.62', '95.24'],
-      ['18%', '1,000.00', '90.00', '90.00', '180.00'],
+    expect(taxGroupLines(container)).toEqual([
+      ['GST 0%', 'Taxable 100.00', 'CGST 0.00', 'SGST 0.00', 'Total 0.00'],
+      ['GST 5%', 'Taxable 1,904.76', 'CGST 47.62', 'SGST 47.62', 'Total 95.24'],
+      ['GST 18%', 'Taxable 1,000.00', 'CGST 90.00', 'SGST 90.00', 'Total 180.00'],
     ]);
-    for (const [, , cgst, sgst, total] of tableRows(taxes).slice(1)) expect(Number(cgst) + Number(sgst)).toBeCloseTo(Number(total.replace(',', '')), 9);
     expect(row('Subtotal:')).toEqual(['Subtotal:', '₹3,280.00']);
-    expect(screen.getByText('Total Qty: 4')).toBeTruthy();
-    expect(screen.getByText('Net Payable: ₹3,280.00')).toBeTruthy();
+    expect(wholeText('Total Qty: 4')).toBeTruthy();
+    expect(wholeText('Net Payable: ₹3,280.00')).toBeTruthy();
     expect(row('Cash Paid:')).toEqual(['Cash Paid:', '₹3,280.00']);
     expect(screen.getByText('No exchange\nafter 7 days.', { normalizer: (value) => value })).toBeTruthy();
     expect(screen.getByText('Thank you for shopping with Sharma Garments!')).toBeTruthy();
@@ -79,17 +92,16 @@ describe('thermal receipt', () => {
     const bill = { ...printableBill([shirt, cartLine({ id: 'd', name: 'Vest', rate: 99, taxRate: 5 })], { invoiceType: 'B2B' }), customerGstin: '29AAGCR4375J1ZU' };
     const { container } = receipt(printDocumentOf(bill, seller));
     expect(screen.getByText('Place of Supply: Karnataka (29)')).toBeTruthy();
-    expect(tableRows(container.querySelectorAll('table')[1])).toEqual([
-      ['GST%', 'Taxable', 'IGST', 'Total'],
-      ['5%', '94.29', '4.71', '4.71'],
-      ['18%', '1,000.00', '180.00', '180.00'],
+    expect(taxGroupLines(container)).toEqual([
+      ['GST 5%', 'Taxable 94.29', 'IGST 4.71', 'Total 4.71'],
+      ['GST 18%', 'Taxable 1,000.00', 'IGST 180.00', 'Total 180.00'],
     ]);
   });
 
   it('a B2C bill shows neither the GST summary nor its rule, nor the GSTIN typed for the buyer', () => {
     const bill = { ...printableBill([shirt]), customerGstin: '27AAPFU0939F1ZV' };
     const { container } = receipt(printDocumentOf(bill));
-    expect(container.querySelectorAll('table')).toHaveLength(1);
+    expect(taxGroupLines(container)).toEqual([]);
     expect(screen.queryByText(/GST SUMMARY/)).toBeNull();
     expect(screen.queryByText('27AAPFU0939F1ZV')).toBeNull();
     expect(screen.getAllByRole('separator')).toHaveLength(6);
@@ -107,9 +119,9 @@ describe('thermal receipt', () => {
   it('a returned line: negative quantity and total, its positive rate, and the return title', () => {
     const returned = cartLine({ id: 'r', name: 'Kurta', rate: 590, qty: -1, taxRate: 18, sku: '-' });
     const { container } = receipt(printDocumentOf(printableBill([jeans, returned])));
-    expect(tableRows(container.querySelector('table')!)[2]).toEqual(['Kurta6205', '-1', '590.00', '-', '-590.00']);
+    expect(itemLines(container)[1]).toEqual(['Kurta | 6205', '-1 x 590.00', '-590.00']);
     expect(screen.getByText('EXCHANGE / RETURN')).toBeTruthy();
-    expect(screen.getByText('Total Qty: 3')).toBeTruthy();
+    expect(wholeText('Total Qty: 3')).toBeTruthy();
   });
 
   it.each([
@@ -127,21 +139,21 @@ describe('thermal receipt', () => {
     receipt(printDocumentOf(printableBill([cartLine({ rate: 1000, taxRate: 5 })], { extraDiscount: 1200 })));
     expect(row('Additional Discount:')).toEqual(['Additional Discount:', '- ₹1,000.00']);
     expect(screen.queryByText('Prior Bill Disc. Reversal:')).toBeNull();
-    expect(screen.getByText('Net Payable: ₹0.00')).toBeTruthy();
+    expect(wholeText('Net Payable: ₹0.00')).toBeTruthy();
   });
 
   it('quantities print to three decimals at most, trailing zeros dropped', () => {
     const loose = (qty: number) => cartLine({ name: `Rice ${qty}`, rate: 60, qty, unit: 'KG' });
     const { container } = receipt(printDocumentOf(printableBill([loose(1.1), loose(2.2), loose(0.1255)])));
-    expect(tableRows(container.querySelector('table')!).slice(1).map((cells) => cells[1])).toEqual(['1.1', '2.2', '0.126']);
-    expect(screen.getByText('Total Qty: 3.426')).toBeTruthy();
+    expect(itemLines(container).map((lines) => lines[1])).toEqual(['1.1 x 60.00', '2.2 x 60.00', '0.126 x 60.00']);
+    expect(wholeText('Total Qty: 3.426')).toBeTruthy();
   });
 
   it('an extra discount shows under the subtotal, which stays before it', () => {
     receipt(printDocumentOf(printableBill([shirt, jeans], { extraDiscount: 280 })));
     expect(row('Subtotal:')).toEqual(['Subtotal:', '₹3,180.00']);
     expect(row('Additional Discount:')).toEqual(['Additional Discount:', '- ₹280.00']);
-    expect(screen.getByText('Net Payable: ₹2,900.00')).toBeTruthy();
+    expect(wholeText('Net Payable: ₹2,900.00')).toBeTruthy();
   });
 
   it('payment modes without cash: one row per mode, no cash row, the balance due in red', () => {
@@ -183,6 +195,6 @@ describe('thermal receipt', () => {
     expect(narrow.textContent).toBe(wide.textContent);
     expect([getComputedStyle(wide).fontSize, getComputedStyle(narrow).fontSize]).toEqual(['12px', '10px']);
     // Only the quantity in the totals row has a size of its own.
-    expect(getComputedStyle(within(narrow).getByText('Total Qty: 3')).fontSize).toBe('16px');
+    expect(getComputedStyle(within(narrow).getByText(/^Total Qty:/)).fontSize).toBe('16px');
   });
 });

@@ -8,22 +8,25 @@ import { moneyText, numberText, quantityText } from './printNumbers';
 import { bodyTextSize, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 import { receiptPaperSizes, type ReceiptPaper } from './receiptPaper';
 
-const tableCells = { border: '1px solid black', padding: '4px', textAlign: 'center' } as const;
-const headerCells = { fontWeight: 'bold', backgroundColor: '#f5f5f5' } as const;
+const headerLook = { fontWeight: 'bold', backgroundColor: '#f5f5f5' } as const;
+// Figures never break inside; the pieces of a line wrap onto the next line instead, so every
+// block fits the narrow roll for amounts up to 99,99,999.99 and quantities up to 9,999.999.
+const figure = { whiteSpace: 'nowrap' } as const;
+const wrappingLine = { display: 'flex', flexWrap: 'wrap', columnGap: '8px', justifyContent: 'space-between' } as const;
 
 const receiptStyles = {
   color: 'black',
   backgroundColor: 'white',
   fontFamily: printTypeface,
-  '& .receipt-table': { width: '100%', borderCollapse: 'collapse', marginBottom: '5px', fontFamily: printTypeface },
-  '& .receipt-table th, & .receipt-table td': tableCells,
-  '& .receipt-table th': headerCells,
-  '& .receipt-table td': { verticalAlign: 'top' },
-  '& .receipt-table td.item': { textAlign: 'left' },
-  '& .tax-table': { width: '100%', borderCollapse: 'collapse', fontSize: '0.9em', marginTop: '5px', fontFamily: printTypeface },
-  '& .tax-table th, & .tax-table td': { border: '1px solid #555', padding: '4px', textAlign: 'right' },
-  '& .tax-table th': { ...headerCells, textAlign: 'center' },
-  '& .tax-table td.rate': { textAlign: 'center' },
+  overflowWrap: 'anywhere',
+  '& .receipt-items': { borderTop: '1px solid black', borderBottom: '1px solid black', mb: '5px', fontFamily: printTypeface },
+  '& .receipt-items .heading': { ...wrappingLine, ...headerLook, p: '4px', borderBottom: '1px solid black' },
+  '& .receipt-items .item': { p: '4px' },
+  '& .receipt-items .item + .item': { borderTop: '1px dotted black' },
+  '& .receipt-items .figures': wrappingLine,
+  '& .receipt-items .total': { ...figure, ml: 'auto', fontWeight: 'bold' },
+  '& .tax-summary': { fontSize: '0.9em', mt: '5px', fontFamily: printTypeface, borderTop: '1px solid #555' },
+  '& .tax-summary .group': { ...wrappingLine, justifyContent: 'flex-start', p: '2px 4px', borderBottom: '1px solid #555' },
 } as const;
 
 function DashedRule() {
@@ -37,9 +40,9 @@ function DoubleRule() {
 /** A label at the left edge and its value at the right. */
 function Row({ label, value, sx }: { label: ReactNode; value: ReactNode; sx?: object }) {
   return (
-    <Box sx={{ display: 'flex', justifyContent: 'space-between', px: '8px', ...sx }}>
+    <Box sx={{ ...wrappingLine, px: '8px', ...sx }}>
       <span>{label}</span>
-      <span>{value}</span>
+      <Box component="span" sx={{ ...figure, ml: 'auto' }}>{value}</Box>
     </Box>
   );
 }
@@ -91,68 +94,56 @@ function CustomerAndInvoice({ document }: { document: PrintDocument }) {
   );
 }
 
-function ItemTable({ items }: { items: PrintDocument['items'] }) {
+/** A figure with its caption, kept on one line. */
+function Figure({ caption, value }: { caption?: string; value: string }) {
+  return <Box component="span" sx={figure}>{caption ? `${caption} ${value}` : value}</Box>;
+}
+
+/** Each item: its name (wrapping), then quantity × rate, any discount, and the line total. */
+function ItemList({ items }: { items: PrintDocument['items'] }) {
   return (
-    <table className="receipt-table">
-      <thead>
-        <tr>
-          <th style={{ width: '37%' }}>ITEM</th>
-          <th style={{ width: '10%' }}>QTY</th>
-          <th style={{ width: '18%' }}>RATE</th>
-          <th style={{ width: '15%' }}>DISC</th>
-          <th style={{ width: '20%' }}>TOTAL</th>
-        </tr>
-      </thead>
-      <tbody>
-        {items.map((item) => (
-          <tr key={item.sno}>
-            <td className="item">
-              {item.name}
-              {item.description && <Box sx={{ fontSize: '0.85em', color: '#555' }}>{item.description}</Box>}
-            </td>
-            <td>{quantityText(item.qty)}</td>
-            <td>{numberText(item.rate)}</td>
-            <td>{positiveAmountText(item.discountAmt)}</td>
-            <td>{numberText(item.amount)}</td>
-          </tr>
-        ))}
-      </tbody>
-    </table>
+    <div className="receipt-items">
+      <div className="heading">
+        <span>ITEM</span>
+        <span>QTY x RATE</span>
+        <span>TOTAL</span>
+      </div>
+      {items.map((item) => (
+        <div className="item" key={item.sno} data-testid="receipt-item">
+          <div>{item.name}</div>
+          {item.description && <Box sx={{ fontSize: '0.85em', color: '#555' }}>{item.description}</Box>}
+          <div className="figures">
+            <Figure value={`${quantityText(item.qty)} x ${numberText(item.rate)}`} />
+            {item.discountAmt > 0 && <Figure caption="Disc" value={`-${positiveAmountText(item.discountAmt)}`} />}
+            <span className="total">{numberText(item.amount)}</span>
+          </div>
+        </div>
+      ))}
+    </div>
   );
 }
 
 function GstSummary({ taxGroups, interState }: { taxGroups: PrintDocument['taxGroups']; interState: boolean }) {
-  const heads = interState ? ['IGST'] : ['CGST', 'SGST'];
   return (
     <Box sx={{ my: '8px' }}>
       <Box sx={{ ...interfaceText, fontSize: '0.85em', textAlign: 'center', mb: '4px' }}>GST SUMMARY (Included in Net Price)</Box>
-      <table className="tax-table">
-        <thead>
-          <tr>
-            <th>GST%</th>
-            <th>Taxable</th>
-            {heads.map((head) => <th key={head}>{head}</th>)}
-            <th>Total</th>
-          </tr>
-        </thead>
-        <tbody>
-          {taxGroups.map((group) => (
-            <tr key={group.rate}>
-              <td className="rate">{ratePercentText(group.rate)}</td>
-              <td>{numberText(group.taxable)}</td>
-              {interState ? (
-                <td>{numberText(group.igst)}</td>
-              ) : (
-                <>
-                  <td>{numberText(group.cgst)}</td>
-                  <td>{numberText(group.sgst)}</td>
-                </>
-              )}
-              <td>{numberText(group.totalTax)}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      <div className="tax-summary">
+        {taxGroups.map((group) => (
+          <div className="group" key={group.rate} data-testid="receipt-tax-group">
+            <Box component="span" sx={{ ...figure, fontWeight: 'bold' }}>GST {ratePercentText(group.rate)}</Box>
+            <Figure caption="Taxable" value={numberText(group.taxable)} />
+            {interState ? (
+              <Figure caption="IGST" value={numberText(group.igst)} />
+            ) : (
+              <>
+                <Figure caption="CGST" value={numberText(group.cgst)} />
+                <Figure caption="SGST" value={numberText(group.sgst)} />
+              </>
+            )}
+            <Figure caption="Total" value={numberText(group.totalTax)} />
+          </div>
+        ))}
+      </div>
     </Box>
   );
 }
@@ -188,14 +179,14 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
       <DashedRule />
       <CustomerAndInvoice document={document} />
       <DashedRule />
-      <ItemTable items={document.items} />
+      <ItemList items={document.items} />
       <Row label="Subtotal:" value={moneyText(totals.subtotal)} sx={{ ...rowText, mt: '8px' }} />
       {reversal && <Row label="Prior Bill Disc. Reversal:" value={reversal} sx={rowText} />}
       {totals.extraDisc > 0 && <Row label="Additional Discount:" value={`- ${moneyText(totals.extraDisc)}`} sx={rowText} />}
       <DashedRule />
       <Row
-        label={<Box component="span" sx={{ fontWeight: 'bold', fontSize: bodyTextSize }}>Total Qty: {quantityText(totals.totalQty)}</Box>}
-        value={<Box component="span" sx={{ fontWeight: 900, fontSize: '1.2em' }}>Net Payable: {moneyText(totals.netTotal)}</Box>}
+        label={<Box component="span" sx={{ fontWeight: 'bold', fontSize: bodyTextSize }}>Total Qty: <span style={figure}>{quantityText(totals.totalQty)}</span></Box>}
+        value={<Box component="span" sx={{ fontWeight: 900, fontSize: '1.2em', whiteSpace: 'normal' }}>Net Payable: <span style={figure}>{moneyText(totals.netTotal)}</span></Box>}
         sx={{ ...interfaceText, alignItems: 'center', mt: '8px' }}
       />
       <DashedRule />

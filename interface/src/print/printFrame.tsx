@@ -4,7 +4,7 @@ import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import GlobalStyles from '@mui/material/GlobalStyles';
 import { printTypeface } from './printStyles';
-import { receiptPaperSizes } from './receiptPaper';
+import { printedPage, receiptPaperSizes } from './receiptPaper';
 import type { PaperSize } from './templateRegistry';
 
 /** Marks the frame that prints; everything else on the page stays off the paper. */
@@ -43,15 +43,33 @@ function printedArea(paper: PaperSize): Record<string, string | number> {
   return { left: 0, right: 0, margin: '0 auto', width: roll.printableColumn, padding: roll.innerPadding, fontSize: roll.baseTextSize, border: 'none' };
 }
 
-/** Applies only while printing. The page is A4 for every paper: a roll's width is the print area's. */
-export function PrintPresentation({ paper }: { paper: PaperSize }) {
+/**
+ * Measures the print area as it prints on a roll: at the printable column's width, padding and
+ * base text size, which the on-screen preview does not use. Answers CSS pixels.
+ */
+export function printedHeight(paper: PaperSize): number {
+  const area = document.querySelector<HTMLElement>(`.${PRINT_AREA_CLASS}`);
+  if (!area || paper === 'A4') return 0;
+  const roll = receiptPaperSizes[paper];
+  const saved = area.style.cssText;
+  Object.assign(area.style, { width: roll.printableColumn, padding: roll.innerPadding, fontSize: roll.baseTextSize, boxSizing: 'border-box' });
+  const height = area.getBoundingClientRect().height;
+  area.style.cssText = saved;
+  return height;
+}
+
+/**
+ * Applies only while printing. The page is the paper itself, so nothing scales the print: A4
+ * with its margin, or the roll as long as the receipt (`contentHeight`, from printedHeight).
+ */
+export function PrintPresentation({ paper, contentHeight = 0 }: { paper: PaperSize; contentHeight?: number }) {
   const important = (rules: Record<string, string | number>) =>
     Object.fromEntries(Object.entries(rules).map(([name, value]) => [name, `${value} !important`]));
   return (
     <GlobalStyles
       styles={{
         '@media print': {
-          '@page': { size: 'A4 portrait', margin: '10mm' },
+          '@page': printedPage(paper, contentHeight),
           ...(paper === 'A4' ? {} : { body: important({ margin: 0, padding: 0 }) }),
           // Whatever the page held besides this dialog takes no room, so no blank pages follow.
           [`body > *:not(.${PRINT_DIALOG_CLASS})`]: important({ display: 'none' }),

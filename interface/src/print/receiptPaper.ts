@@ -1,10 +1,13 @@
 // The two roll papers of the thermal receipt. The receipt is the same on both; only the column,
-// its padding and the base text size change. The print frame takes width and padding from here,
-// the receipt its base text size.
+// its padding and the base text size change. The page is the roll itself, and the column is
+// what a roll printer of that width can print: 72 mm of an 80 mm roll (576 dots at 203 dpi),
+// 48 mm of a 58 mm roll (384 dots), centred on the roll.
 
 export type ReceiptPaper = '58mm' | '80mm';
 
 export interface ReceiptPaperSize {
+  /** Width of the roll, which is the width of the printed page. */
+  rollWidth: string;
   /** Width of the printed column on the roll. */
   printableColumn: string;
   innerPadding: string;
@@ -14,6 +17,19 @@ export interface ReceiptPaperSize {
 }
 
 export const receiptPaperSizes: Record<ReceiptPaper, ReceiptPaperSize> = {
-  '80mm': { printableColumn: '76mm', innerPadding: '2mm', baseTextSize: '12px', previewWidth: '300px' },
-  '58mm': { printableColumn: '54mm', innerPadding: '1mm', baseTextSize: '10px', previewWidth: '220px' },
+  '80mm': { rollWidth: '80mm', printableColumn: '72mm', innerPadding: '2mm', baseTextSize: '12px', previewWidth: '300px' },
+  '58mm': { rollWidth: '58mm', printableColumn: '48mm', innerPadding: '1mm', baseTextSize: '10px', previewWidth: '220px' },
 };
+
+const MM_PER_CSS_PIXEL = 25.4 / 96;
+
+/**
+ * The page a print goes on: A4 with its margin, or the roll at its own width, as long as the
+ * receipt printed on it (the height in CSS pixels at the printed column's width), without
+ * margins. Whole millimetres, rounded up, so the last line is never cut off.
+ */
+export function printedPage(paper: ReceiptPaper | 'A4', contentHeightPx: number): { size: string; margin: string } {
+  if (paper === 'A4') return { size: 'A4 portrait', margin: '10mm' };
+  const height = Math.max(1, Math.ceil(contentHeightPx * MM_PER_CSS_PIXEL));
+  return { size: `${receiptPaperSizes[paper].rollWidth} ${height}mm`, margin: '0' };
+}
