@@ -94,6 +94,13 @@ describe('billing with the keyboard only', () => {
     await lineCount(page, 4);
     await focusIn(page, 'barcode');
 
+    // At the window's default size the whole line shows, the line amount too, and the web view
+    // reads dates the Indian way.
+    assert.deepEqual(await page.evaluate(() => {
+      const grid = document.querySelector('.MuiTableContainer-root');
+      return { window: [innerWidth, innerHeight], fits: grid.scrollWidth <= grid.clientWidth, date: new Date(2026, 11, 16).toLocaleDateString() };
+    }), { window: [1280, 800], fits: true, date: '16/12/2026' });
+
     // The fourth line is selected; the first goes to 2, the second becomes a return of one.
     for (let step = 0; step < 3; step += 1) await press(page, 'ArrowUp', 'Control');
     await press(page, 'ArrowUp', 'Alt');

@@ -128,6 +128,9 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     press('editQuantity');
     const cell = focused() as HTMLInputElement;
     expect(cell.getAttribute('aria-label')).toMatch(/of line 1$/);
+    // A quantity key while the cell has focus shows at once in the cell.
+    press('quantityUp');
+    expect(cell.value).toBe('3');
     fireEvent.change(cell, { target: { value: '' } });
     expect(cell.value).toBe('');
     fireEvent.change(cell, { target: { value: '-' } });

@@ -26,6 +26,8 @@ export interface CartGridColumn {
   /** Px; none takes what is left. */
   width?: number;
   align: 'left' | 'center';
+  /** Text that wraps rather than widening the grid. */
+  wrap?: boolean;
 }
 
 export type CartGridProps = Pick<BillingController, 'cart' | 'setCart' | 'updateRow' | 'tableDiscountMode' | 'setTableDiscountMode'> & {
@@ -44,9 +46,11 @@ export type CartGridProps = Pick<BillingController, 'cart' | 'setCart' | 'update
 };
 
 const SLATE = '#1e293b';
+// Wraps between words; a word longer than the cell still breaks rather than widening the grid.
+const wrapSx = { whiteSpace: 'normal', overflowWrap: 'break-word', wordBreak: 'break-word' } as const;
 const cellSx = {
-  py: 0.5, px: 1, borderRight: '1px solid #e2e8f0', whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis',
-  fontSize: { xs: '0.72rem', lg: '0.8rem' },
+  py: 0.5, px: 0.75, borderRight: '1px solid #e2e8f0', whiteSpace: 'nowrap', overflow: 'hidden', textOverflow: 'ellipsis',
+  fontSize: { xs: '0.72rem', lg: '0.75rem' },
 };
 const inputSx = {
   height: 28, width: '100%', fontSize: '0.8rem', bgcolor: '#f8fafc', border: '1px solid #e2e8f0', borderRadius: 1,
@@ -112,7 +116,8 @@ export function CartGrid(props: CartGridProps) {
                 {columns.map((column) => {
                   const field = INPUT_FIELDS[column.id];
                   return (
-                    <TableCell key={column.id} align={column.align} sx={{ ...cellSx, fontWeight: column.id === 'netTotal' ? 'bold' : undefined }}>
+                    <TableCell key={column.id} align={column.align}
+                      sx={{ ...cellSx, ...(column.wrap ? wrapSx : {}), fontWeight: column.id === 'netTotal' ? 'bold' : undefined }}>
                       {field ? (
                         <NumberCell sx={inputSx} value={inputValue(line, field)} label={`${column.header} of line ${index + 1}`}
                           htmlProps={field === 'qty' ? keyTarget(`quantity-${line.id}`) : undefined}
@@ -136,4 +141,4 @@ export function CartGrid(props: CartGridProps) {
   );
 }
 
-const headSx = { bgcolor: SLATE, color: 'common.white', fontWeight: 'bold', py: 1, px: 1, fontSize: { xs: '0.72rem', lg: '0.8rem' }, whiteSpace: 'nowrap' };
+const headSx = { bgcolor: SLATE, color: 'common.white', fontWeight: 'bold', py: 1, px: 0.75, fontSize: { xs: '0.72rem', lg: '0.75rem' }, whiteSpace: 'nowrap' };

@@ -16,8 +16,8 @@ export interface GarmentBillingScreenProps {
   controllerOptions?: BillingControllerOptions;
 }
 
-const NUMBER_WIDTH = 40;
-const ACTION_WIDTH = 50;
+const NUMBER_WIDTH = 32;
+const ACTION_WIDTH = 36;
 
 /** The line's own field; the cart line holds "-" for what the product did not say. */
 function garmentFieldText(line: CartLine, id: string): string {
@@ -63,7 +63,7 @@ export function GarmentBillingScreen({ services, controllerOptions }: GarmentBil
       controller={controller}
       services={services}
       grid={{
-        columns: shownGarmentColumns(shown).map(({ id, header, width, align }) => ({ id, header, width, align })),
+        columns: shownGarmentColumns(shown).map(({ id, header, width, align, wrap }) => ({ id, header, width, align, wrap })),
         numberWidth: NUMBER_WIDTH,
         actionWidth: ACTION_WIDTH,
         fixedLayout: false,

@@ -2,7 +2,7 @@
 // field or a lone "-" while a return quantity is on its way), selects its content on focus, and
 // hands each readable number to the bill at once; Enter or leaving the cell settles the text,
 // and Enter goes back to the barcode field for the next scan.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import InputBase from '@mui/material/InputBase';
 import type { SxProps, Theme } from '@mui/material/styles';
 import { isNumberInProgress, namesNumber } from '../../money/readNumber';
@@ -20,6 +20,10 @@ export interface NumberCellProps {
 export function NumberCell({ value, onCommit, label, sx, htmlProps }: NumberCellProps) {
   // The text being typed; none while the cell shows the bill's value.
   const [typed, setTyped] = useState<string | null>(null);
+  // A change made elsewhere while the cell has focus (a quantity key) replaces the typed text.
+  useEffect(() => {
+    setTyped((current) => (current === null || !namesNumber(current) || Number(current) === value ? current : String(value)));
+  }, [value]);
   const settle = () => {
     if (typed === null) return;
     if (!namesNumber(typed) || Number(typed) !== value) onCommit(typed);

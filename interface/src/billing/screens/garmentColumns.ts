@@ -8,22 +8,26 @@ export interface GarmentColumn {
   width?: number;
   align: 'left' | 'center';
   locked: boolean;
+  /** Text that may wrap onto a second line, so the whole line fits the window's width. */
+  wrap: boolean;
 }
 
-const column = (id: string, header: string, width: number | undefined, align: 'left' | 'center', locked = false): GarmentColumn => (
-  { id, header, width, align, locked });
+const column = (id: string, header: string, width: number | undefined, align: 'left' | 'center', locked = false, wrap = false): GarmentColumn => (
+  { id, header, width, align, locked, wrap });
 
+// Narrow enough that all ten columns and the line amount fit beside the summary panel at the
+// window's default 1280 x 800; names, brands, sizes and colours wrap instead of pushing.
 export const GARMENT_COLUMNS: readonly GarmentColumn[] = [
-  column('barcode', 'Barcode', 120, 'left', true),
-  column('name', 'Item', undefined, 'left', true),
-  column('brand', 'Brand', 100, 'left'),
-  column('size', 'Size', 70, 'center'),
-  column('color', 'Color', 80, 'center'),
-  column('qty', 'QTY', 70, 'center', true),
-  column('mrp', 'MRP', 80, 'center'),
-  column('rate', 'Rate', 80, 'center'),
-  column('discount', 'Discount', 110, 'center'),
-  column('netTotal', 'Net.Amt', 100, 'center', true),
+  column('barcode', 'Barcode', 100, 'left', true),
+  column('name', 'Item', undefined, 'left', true, true),
+  column('brand', 'Brand', 72, 'left', false, true),
+  column('size', 'Size', 44, 'center', false, true),
+  column('color', 'Color', 56, 'center', false, true),
+  column('qty', 'QTY', 50, 'center', true),
+  column('mrp', 'MRP', 56, 'center'),
+  column('rate', 'Rate', 56, 'center'),
+  column('discount', 'Discount', 84, 'center'),
+  column('netTotal', 'Net.Amt', 86, 'center', true),
 ];
 
 export const GARMENT_COLUMN_CHOICE_KEY = 'tavorin_desktop_garment_billing_cols';
