@@ -224,7 +224,8 @@ export function useBillingController(
     barcodeText.current = '';
     setKey('barcode', '');
     const lookup = scanBarcode(barcode, servicesRef.current);
-    scansInOrder.current = scansInOrder.current.then(async () => {
+    // A scan that went wrong never stops the ones after it.
+    scansInOrder.current = scansInOrder.current.catch(() => undefined).then(async () => {
       const scan = await lookup;
       if (scan.found) addToCart(scan.line);
       else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));

@@ -60,10 +60,11 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
     for (let scan = 0; scan < 2; scan += 1) {
       fireEvent.change(barcodeField, { target: { value: line.barcode } });
       fireEvent.keyDown(barcodeField, { key: 'Enter' });
-      await waitFor(() => expect((barcodeField as HTMLInputElement).value).toBe(''));
+      // The field is free for the next scan at Enter; the item follows once it is looked up.
+      expect((barcodeField as HTMLInputElement).value).toBe('');
     }
+    await waitFor(() => expect((screen.getByLabelText('QTY of line 1') as HTMLInputElement).value).toBe('2'), { timeout: 10000 });
     expect(screen.getAllByRole('row')).toHaveLength(2);
-    expect((screen.getByLabelText('QTY of line 1') as HTMLInputElement).value).toBe('2');
     expect(net()).toBe(`NET: ₹ ${groupedAmountText(2 * line.rate)}`);
 
     const shown = (screen.getByLabelText('Bill No') as HTMLInputElement).value;
