@@ -8,11 +8,13 @@ import DialogTitle from '@mui/material/DialogTitle';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import type { QueueOperation } from './syncQueue';
-import { attentionDetails, discardQuestion } from './uploadMessage';
+import { attentionDetails, discardQuestion, renumberedText } from './uploadMessage';
 
 export interface QueueAttentionDialogProps {
   open: boolean;
   entries: QueueOperation[];
+  /** Uploaded sales the service recorded under another number than the printed one. */
+  renumbered: QueueOperation[];
   busy: boolean;
   onClose: () => void;
   onRetry: (entry: QueueOperation) => void;
@@ -20,12 +22,12 @@ export interface QueueAttentionDialogProps {
   confirm?: (question: string) => boolean;
 }
 
-export function QueueAttentionDialog({ open, entries, busy, onClose, onRetry, onDiscard, confirm = (question) => window.confirm(question) }: QueueAttentionDialogProps) {
+export function QueueAttentionDialog({ open, entries, renumbered, busy, onClose, onRetry, onDiscard, confirm = (question) => window.confirm(question) }: QueueAttentionDialogProps) {
   return (
     <Dialog open={open} onClose={onClose} fullWidth maxWidth="sm">
       <DialogTitle>Uploads that need attention</DialogTitle>
       <DialogContent dividers>
-        {entries.length === 0 && <Typography color="text.secondary">Nothing needs attention.</Typography>}
+        {entries.length === 0 && renumbered.length === 0 && <Typography color="text.secondary">Nothing needs attention.</Typography>}
         <Stack sx={{ gap: 2 }}>
           {entries.map((entry) => {
             const details = attentionDetails(entry);
@@ -43,6 +45,14 @@ export function QueueAttentionDialog({ open, entries, busy, onClose, onRetry, on
             );
           })}
         </Stack>
+        {renumbered.length > 0 && (
+          <Stack sx={{ gap: 0.5, mt: entries.length > 0 ? 3 : 0 }}>
+            <Typography sx={{ fontWeight: 700 }}>Recorded under another number</Typography>
+            {renumbered.map((entry) => (
+              <Typography key={entry.id} variant="body2" data-testid="renumbered-entry">{renumberedText(entry)}</Typography>
+            ))}
+          </Stack>
+        )}
       </DialogContent>
       <DialogActions>
         <Button onClick={onClose}>Close</Button>

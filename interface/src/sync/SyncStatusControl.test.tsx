@@ -10,7 +10,7 @@ import { storeSignIn } from '../session/sessionStore';
 import { clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { AppTheme } from '../shell/AppTheme';
 import { openDatabase } from '../cache/localDatabase';
-import { enqueue, setEntryStatus } from './syncQueue';
+import { enqueue, recordServerInvoiceNumber, setEntryStatus } from './syncQueue';
 import { SyncStatusControl } from './SyncStatusControl';
 import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusControl';
 
@@ -159,9 +159,21 @@ describe('sync status control against the local billing service', { timeout: 600
     expect(confirm).toHaveBeenCalledWith(
       "Discard bill INV-STUCK-2? The service will never receive it; a copy stays in the terminal's discard log.");
     await waitFor(() => expect(screen.queryByText('1 need attention')).toBeNull());
+    expect(screen.queryAllByTestId('attention-entry')).toEqual([]);
     const db = (await openDatabase(p))!;
     expect(await db.select('SELECT id, status FROM sync_queue ORDER BY id')).toEqual([{ id: 'stuck-1', status: 'completed' }]);
     expect(await db.select('SELECT id FROM discarded_queue_entries')).toEqual([{ id: 'stuck-2' }]);
+  });
+
+  it('shows a sale the service recorded under another number than the printed one', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    await enqueue('sale.final', { orgId: workspace.storeId, moduleCode: workspace.moduleCode, invoiceNumber: 'INV-77' }, 'sold', p);
+    await setEntryStatus('sold', 'completed', null, undefined, p);
+    await recordServerInvoiceNumber('sold', 'INV-91', p);
+    show();
+    fireEvent.click(await screen.findByText('1 renumbered'));
+    expect((await screen.findByTestId('renumbered-entry')).textContent)
+      .toBe('Bill INV-77 (printed) was recorded by the service as INV-91.');
   });
 
   it('turns Offline the moment the window loses the network, and syncs by itself when it returns', async () => {

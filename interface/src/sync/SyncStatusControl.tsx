@@ -13,7 +13,7 @@ import { useState } from 'react';
 import { CompactActionButton } from './CompactActionButton';
 import { QueueAttentionDialog } from './QueueAttentionDialog';
 import {
-  attentionLabel, cacheHoverText, cachePillLabel, connectionHoverText, downloadHoverText, uploadHoverText,
+  cacheHoverText, cachePillLabel, connectionHoverText, downloadHoverText, queueNoticeLabel, uploadHoverText,
 } from './uploadMessage';
 import { useSyncStatusControl, type SyncControlServices } from './useSyncStatusControl';
 
@@ -34,6 +34,7 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
   const { palette } = theme;
   const connection = control.online ? palette.success : palette.warning;
   const [attentionOpen, setAttentionOpen] = useState(false);
+  const noticeLabel = queueNoticeLabel(control.stats.attention, control.renumbered.length);
 
   return (
     <Box sx={{ display: 'flex', alignItems: 'center', justifyContent: 'flex-end', gap: 1, minWidth: 0 }}>
@@ -66,18 +67,19 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
           }}
         />
       </Tooltip>
-      {control.stats.attention > 0 && (
+      {noticeLabel && (
         <Chip
           data-testid="attention-pill"
           size="small"
-          color="error"
-          label={attentionLabel(control.stats.attention)}
+          color={control.stats.attention > 0 ? 'error' : 'default'}
+          label={noticeLabel}
           onClick={() => setAttentionOpen(true)}
         />
       )}
       <QueueAttentionDialog
         open={attentionOpen}
         entries={control.attention}
+        renumbered={control.renumbered}
         busy={control.busy || !control.online}
         onClose={() => setAttentionOpen(false)}
         onRetry={control.retry}

@@ -142,3 +142,13 @@ export function downloadHoverText(downloading: boolean, hasWorkspace: boolean): 
   if (downloading) return 'Downloading full cache...';
   return hasWorkspace ? 'Download full offline cache (products, customers, invoice pool)' : 'Select a module first';
 }
+
+export function renumberedText(entry: QueueOperation): string {
+  return `Bill ${entryLabel(entry)} (printed) was recorded by the service as ${entry.serverInvoiceNumber}.`;
+}
+
+/** The label of the queue chip: entries needing attention first, else sales recorded under another number. */
+export function queueNoticeLabel(attention: number, renumbered: number): string {
+  if (attention > 0) return attentionLabel(attention);
+  return renumbered > 0 ? `${renumbered} renumbered` : '';
+}

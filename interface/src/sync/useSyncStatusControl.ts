@@ -14,7 +14,7 @@ import { readSession, sessionHasWorkspace } from '../session/sessionStore';
 import { lastKnownReachability, markOffline, probeReachability } from './reachability';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';
-import { discardEntry, entriesNeedingAttention, retryEntry, type QueueOperation } from './syncQueue';
+import { discardEntry, entriesNeedingAttention, renumberedSales, retryEntry, type QueueOperation } from './syncQueue';
 import {
   actionFailureText, blockedDownloadMessage, downloadMessage, emptyStats, entryLabel, uploadMessage, type SyncStats,
 } from './uploadMessage';
@@ -65,6 +65,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
   const [hasWorkspace, setHasWorkspace] = useState(workspaceChosen);
   const [stats, setStats] = useState<SyncStats>(emptyStats);
   const [attention, setAttention] = useState<QueueOperation[]>([]);
+  const [renumbered, setRenumbered] = useState<QueueOperation[]>([]);
 
   // The timers and window listeners live as long as the control; they reach the page's
   // latest callback and services through this, not through what they saw when set up.
@@ -88,13 +89,15 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       const workspace = sessionHasWorkspace(session);
       setHasWorkspace(workspace);
       try {
-        const [status, pending, stuck] = await Promise.all([
+        const [status, pending, stuck, otherNumbers] = await Promise.all([
           syncStatus(p, client),
           workspace ? pendingCount(session.storeId, session.moduleCode, p) : 0,
           workspace ? entriesNeedingAttention(session.storeId, session.moduleCode, p) : [],
+          workspace ? renumberedSales(session.storeId, session.moduleCode, p) : [],
         ]);
         setStats(statsOf(status, pending, stuck));
         setAttention(stuck);
+        setRenumbered(otherNumbers);
       } catch {
         // The figures shown stay as they were until a later refresh succeeds.
       }
@@ -240,6 +243,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     hasDatabase: hasDatabase(services?.platform ?? platform()),
     stats,
     attention,
+    renumbered,
     canAct,
     retry: (entry: QueueOperation) => void retry(entry),
     discard: (entry: QueueOperation) => void discard(entry),
