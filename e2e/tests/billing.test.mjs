@@ -1,5 +1,5 @@
 // Selling in the real window against the local billing service: a scanned item saved online and
-// printed, then a sale made while the service does not answer, uploaded once it answers again.
+// sent to print, then a sale made while the service does not answer, uploaded once it answers again.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -68,6 +68,15 @@ describe('billing', () => {
     await page.waitForFunction((d, n) => d.innerText.includes(n), { timeout: 15000 }, dialog, number);
     assert.deepEqual(sqlite(service.databaseFile, `SELECT status, source FROM sales WHERE invoice_number = '${number}'`),
       [{ status: 'final', source: 'online' }]);
+
+    // No printer picked on this terminal yet: the first print asks with the system dialog.
+    for (let time = 0; time < 2; time += 1) {
+      // The click settles only once the dialog is answered.
+      const clicked = clickButton(page, 'Print');
+      await terminal.answerDialog('^Print$', 'Escape');
+      await clicked;
+    }
+    assert.equal(await page.evaluate(() => localStorage.getItem('tavorin_receipt_printer')), null);
 
     await clickButton(page, 'Done');
     await page.waitForFunction((n) => {

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
+import { bridgeCall } from '../lib/screens.mjs';
 import { startTerminal } from '../lib/terminal.mjs';
 
 describe('desktop host', () => {
@@ -111,6 +112,25 @@ describe('desktop host', () => {
     assert.equal(answers.refused.ok, false);
     assert.match(answers.refused.payload, /not allowed/);
     assert.equal(answers.outside.ok, false);
+  });
+
+  it('lists the installed printers, and prints only on an installed printer and a page a printer takes', async () => {
+    const { page } = terminal;
+    const list = await bridgeCall(page, 'printer', 'list');
+    assert.equal(list.ok, true);
+    assert.ok(Array.isArray(list.payload.printers));
+    assert.equal(typeof list.payload.defaultPrinter, 'string');
+    const unknown = await bridgeCall(page, 'printer', 'print', { pageWidthMm: 80, pageHeightMm: 120, printerName: 'No Such Printer' });
+    assert.deepEqual(unknown, { ok: false, payload: 'The printer "No Such Printer" is not installed.' });
+    const tiny = await bridgeCall(page, 'printer', 'print', { pageWidthMm: 5, pageHeightMm: 120 });
+    assert.deepEqual(tiny, { ok: false, payload: 'the page size is not one a printer takes' });
+  });
+
+  it('prints through the bridge on a page the size of the paper, asking with the system print dialog first when told to', async () => {
+    const { page } = terminal;
+    const answer = bridgeCall(page, 'printer', 'print', { pageWidthMm: 80, pageHeightMm: 120, showDialog: true });
+    await terminal.answerDialog('^Print$', 'Escape');
+    assert.deepEqual(await answer, { ok: true, payload: { printed: false } });
   });
 
   it('answers window.print() with the system print dialog, and goes on after it is cancelled', async () => {

@@ -1,18 +1,16 @@
 #include "app/MainWindow.h"
 
 #include "app/InterfaceSchemeHandler.h"
+#include "app/PagePrinter.h"
 #include "app/TerminalPage.h"
 #include "core/Bridge.h"
 #include "core/HostConfig.h"
-
-#include <cstdio>
+#include "core/PrintRequest.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
@@ -76,19 +74,26 @@ MainWindow::MainWindow(const HostConfig &config, const QString &dataDirectory, Q
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     m_bridge = new Bridge(config, dataDirectory, this);
+    m_pagePrinter = new PagePrinter(this);
+    PagePrinter *printer = m_pagePrinter;
+    m_bridge->grantWindowOperation(QStringLiteral("printer"), QStringLiteral("list"),
+                                   [printer](const QJsonObject &, const ServiceReply &reply) { printer->listPrinters(reply); });
+    m_bridge->grantWindowOperation(QStringLiteral("printer"), QStringLiteral("print"), [printer](const QJsonObject &arguments, const ServiceReply &reply) {
+        QString error;
+        const auto request = PrintRequest::fromArguments(arguments, &error);
+        if (!request)
+            return reply(ServiceResult::failure(error));
+        printer->print(*request, reply);
+    });
     m_channel = new QWebChannel(this);
     m_channel->registerObject(QStringLiteral("bridge"), m_bridge);
     page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
 
     setPage(page);
     connect(page, &QWebEnginePage::windowCloseRequested, this, &QWidget::close);
-    // The interface prints with window.print(): the system print dialog chooses the printer.
-    connect(page, &QWebEnginePage::printRequested, this, &MainWindow::printPage);
-    connect(this, &QWebEngineView::printFinished, this, [this](bool succeeded) {
-        m_printing = false;
-        if (!succeeded)
-            std::fprintf(stderr, "printing failed\n");
-    });
+    // window.print() still answers with the system print dialog; the interface prints through
+    // the bridge, on a page the size of its paper.
+    connect(page, &QWebEnginePage::printRequested, m_pagePrinter, &PagePrinter::printWithDialog);
     load(InterfaceSchemeHandler::startUrl());
 }
 
@@ -96,18 +101,4 @@ MainWindow::~MainWindow()
 {
     // The page must go before the profile it was made with.
     delete page();
-}
-
-void MainWindow::printPage()
-{
-    // A second request while a document is still printing would reuse its printer.
-    if (m_printing)
-        return;
-    m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(m_printer.get(), this);
-    dialog.setWindowTitle(QStringLiteral("Print"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_printing = true;
-    print(m_printer.get());
 }

@@ -2,10 +2,8 @@
 
 #include <QWebEngineView>
 
-#include <memory>
-
 class Bridge;
-class QPrinter;
+class PagePrinter;
 class QWebChannel;
 class QWebEngineProfile;
 struct HostConfig;
@@ -23,12 +21,8 @@ public:
     ~MainWindow() override;
 
 private:
-    void printPage();
-
     QWebEngineProfile *m_profile = nullptr;
-    // Printing runs on after the dialog closes; the printer must live until it has finished.
-    std::unique_ptr<QPrinter> m_printer;
-    bool m_printing = false;
+    PagePrinter *m_pagePrinter = nullptr;
     Bridge *m_bridge = nullptr;
     QWebChannel *m_channel = nullptr;
 };

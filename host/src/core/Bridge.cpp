@@ -133,6 +133,11 @@ void Bridge::grant(const QString &service, const QString &operation, Operation r
     m_grants.emplace(key(service, operation), std::move(run));
 }
 
+void Bridge::grantWindowOperation(const QString &service, const QString &operation, Operation run)
+{
+    grant(service, operation, std::move(run));
+}
+
 void Bridge::invoke(int callId, const QString &service, const QString &operation, const QString &arguments)
 {
     const ServiceReply reply = answerOnBridgeThread(callId);

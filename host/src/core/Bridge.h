@@ -28,6 +28,14 @@ public:
     Bridge(const HostConfig &config, const QString &dataDirectory, QObject *parent = nullptr);
     ~Bridge() override;
 
+    using Operation = std::function<void(const QJsonObject &arguments, const ServiceReply &reply)>;
+
+    /**
+     * Adds an operation that only the window can carry out (printing the page). Called while
+     * the window is built, before the interface can call anything.
+     */
+    void grantWindowOperation(const QString &service, const QString &operation, Operation run);
+
     /** Arguments and the answer's payload travel as JSON text. */
     Q_INVOKABLE void invoke(int callId, const QString &service, const QString &operation, const QString &arguments);
 
@@ -36,7 +44,6 @@ signals:
     void answered(int callId, bool ok, const QString &payload);
 
 private:
-    using Operation = std::function<void(const QJsonObject &arguments, const ServiceReply &reply)>;
 
     void grant(const QString &service, const QString &operation, Operation run);
     void onSqlThread(std::function<ServiceResult()> work, const ServiceReply &reply);

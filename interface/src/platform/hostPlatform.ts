@@ -1,6 +1,6 @@
 // The platform inside the desktop host: every service is a thin mapping onto the bridge.
 import type { Invoke } from './bridge';
-import type { CredentialService, DurableStorage, HttpService, Platform, SqlRow, SqlService, SqlValue } from './types';
+import type { CredentialService, DurableStorage, HttpService, Platform, PrinterService, SqlRow, SqlService, SqlValue } from './types';
 
 function toBase64(bytes: Uint8Array): string {
   let text = '';
@@ -77,6 +77,13 @@ function hostStorage(invoke: Invoke): DurableStorage {
   };
 }
 
+function hostPrinter(invoke: Invoke): PrinterService {
+  return {
+    list: () => invoke('printer', 'list'),
+    print: (job) => invoke('printer', 'print', { ...job }),
+  };
+}
+
 export function hostPlatform(invoke: Invoke, base: Platform): Platform {
   return {
     ...base,
@@ -85,5 +92,6 @@ export function hostPlatform(invoke: Invoke, base: Platform): Platform {
     http: hostHttp(invoke),
     credentials: hostCredentials(invoke),
     storage: hostStorage(invoke),
+    printer: hostPrinter(invoke),
   };
 }

@@ -56,6 +56,31 @@ export interface DurableStorage {
   remove(key: string): Promise<void>;
 }
 
+/** What a print asks of the host's printer: the page is the paper the document was laid out on. */
+export interface PrintJob {
+  pageWidthMm: number;
+  pageHeightMm: number;
+  /** An installed printer; none: the system's default, or the one chosen in the dialog. */
+  printerName?: string;
+  copies?: number;
+  /** Shows the system print dialog first. */
+  showDialog?: boolean;
+}
+
+export interface PrintOutcome {
+  /** False when the cashier closed the system dialog without printing. */
+  printed: boolean;
+  /** The printer that took the document. */
+  printerName?: string;
+}
+
+/** The printers installed on this machine, and printing the window's page on one of them. */
+export interface PrinterService {
+  list(): Promise<{ printers: string[]; defaultPrinter: string }>;
+  /** Resolves once the printer has the document. */
+  print(job: PrintJob): Promise<PrintOutcome>;
+}
+
 export interface Platform {
   /** True inside the desktop host; outside it the offline cache behaves as "no database". */
   hasHost: boolean;
@@ -63,6 +88,8 @@ export interface Platform {
   http: HttpService | null;
   credentials: CredentialService | null;
   storage: DurableStorage | null;
+  /** Absent outside the host (and in tests that print nothing): the web view's own print then. */
+  printer?: PrinterService | null;
   /** Milliseconds since the epoch. */
   now(): number;
   randomUuid(): string;

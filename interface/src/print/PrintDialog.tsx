@@ -18,7 +18,9 @@ import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { actionFor } from '../billing/keys/keyMap';
 import { billingContext } from '../session/billingContext';
-import { platform } from '../platform';
+import { platform, type PrinterService } from '../platform';
+import { failureMessage } from '../session/failureMessage';
+import { createPersistentSettings, type PersistentSettings } from '../session/persistentSettings';
 import { apiClient } from '../session/serviceClient';
 import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
@@ -30,6 +32,7 @@ import { buildPrintDocument, type PrintableBill, type PrintDocument } from './pr
 import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintPresentation } from './printFrame';
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
+import { printerKeyOf, printOnTerminal, type TerminalPrint } from './terminalPrinters';
 import { usePrintSettings } from './usePrintSettings';
 
 export interface PrintDialogProps {
@@ -43,8 +46,15 @@ export interface PrintDialogProps {
   saveOrganizationSettingsCache?: (data: unknown) => Promise<void>;
   /** Whether the bill comes from the garment screen; defaults to the session's module. */
   garmentContext?: boolean;
-  /** Prints the current view; the web view's own print by default. */
-  print?: () => void;
+  /**
+   * Prints the current view on the printer of its paper; through the host's printer when there
+   * is one, else the web view's own print.
+   */
+  print?: (job: TerminalPrint) => void | Promise<unknown>;
+}
+
+function defaultPrint(printer: PrinterService | null | undefined, settings: PersistentSettings) {
+  return (job: TerminalPrint) => (printer ? printOnTerminal(printer, settings, job) : window.print());
 }
 
 function TemplateLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
@@ -62,9 +72,12 @@ function TemplateLayout({ templateId, paper, document }: { templateId: string; p
 }
 
 export function PrintDialog({
-  open, printData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print = () => window.print(),
+  open, printData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print,
 }: PrintDialogProps) {
   const p = services?.platform ?? platform();
+  // The printer choice belongs to this terminal: kept in its own storage, with a durable copy.
+  const terminalSettings = useMemo(() => createPersistentSettings(window.localStorage, p.storage), [p]);
+  const printJob = print ?? defaultPrint(p.printer, terminalSettings);
   const settings = usePrintSettings(open, {
     client: services?.client ?? apiClient,
     loadOrganizationSettingsCache: loadOrganizationSettingsCache ?? (() => loadCachedSettings(undefined, undefined, { platform: p })),
@@ -77,13 +90,27 @@ export function PrintDialog({
     [printData, organization, preferences, garment],
   );
   const [contentHeight, setContentHeight] = useState(0);
+  const [printing, setPrinting] = useState(false);
+  const [printFailure, setPrintFailure] = useState('');
   if (!printData) return null;
 
   // A roll page is as long as the receipt, so the receipt is measured as it will print first.
-  const printPage = () => {
-    flushSync(() => setContentHeight(printedHeight(paper)));
-    print();
+  const printPage = async (chooseAgain: boolean) => {
+    const height = printedHeight(paper);
+    flushSync(() => {
+      setContentHeight(height);
+      setPrinting(true);
+      setPrintFailure('');
+    });
+    try {
+      await printJob({ paper, contentHeight: height, chooseAgain });
+    } catch (failure) {
+      setPrintFailure(failureMessage(failure));
+    } finally {
+      setPrinting(false);
+    }
   };
+  const chosenPrinter = p.printer ? terminalSettings.read(printerKeyOf(paper)) : '';
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
@@ -111,12 +138,26 @@ export function PrintDialog({
           >
             {paperSizesFor(templateId).map((size) => <MenuItem key={size.value} value={size.value}>{size.label}</MenuItem>)}
           </TextField>
-          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document} onClick={printPage}>
+          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document || printing} onClick={() => void printPage(false)}>
             Print
           </Button>
+          {p.printer && (
+            <Button variant="text" size="small" disabled={loading || !document || printing} onClick={() => void printPage(true)}>
+              System Dialog
+            </Button>
+          )}
         </Box>
       </DialogTitle>
       <DialogContent sx={{ bgcolor: 'background.default', p: { xs: 2, md: 4 } }}>
+        {(chosenPrinter || printFailure) && (
+          <Box className={NO_PRINT_CLASS} sx={{ mb: 2, textAlign: 'center' }}>
+            {printFailure ? (
+              <Typography role="alert" color="error" variant="body2">{printFailure}</Typography>
+            ) : (
+              <Typography variant="body2" color="text.secondary" data-testid="chosen-printer">Printer: {chosenPrinter}</Typography>
+            )}
+          </Box>
+        )}
         {loading ? (
           <Box sx={{ display: 'flex', justifyContent: 'center', p: 5 }}><CircularProgress /></Box>
         ) : (

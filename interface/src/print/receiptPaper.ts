@@ -22,14 +22,25 @@ export const receiptPaperSizes: Record<ReceiptPaper, ReceiptPaperSize> = {
 };
 
 const MM_PER_CSS_PIXEL = 25.4 / 96;
+// Printers take no page shorter than this; a receipt is longer anyway.
+const SHORTEST_PAGE_MM = 20;
 
 /**
- * The page a print goes on: A4 with its margin, or the roll at its own width, as long as the
- * receipt printed on it (the height in CSS pixels at the printed column's width), without
- * margins. Whole millimetres, rounded up, so the last line is never cut off.
+ * The page a print goes on, in millimetres: A4, or the roll at its own width, as long as the
+ * receipt printed on it (its height in CSS pixels at the printed column's width), in whole
+ * millimetres rounded up so the last line is never cut off.
  */
+export function pageMillimetres(paper: ReceiptPaper | 'A4', contentHeightPx: number): { pageWidthMm: number; pageHeightMm: number } {
+  if (paper === 'A4') return { pageWidthMm: 210, pageHeightMm: 297 };
+  return {
+    pageWidthMm: parseFloat(receiptPaperSizes[paper].rollWidth),
+    pageHeightMm: Math.max(SHORTEST_PAGE_MM, Math.ceil(contentHeightPx * MM_PER_CSS_PIXEL)),
+  };
+}
+
+/** The page as the print styles declare it: A4 with its margin, a roll without margins. */
 export function printedPage(paper: ReceiptPaper | 'A4', contentHeightPx: number): { size: string; margin: string } {
   if (paper === 'A4') return { size: 'A4 portrait', margin: '10mm' };
-  const height = Math.max(1, Math.ceil(contentHeightPx * MM_PER_CSS_PIXEL));
-  return { size: `${receiptPaperSizes[paper].rollWidth} ${height}mm`, margin: '0' };
+  const { pageWidthMm, pageHeightMm } = pageMillimetres(paper, contentHeightPx);
+  return { size: `${pageWidthMm}mm ${pageHeightMm}mm`, margin: '0' };
 }

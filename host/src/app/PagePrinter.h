@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/PrintRequest.h"
+#include "core/ServiceResult.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QPrinter;
+class QWebEngineView;
+
+// Prints the page shown in the window. The printer's page is set to the paper the interface
+// laid the document out on, full page and without margins, so the print comes out at its true
+// size instead of being scaled to the printer's default paper. One print at a time: the
+// printer object lives until the web view has finished with it.
+class PagePrinter : public QObject {
+    Q_OBJECT
+public:
+    explicit PagePrinter(QWebEngineView *view);
+    ~PagePrinter() override;
+
+    /** Answers the installed printers and the system's default printer. */
+    void listPrinters(const ServiceReply &reply) const;
+    /** Answers whether it printed, and on which printer, once the printer has the document. */
+    void print(const PrintRequest &request, const ServiceReply &reply);
+    /** window.print(): the system print dialog chooses printer and paper. */
+    void printWithDialog();
+
+private:
+    void startPrinting(std::unique_ptr<QPrinter> printer, const ServiceReply &reply);
+
+    QWebEngineView *m_view = nullptr;
+    std::unique_ptr<QPrinter> m_printer;
+    ServiceReply m_pending;
+    bool m_printing = false;
+};

@@ -1,0 +1,48 @@
+// The terminal's own printers: one for receipts, one for A4, each picked once and kept on this
+// terminal (not in the organisation's settings, which every terminal shares). A print goes
+// straight to the printer of its paper; with none picked yet, or when the cashier asks for it,
+// the system print dialog picks one, and that choice is kept.
+import type { PrinterService, PrintOutcome } from '../platform';
+import type { PersistentSettings } from '../session/persistentSettings';
+import type { PaperSize } from './templateRegistry';
+import { pageMillimetres } from './receiptPaper';
+
+export const RECEIPT_PRINTER_KEY = 'tavorin_receipt_printer';
+export const A4_PRINTER_KEY = 'tavorin_a4_printer';
+
+export function printerKeyOf(paper: PaperSize): string {
+  return paper === 'A4' ? A4_PRINTER_KEY : RECEIPT_PRINTER_KEY;
+}
+
+export interface TerminalPrint {
+  paper: PaperSize;
+  /** Height of the receipt as it prints, in CSS pixels; unused on A4. */
+  contentHeight: number;
+  /** Shows the system dialog even when a printer was picked, and keeps what it picks. */
+  chooseAgain?: boolean;
+  copies?: number;
+}
+
+export async function printOnTerminal(
+  printer: PrinterService,
+  settings: Pick<PersistentSettings, 'read' | 'write'>,
+  { paper, contentHeight, chooseAgain = false, copies }: TerminalPrint,
+): Promise<PrintOutcome> {
+  const key = printerKeyOf(paper);
+  const page = pageMillimetres(paper, contentHeight);
+  const chosen = chooseAgain ? '' : settings.read(key);
+  const ask = async () => {
+    const outcome = await printer.print({ ...page, copies, showDialog: true });
+    if (outcome.printed && outcome.printerName) settings.write(key, outcome.printerName);
+    return outcome;
+  };
+  if (!chosen) return ask();
+  try {
+    return await printer.print({ ...page, copies, printerName: chosen });
+  } catch (failure) {
+    // A printer removed since it was picked: ask again rather than lose the print.
+    const installed = await printer.list().then((list) => list.printers, () => [chosen]);
+    if (installed.includes(chosen)) throw failure;
+    return ask();
+  }
+}
