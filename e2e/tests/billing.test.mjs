@@ -1,14 +1,10 @@
 // Selling in the real window against the local billing service: a scanned item saved online and
 // sent to print, then a sale made while the service does not answer, uploaded once it answers again.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { startDisplay } from '../lib/display.mjs';
+import { openGarmentCounter } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { clickButton, fill, signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
-import { demoPassword, startService } from '../lib/service.mjs';
-import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+import { clickButton, fill } from '../lib/screens.mjs';
 
 /** The value of the text field with this label. */
 function fieldValue(page, label) {
@@ -27,33 +23,21 @@ function waitForText(page, text, timeout = 15000) {
 }
 
 describe('billing', () => {
-  let display;
+  let counter;
   let service;
-  let home;
   let terminal;
   let offlineFile;
   let item;
 
   before(async () => {
-    display = await startDisplay();
-    service = await startService();
-    home = makeHome();
-    offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
-    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
-    const { page } = terminal;
-    await waitForScreen(page, 'Tavorin', '/login');
-    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
-    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
-    await waitForScreen(page, 'Tavorin', '/billing');
+    counter = await openGarmentCounter();
+    ({ service, terminal, offlineFile } = counter);
     // An item of the first download, with stock to sell.
     [item] = sqlite(offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 ORDER BY barcode LIMIT 1");
     assert.ok(item, 'the garment catalogue was downloaded');
   });
   after(async () => {
-    await terminal?.stop();
-    await service?.stop();
-    await display?.stop();
-    if (home) fs.rmSync(home, { recursive: true, force: true });
+    await counter?.stop();
   });
 
   it('saves a scanned item on the service, shows it for printing and starts the next bill', async () => {

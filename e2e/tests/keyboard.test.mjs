@@ -3,14 +3,9 @@
 // quantity, a tax invoice, the tender, save & print, print and back to a new bill; then a
 // draft saved, reopened from the drafts list and finished.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { startDisplay } from '../lib/display.mjs';
+import { openGarmentCounter } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
-import { demoPassword, startService } from '../lib/service.mjs';
-import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
 const GSTIN = '27AAPFU0939F1ZV';
 const WAIT = { timeout: 20000 };
@@ -21,6 +16,15 @@ const focusIn = (page, target) => page.waitForFunction((t) => document.activeEle
 const lineCount = (page, n) => page.waitForFunction((c) => document.querySelectorAll('[data-key-target^="quantity-"]').length === c, WAIT, n);
 const billNumber = (page) => page.evaluate(() => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value);
 const quantities = (page) => page.evaluate(() => [...document.querySelectorAll('[data-key-target^="quantity-"]')].map((e) => e.value));
+/** Waits for the print dialog; when it does not come, says what the screen showed instead. */
+async function printDialog(page) {
+  try {
+    await page.waitForSelector('[role="dialog"]', WAIT);
+  } catch (error) {
+    const alerts = await page.evaluate(() => [...document.querySelectorAll('[role="alert"]')].map((e) => e.textContent));
+    throw new Error(`no print dialog; alerts: ${JSON.stringify(alerts)}; ${error.message}`);
+  }
+}
 const shown = (page, text) => page.waitForFunction((t) => document.body.innerText.includes(t), WAIT, text);
 
 async function press(page, key, ...modifiers) {
@@ -41,22 +45,15 @@ const storedLines = (service, number) => sqlite(service.databaseFile,
   `SELECT i.variant_id AS variantId, i.qty AS qty FROM sale_items i JOIN sales s ON s.id = i.sale_id WHERE s.invoice_number = '${number}' AND s.status = 'final' ORDER BY i.line_no`);
 
 describe('billing with the keyboard only', () => {
-  let display;
+  let counter;
   let service;
-  let home;
   let terminal;
   let items;
 
   before(async () => {
-    display = await startDisplay();
-    service = await startService();
-    home = makeHome();
-    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    counter = await openGarmentCounter();
+    ({ service, terminal } = counter);
     const { page } = terminal;
-    await waitForScreen(page, 'Tavorin', '/login');
-    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
-    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
-    await waitForScreen(page, 'Tavorin', '/billing');
     // From here on the mouse stays still: every press of it is counted.
     await page.evaluate(() => {
       window.mousePresses = 0;
@@ -68,17 +65,13 @@ describe('billing with the keyboard only', () => {
       window.printed = 0;
       window.print = () => { window.printed += 1; };
     });
-    const offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
     // Four garments with stock, each of its own name, so a search by name finds the one meant.
-    items = sqlite(offlineFile, `SELECT barcode, name, variant_id AS variantId FROM products
+    items = sqlite(counter.offlineFile, `SELECT barcode, name, variant_id AS variantId FROM products
       WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 GROUP BY name ORDER BY barcode LIMIT 4`);
     assert.equal(items.length, 4, 'the garment catalogue was downloaded');
   });
   after(async () => {
-    await terminal?.stop();
-    await service?.stop();
-    await display?.stop();
-    if (home) fs.rmSync(home, { recursive: true, force: true });
+    await counter?.stop();
   });
 
   it('bills a tax invoice with scans, a search, a raised and a returned line, and prints it', async () => {
@@ -121,7 +114,7 @@ describe('billing with the keyboard only', () => {
     const number = await billNumber(page);
     const net = await page.evaluate(() => document.body.innerText.match(/NET: ₹ ([\d,.]+)/)[1]);
     await press(page, 'F10');
-    await page.waitForSelector('[role="dialog"]', WAIT);
+    await printDialog(page);
     await shown(page, number);
     await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
     await press(page, 'Enter', 'Control');
@@ -156,9 +149,10 @@ describe('billing with the keyboard only', () => {
     await page.keyboard.press('Enter');
     await lineCount(page, 2);
     await focusIn(page, 'barcode');
+    await page.waitForFunction(() => !document.querySelector('.MuiModal-root'), WAIT);
 
     await press(page, 'F10');
-    await page.waitForSelector('[role="dialog"]', WAIT);
+    await printDialog(page);
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
     await focusIn(page, 'barcode');
