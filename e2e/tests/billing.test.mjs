@@ -6,25 +6,9 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { clickButton, fill, signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
+import { clickButton, fieldValue, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
-
-/** The value of the text field with this label. */
-function fieldValue(page, label) {
-  return page.evaluate((l) => [...document.querySelectorAll('label')].find((e) => e.textContent.replace(/\s*\*$/, '') === l)?.control?.value, label);
-}
-
-/** Scans a barcode as the cashier's scanner would: the code, then Enter. */
-async function scan(page, barcode) {
-  await fill(page, '#BarCode', barcode);
-  await page.keyboard.press('Enter');
-}
-
-/** Waits until the text shows anywhere on the screen. */
-function waitForText(page, text, timeout = 15000) {
-  return page.waitForFunction((t) => document.body.innerText.includes(t), { timeout }, text);
-}
 
 describe('billing', () => {
   let display;
