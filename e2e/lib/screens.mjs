@@ -222,3 +222,19 @@ export async function waitForSessionStored(page) {
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
 }
+
+/** The value of the text field with this label. */
+export function fieldValue(page, label) {
+  return page.evaluate((l) => [...document.querySelectorAll('label')].find((e) => e.textContent.replace(/\s*\*$/, '') === l)?.control?.value, label);
+}
+
+/** Scans a barcode as the cashier's scanner would: the code, then Enter. */
+export async function scan(page, barcode) {
+  await fill(page, '#BarCode', barcode);
+  await page.keyboard.press('Enter');
+}
+
+/** Waits until the text shows anywhere on the screen. */
+export function waitForText(page, text, timeout = 15000) {
+  return page.waitForFunction((t) => document.body.innerText.includes(t), { timeout }, text);
+}

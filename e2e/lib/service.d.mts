@@ -3,9 +3,12 @@ export declare const demoPassword: string;
 export interface RunningService {
   apiBaseUrl: string;
   databaseFile: string;
+  folder: string;
+  output: string[];
   pause(): void;
   resume(): void;
-  stop(): Promise<void>;
+  crashAndRestart(): Promise<void>;
+  stop(options?: { keepFiles?: boolean }): Promise<void>;
 }
 
 export declare function startService(environment?: Record<string, string>): Promise<RunningService>;

@@ -7,13 +7,15 @@ import { serviceBinary } from './paths.mjs';
 
 export const demoPassword = 'tavorin-demo';
 
-export async function startService(environment = {}) {
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-e2e-service-'));
-  const child = spawn(serviceBinary, ['--port', '0', '--db', path.join(folder, 'service.db'), '--seed', 'demo'], {
-    env: { ...process.env, TAVORIN_PASSWORD_HASH_COST: 'min', TAVORIN_DEMO_PASSWORD: demoPassword, ...environment },
-    stdio: ['ignore', 'pipe', 'ignore'],
+/** Starts the program on the port (0: a free one) and answers the child and its origin once it listens. */
+function launch(port, databaseFile, env, output) {
+  const child = spawn(serviceBinary, ['--port', String(port), '--db', databaseFile, '--seed', 'demo'], {
+    env,
+    stdio: ['ignore', 'pipe', 'pipe'],
   });
-  const origin = await new Promise((resolve, reject) => {
+  child.stdout.on('data', (chunk) => output.push(String(chunk)));
+  child.stderr.on('data', (chunk) => output.push(String(chunk)));
+  const origin = new Promise((resolve, reject) => {
     let text = '';
     child.stdout.on('data', (chunk) => {
       text += chunk;
@@ -22,10 +24,27 @@ export async function startService(environment = {}) {
     });
     child.on('exit', (code) => reject(new Error(`the local billing service exited with ${code}`)));
   });
+  return { child, origin };
+}
+
+export async function startService(environment = {}) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-e2e-service-'));
+  const databaseFile = path.join(folder, 'service.db');
+  const env = { ...process.env, TAVORIN_PASSWORD_HASH_COST: 'min', TAVORIN_DEMO_PASSWORD: demoPassword, ...environment };
+  const output = [];
+  let { child, origin } = launch(0, databaseFile, env, output);
+  const apiOrigin = await origin;
+  const port = Number(new URL(apiOrigin).port);
+  const exited = (process) => (process.exitCode === null && process.signalCode === null
+    ? new Promise((resolve) => process.on('exit', resolve)) : Promise.resolve());
   return {
-    apiBaseUrl: `${origin}/api`,
+    apiBaseUrl: `${apiOrigin}/api`,
     /** The service's own database, for reading what reached it. */
-    databaseFile: path.join(folder, 'service.db'),
+    databaseFile,
+    /** The folder of every file the service writes. */
+    folder,
+    /** What the service printed on its standard output and error. */
+    output,
     /** Holds the service still: it keeps its connections but answers nothing, as a lost network would. */
     pause() {
       child.kill('SIGSTOP');
@@ -33,14 +52,23 @@ export async function startService(environment = {}) {
     resume() {
       child.kill('SIGCONT');
     },
-    async stop() {
-      if (child.exitCode === null) {
+    /** Ends the service with SIGKILL, as a power cut would, and starts it again on its port over its database. */
+    async crashAndRestart() {
+      const gone = exited(child);
+      child.kill('SIGKILL');
+      await gone;
+      ({ child, origin } = launch(port, databaseFile, env, output));
+      await origin;
+    },
+    /** Stops the service; its folder goes too unless `keepFiles`, which leaves it to the caller. */
+    async stop({ keepFiles = false } = {}) {
+      if (child.exitCode === null && child.signalCode === null) {
         child.kill('SIGCONT');
-        const exited = new Promise((resolve) => child.on('exit', resolve));
+        const gone = exited(child);
         child.kill('SIGTERM');
-        await exited;
+        await gone;
       }
-      fs.rmSync(folder, { recursive: true, force: true });
+      if (!keepFiles) fs.rmSync(folder, { recursive: true, force: true });
     },
   };
 }

@@ -4,23 +4,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { openGarmentCounter } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { clickButton, fill } from '../lib/screens.mjs';
-
-/** The value of the text field with this label. */
-function fieldValue(page, label) {
-  return page.evaluate((l) => [...document.querySelectorAll('label')].find((e) => e.textContent.replace(/\s*\*$/, '') === l)?.control?.value, label);
-}
-
-/** Scans a barcode as the cashier's scanner would: the code, then Enter. */
-async function scan(page, barcode) {
-  await fill(page, '#BarCode', barcode);
-  await page.keyboard.press('Enter');
-}
-
-/** Waits until the text shows anywhere on the screen. */
-function waitForText(page, text, timeout = 15000) {
-  return page.waitForFunction((t) => document.body.innerText.includes(t), { timeout }, text);
-}
+import { clickButton, fieldValue, scan, waitForText } from '../lib/screens.mjs';
 
 describe('billing', () => {
   let counter;

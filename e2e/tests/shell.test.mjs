@@ -23,6 +23,7 @@ import {
 } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+import { filesUnder, holdsText } from '../lib/storedText.mjs';
 
 const noProtectedStoreNotice = 'No protected credential store is available: your sign-in lasts only until the app closes.';
 
@@ -90,14 +91,7 @@ function durableValues(home) {
 
 /** Files under the home that hold this text as it would be stored (UTF-8 or UTF-16). */
 function filesHolding(home, text) {
-  const needles = [Buffer.from(text, 'utf8'), Buffer.from(text, 'utf16le')];
-  return fs.readdirSync(home, { recursive: true, withFileTypes: true })
-    .filter((entry) => entry.isFile())
-    .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name))
-    .filter((file) => {
-      const bytes = fs.readFileSync(file);
-      return needles.some((needle) => bytes.includes(needle));
-    });
+  return filesUnder(home).filter((file) => holdsText(fs.readFileSync(file), text));
 }
 
 describe('interface shell with a protected credential store', () => {

@@ -93,6 +93,146 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
     EXPECT_EQ(get("/api/workspaces/mine", headers).status, 200);
 }
 
+namespace {
+
+// A body endpoint with a body it accepts, the fields it cannot do without,
+// and whether an empty body is a complete request for it.
+struct BodyEndpoint {
+    std::string method;
+    std::string path;
+    json valid;
+    std::vector<std::string> required;
+    bool emptyBodyAccepted = false;
+};
+
+struct Mutation {
+    std::string what;
+    std::string body;
+    std::string contentType = "application/json";
+};
+
+std::string withRawValue(const json& valid, const std::string& field, const std::string& rawValue)
+{
+    json copy = valid;
+    copy[field] = "@@RAW@@";
+    std::string text = copy.dump();
+    const std::string marker = "\"@@RAW@@\"";
+    return text.replace(text.find(marker), marker.size(), rawValue);
+}
+
+// Every way a body can be wrong, derived from the valid one.
+std::vector<Mutation> mutationsOf(const BodyEndpoint& endpoint)
+{
+    const json& valid = endpoint.valid;
+    const std::string text = valid.dump();
+    std::vector<Mutation> mutations = {
+        { "wrong content type", text, "text/plain" },
+        { "form content type", "a=1&b=2", "application/x-www-form-urlencoded" },
+        { "truncated", text.substr(0, text.size() - 1) },
+        { "a list", "[" + text + "]" },
+        { "a string", "\"text\"" },
+        { "a number", "42" },
+        { "null", "null" },
+        { "deep nesting", withRawValue(valid, "deep", std::string(100000, '[') + std::string(100000, ']')) },
+        { "bad UTF-8 in a key", text.substr(0, text.size() - 1) + ",\"\xff\xfe\":1}" },
+        { "lone surrogate", withRawValue(valid, "note", "\"\\ud800\"") },
+    };
+    if (!endpoint.emptyBodyAccepted)
+        mutations.push_back({ "empty body", "" });
+    for (const std::string& field : endpoint.required) {
+        json missing = valid;
+        missing.erase(field);
+        mutations.push_back({ "missing " + field, missing.dump() });
+    }
+    for (const auto& [field, value] : valid.items()) {
+        for (const char* wrong : { "{\"a\":1}", "[1]", "true" })
+            mutations.push_back({ field + " as " + wrong, withRawValue(valid, field, wrong) });
+        if (value.is_string()) {
+            mutations.push_back({ field + " with bad UTF-8", withRawValue(valid, field, "\"ab\xff\xfe\xc3\"") });
+            mutations.push_back({ field + " very long", withRawValue(valid, field, json(std::string(100000, 'x')).dump()) });
+        }
+        if (value.is_number()) {
+            for (const char* huge : { "1e300", "-1e300", "1e400", "18446744073709551616", "\"ten\"" })
+                mutations.push_back({ field + " = " + huge, withRawValue(valid, field, huge) });
+        }
+    }
+    return mutations;
+}
+
+}
+
+// Every body endpoint, every kind of bad body: each answers 400 with a
+// message, and the service still serves the valid body afterwards.
+TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
+{
+    const std::string token = tokenFor(Fixture::kAdmin);
+    const httplib::Headers headers = workspace(token, Fixture::kAlphaStore, "POS_GARMENT", "");
+    const std::string refreshToken
+        = post("/api/auth/login", { { "email", Fixture::kAdmin }, { "password", Fixture::kPassword } })
+              .body.value("refreshToken", "");
+    const json item = { { "variantId", "1" }, { "name", "Linen Shirt" }, { "qty", 1 }, { "rate", 899 } };
+    const json sale = { { "invoiceNumber", "ALP-900" }, { "customerName", "Ravi" }, { "grandTotal", 899 },
+        { "items", json::array({ item }) } };
+    json onlineSale = sale;
+    onlineSale["invoiceNumber"] = "ALP-901";
+    const std::vector<BodyEndpoint> endpoints = {
+        { "POST", "/api/auth/login", { { "email", Fixture::kCashier }, { "password", Fixture::kPassword } },
+            { "email", "password" } },
+        { "POST", "/api/auth/refresh", { { "refreshToken", refreshToken } }, { "refreshToken" } },
+        { "POST", "/api/desktop/register-device", { { "deviceId", "till-9" } }, { "deviceId" } },
+        { "POST", "/api/desktop/allocate-numbers", { { "deviceId", "till-9" }, { "count", 5 } },
+            { "deviceId", "count" } },
+        { "POST", "/api/desktop/reserve-invoice-number", { { "deviceId", "till-9" } }, {}, true },
+        { "POST", "/api/sync/sale", sale, { "invoiceNumber", "items" } },
+        { "POST", "/api/sales", onlineSale, { "items" } },
+        { "POST", "/api/universal/sales/save-draft", sale, { "invoiceNumber", "items" } },
+        { "POST", "/api/products/quick-add", { { "name", "Kurta" }, { "rate", 10 }, { "qty", 2 } }, { "name" } },
+        { "POST", "/api/customers", { { "name", "Anita" }, { "phone", "9820012345" } }, { "name" } },
+        { "PUT", "/api/universal/customers/1", { { "name", "Ravi K" }, { "city", "Pune" } }, {}, true },
+        { "PUT", "/api/settings/organization", { { "name", "Alpha Retail" }, { "barcodeSequence", 500 } }, {}, true },
+    };
+    httplib::Client client("127.0.0.1", port());
+    for (const BodyEndpoint& endpoint : endpoints) {
+        for (const Mutation& mutation : mutationsOf(endpoint)) {
+            const auto result = endpoint.method == "PUT"
+                ? client.Put(endpoint.path, headers, mutation.body, mutation.contentType.c_str())
+                : client.Post(endpoint.path, headers, mutation.body, mutation.contentType.c_str());
+            ASSERT_TRUE(result) << endpoint.path << " " << mutation.what << ": no answer";
+            const json body = json::parse(result->body, nullptr, false);
+            EXPECT_EQ(result->status, 400) << endpoint.path << " " << mutation.what << " -> " << result->body.substr(0, 300);
+            EXPECT_FALSE(body.value("success", true)) << endpoint.path << " " << mutation.what;
+            EXPECT_FALSE(body.value("message", "").empty()) << endpoint.path << " " << mutation.what;
+        }
+        const Answer answer = call(endpoint.method, endpoint.path, endpoint.valid.dump(), headers);
+        EXPECT_EQ(answer.status, 200) << endpoint.path << " valid body -> " << answer.body.dump();
+    }
+}
+
+// Query values of every shape on every reading endpoint: a refusal is a 4xx
+// with a message, never a 5xx.
+TEST_F(BadInputTest, OddQueryValuesNeverAnswer5xx)
+{
+    const httplib::Headers headers = workspace(tokenFor(Fixture::kAdmin));
+    const std::vector<std::string> paths = { "/api/workspaces/mine?x=", "/api/sync/bootstrap?productPage=",
+        "/api/sync/bootstrap?customerPage=", "/api/sync/delta?since=", "/api/sync/status?deviceId=",
+        "/api/garment/products/suggest?query=", "/api/universal/customers?search=", "/api/sales/drafts?x=",
+        "/api/universal/attributes/brand?x=", "/api/universal/attributes/custom-suggest?keys=",
+        "/api/universal/settings/setup?x=", "/api/settings/organization?x=" };
+    const std::vector<std::string> values = { "%FF%FE%C3", "%00", "-1", "1e400", "99999999999999999999999",
+        std::string(5000, 'a'), "%E2%80%AE", "a%2Cb%2C%2C%2C", "2026-01-01T00:00:00.000Z%00", "%27%3B--" };
+    for (const std::string& path : paths) {
+        for (const std::string& value : values) {
+            const Answer answer = get(path + value, headers);
+            EXPECT_GE(answer.status, 200) << path << value;
+            EXPECT_LT(answer.status, 500) << path << value << " -> " << answer.body.dump();
+            if (answer.status >= 400)
+                EXPECT_FALSE(answer.body.value("message", "").empty()) << path << value;
+        }
+    }
+    for (const char* path : { "/api/sales/99999999999999999", "/api/universal/sales/0", "/api/sales/drafts/-1" })
+        EXPECT_EQ(get(path, headers).status, 404) << path;
+}
+
 TEST_F(BadInputTest, UnknownPathsAnswer404InTheEnvelope)
 {
     const Answer answer = get("/api/no-such-thing");

@@ -59,6 +59,7 @@ protected:
         const std::string& moduleCode = "POS_GARMENT", const std::string& deviceId = "device-1");
 
     Service& service() { return *m_service; }
+    int port() const { return m_port; }
 
     ManualClock m_clock { std::chrono::system_clock::from_time_t(1767225600) }; // 2026-01-01T00:00:00Z
     Settings m_settings;

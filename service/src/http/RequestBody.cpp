@@ -2,6 +2,7 @@
 
 #include "http/ApiError.h"
 
+#include <cctype>
 #include <cmath>
 
 namespace RequestBody {
@@ -21,6 +22,35 @@ const json* fieldOf(const json& object, const char* field)
 bool isBlank(const std::string& text)
 {
     return text.find_first_not_of(" \t\r\n") == std::string::npos;
+}
+
+std::string limitedText(const json& value, const char* field, size_t maxBytes)
+{
+    if (!value.is_string())
+        throw ApiError::badRequest(std::string(field) + " must be text");
+    std::string text = value.get<std::string>();
+    if (text.size() > maxBytes)
+        throw ApiError::badRequest(std::string(field) + " is too long");
+    return text;
+}
+
+double inRange(double number, const char* field)
+{
+    if (!std::isfinite(number) || std::fabs(number) > kMaxMagnitude)
+        throw ApiError::badRequest(std::string(field) + " is out of range");
+    return number;
+}
+
+// "application/json", in any case, with or without parameters such as a charset.
+bool isJsonContentType(const std::string& contentType)
+{
+    std::string mediaType = contentType.substr(0, contentType.find(';'));
+    const auto first = mediaType.find_first_not_of(" \t");
+    const auto last = mediaType.find_last_not_of(" \t");
+    mediaType = first == std::string::npos ? std::string() : mediaType.substr(first, last - first + 1);
+    for (char& c : mediaType)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return mediaType == "application/json";
 }
 
 }
@@ -48,6 +78,13 @@ json parseObject(const std::string& body)
     return parsed;
 }
 
+json parseObject(const httplib::Request& request)
+{
+    if (!isBlank(request.body) && !isJsonContentType(request.get_header_value("Content-Type")))
+        throw ApiError::badRequest("Request body must be sent as application/json");
+    return parseObject(request.body);
+}
+
 std::string requireText(const json& object, const char* field)
 {
     const auto value = optionalText(object, field);
@@ -56,14 +93,12 @@ std::string requireText(const json& object, const char* field)
     return *value;
 }
 
-std::optional<std::string> optionalText(const json& object, const char* field)
+std::optional<std::string> optionalText(const json& object, const char* field, size_t maxBytes)
 {
     const json* value = fieldOf(object, field);
     if (!value)
         return std::nullopt;
-    if (!value->is_string())
-        throw ApiError::badRequest(std::string(field) + " must be text");
-    return value->get<std::string>();
+    return limitedText(*value, field, maxBytes);
 }
 
 std::optional<std::string> optionalId(const json& object, const char* field)
@@ -72,22 +107,20 @@ std::optional<std::string> optionalId(const json& object, const char* field)
     if (!value)
         return std::nullopt;
     if (value->is_string())
-        return value->get<std::string>();
+        return limitedText(*value, field, kMaxTextBytes);
     if (value->is_number_integer())
         return std::to_string(value->get<long long>());
     throw ApiError::badRequest(std::string(field) + " must be an id");
 }
 
-std::optional<std::string> textChange(const json& object, const char* field)
+std::optional<std::string> textChange(const json& object, const char* field, size_t maxBytes)
 {
     const auto found = object.find(field);
     if (found == object.end())
         return std::nullopt;
     if (found->is_null())
         return std::string();
-    if (!found->is_string())
-        throw ApiError::badRequest(std::string(field) + " must be text");
-    return found->get<std::string>();
+    return limitedText(*found, field, maxBytes);
 }
 
 bool optionalFlag(const json& object, const char* field, bool fallback)
@@ -107,14 +140,16 @@ std::optional<double> optionalNumber(const json& object, const char* field)
         return std::nullopt;
     if (!value->is_number())
         throw ApiError::badRequest(std::string(field) + " must be a number");
-    return value->get<double>();
+    return inRange(value->get<double>(), field);
 }
 
 std::optional<double> optionalTypedNumber(const json& object, const char* field)
 {
     const json* value = fieldOf(object, field);
-    if (!value || value->is_number())
-        return value ? std::optional<double>(value->get<double>()) : std::nullopt;
+    if (!value)
+        return std::nullopt;
+    if (value->is_number())
+        return inRange(value->get<double>(), field);
     if (!value->is_string())
         throw ApiError::badRequest(std::string(field) + " must be a number");
     const std::string text = value->get<std::string>();
@@ -129,7 +164,7 @@ std::optional<double> optionalTypedNumber(const json& object, const char* field)
     }
     if (used == 0 || !isBlank(text.substr(used)) || !std::isfinite(number))
         throw ApiError::badRequest(std::string(field) + " must be a number");
-    return number;
+    return inRange(number, field);
 }
 
 long long requireWholeNumber(const json& object, const char* field, long long min, long long max)

@@ -11,17 +11,25 @@ namespace RequestBody {
 
 using nlohmann::json;
 
+// Texts longer than this are refused: no field a terminal sends comes near it.
+constexpr size_t kMaxTextBytes = 4000;
+// Amounts and quantities beyond this are refused: far beyond any bill, and
+// well inside the range where a double still holds paise exactly.
+constexpr double kMaxMagnitude = 1e12;
+
 json parseObject(const std::string& body);
+// The request's body; a body sent with another content type than JSON is refused.
+json parseObject(const httplib::Request& request);
 
 // Present, a string, and not blank.
 std::string requireText(const json& object, const char* field);
 // Absent or null gives nothing; any other non-string is an error.
-std::optional<std::string> optionalText(const json& object, const char* field);
+std::optional<std::string> optionalText(const json& object, const char* field, size_t maxBytes = kMaxTextBytes);
 // Ids arrive as text; a number is taken as its decimal text.
 std::optional<std::string> optionalId(const json& object, const char* field);
 // For a change: absent gives nothing (keep the stored value), null gives
 // empty text (clear it); any other non-string is an error.
-std::optional<std::string> textChange(const json& object, const char* field);
+std::optional<std::string> textChange(const json& object, const char* field, size_t maxBytes = kMaxTextBytes);
 bool optionalFlag(const json& object, const char* field, bool fallback);
 std::optional<double> optionalNumber(const json& object, const char* field);
 // A number, or text as a cashier typed it into a number cell ("12.5");

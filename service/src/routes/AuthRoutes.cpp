@@ -47,7 +47,7 @@ void AuthRoutes::install(httplib::Server& server)
 
 void AuthRoutes::login(const httplib::Request& request, httplib::Response& response)
 {
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     LoginAttempt attempt;
     attempt.email = Text::lowerCased(Text::trimmed(RequestBody::requireText(body, "email")));
     // Taken exactly as typed: blanks are part of a password.
@@ -77,7 +77,7 @@ void AuthRoutes::login(const httplib::Request& request, httplib::Response& respo
 
 void AuthRoutes::refresh(const httplib::Request& request, httplib::Response& response)
 {
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     const auto tokens = m_logins.refresh(RequestBody::requireText(body, "refreshToken"));
     if (!tokens)
         throw ApiError(401, "Refresh token is invalid or expired. Please sign in again.");

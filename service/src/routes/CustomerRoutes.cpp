@@ -82,7 +82,7 @@ void CustomerRoutes::search(const httplib::Request& request, httplib::Response& 
 void CustomerRoutes::create(const httplib::Request& request, httplib::Response& response)
 {
     const Caller caller = m_guard.caller(request);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     RequestBody::requireText(body, "name");
     Reply::data(response, savedOrThrow(m_customers.create(caller.orgId, readFields(body))), "Customer created");
 }
@@ -91,6 +91,6 @@ void CustomerRoutes::update(const httplib::Request& request, httplib::Response& 
 {
     const Caller caller = m_guard.caller(request);
     const long long customerId = PathId::of(request, "Customer not found");
-    const CustomerFields fields = readFields(RequestBody::parseObject(request.body));
+    const CustomerFields fields = readFields(RequestBody::parseObject(request));
     Reply::data(response, savedOrThrow(m_customers.update(caller.orgId, customerId, fields)), "Customer updated");
 }

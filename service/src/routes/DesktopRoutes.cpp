@@ -30,7 +30,7 @@ void DesktopRoutes::install(httplib::Server& server)
 void DesktopRoutes::registerDevice(const httplib::Request& request, httplib::Response& response)
 {
     const Caller caller = m_guard.caller(request);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     const std::string deviceId = requireDeviceId(request, body);
     const std::string deviceType = RequestBody::optionalText(body, "deviceType").value_or("DESKTOP_TERMINAL");
     const DeviceRow device
@@ -45,7 +45,7 @@ void DesktopRoutes::allocateNumbers(const httplib::Request& request, httplib::Re
 {
     const Caller caller = m_guard.caller(request);
     const Workspace workspace = m_guard.workspace(request, caller);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     const std::string deviceId = requireDeviceId(request, body);
     const long long count = RequestBody::requireWholeNumber(body, "count", 1, kMaxAllocation);
     const std::string now = isoTime(m_clock.now());
@@ -63,7 +63,7 @@ void DesktopRoutes::reserveInvoiceNumber(const httplib::Request& request, httpli
 {
     const Caller caller = m_guard.caller(request);
     const Workspace workspace = m_guard.workspace(request, caller);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     const std::string deviceId = deviceIdOf(request, body);
     const ReservedInvoiceNumber reserved
         = m_numbers.reserve(workspace.storeId, deviceId, caller.userId, isoTime(m_clock.now()));

@@ -85,7 +85,7 @@ void ProductRoutes::suggest(const httplib::Request& request, httplib::Response& 
 void ProductRoutes::quickAdd(const httplib::Request& request, httplib::Response& response)
 {
     const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
-    const NewProduct product = readNewProduct(RequestBody::parseObject(request.body));
+    const NewProduct product = readNewProduct(RequestBody::parseObject(request));
     const QuickAddResult added = m_products.quickAdd(workspace, product);
     if (added.barcodeTaken)
         throw ApiError(409, "A product with barcode " + added.barcode + " already exists in this store.");

@@ -35,7 +35,7 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
 {
     const Caller caller = m_guard.caller(request);
     const Workspace workspace = m_guard.workspace(request, caller);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace, SalePayload::Number::AssignedWhenMissing);
     sale.deviceId = deviceIdOf(request, body);
@@ -57,7 +57,7 @@ void SaleRoutes::saveDraft(const httplib::Request& request, httplib::Response& r
 {
     const Caller caller = m_guard.caller(request);
     const Workspace workspace = m_guard.workspace(request, caller);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale draft = SalePayload::read(body, workspace);
     draft.deviceId = deviceIdOf(request, body);

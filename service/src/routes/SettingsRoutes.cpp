@@ -14,6 +14,8 @@ namespace {
 
 constexpr const char* kAdminRole = "org_admin";
 constexpr long long kMaxBarcodeSequence = 999'999'999'999LL;
+// A logo may be stored inline as a data: URL.
+constexpr size_t kMaxLogoUrlBytes = 2 * 1024 * 1024;
 
 // Only the fields sent change: the print dialog sends `printPreferences` alone.
 OrganisationSettingsChange readChange(const json& body)
@@ -27,7 +29,7 @@ OrganisationSettingsChange readChange(const json& body)
     change.gstin = RequestBody::textChange(body, "gstin");
     if (change.gstin)
         change.gstin = Text::upperCased(Text::trimmed(*change.gstin));
-    change.logoUrl = RequestBody::textChange(body, "logoUrl");
+    change.logoUrl = RequestBody::textChange(body, "logoUrl", kMaxLogoUrlBytes);
     change.salesTerms = RequestBody::textChange(body, "salesTerms");
     change.barcodePrefix = RequestBody::textChange(body, "barcodePrefix");
     if (change.barcodePrefix)
@@ -61,6 +63,6 @@ void SettingsRoutes::changeOrganisationSettings(const httplib::Request& request,
     const Caller caller = m_guard.caller(request);
     if (caller.userType != kAdminRole)
         throw ApiError::forbidden("Only an organisation admin can change the organisation's settings.");
-    const OrganisationSettingsChange change = readChange(RequestBody::parseObject(request.body));
+    const OrganisationSettingsChange change = readChange(RequestBody::parseObject(request));
     Reply::data(response, m_organisationSettings.change(caller.orgId, change), "Settings saved");
 }

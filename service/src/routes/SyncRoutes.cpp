@@ -117,7 +117,7 @@ void SyncRoutes::sale(const httplib::Request& request, httplib::Response& respon
 {
     const Caller caller = m.guard.caller(request);
     const Workspace workspace = m.guard.workspace(request, caller);
-    const json body = RequestBody::parseObject(request.body);
+    const json body = RequestBody::parseObject(request);
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace);
     sale.deviceId = deviceIdOf(request, body);
