@@ -81,6 +81,18 @@ describe('writing the catalogue', () => {
     expect(await rows(p, 'SELECT variant_id FROM products')).toEqual([{ variant_id: 'v-1' }]);
   });
 
+  it('writes a downloaded page whole or not at all', async () => {
+    const p = createTestPlatform();
+    const page = { ...garment, products: [product('1'), product('2')], customers: [{ id: 'c1' }], serverTime: '2026-03-01T10:00:00.000Z' };
+    await saveBootstrapPage(page, p);
+    const broken = { ...page, products: [product('1', { name: 'Renamed' }), { name: 'No id' }, product('3')], serverTime: '2026-03-05T10:00:00.000Z' };
+    await expect(saveDelta(broken, p)).rejects.toThrow('row 2');
+    expect(await rows(p, 'SELECT variant_id, name FROM products ORDER BY variant_id')).toEqual([
+      { variant_id: 'v-1', name: 'Item 1' }, { variant_id: 'v-2', name: 'Item 2' },
+    ]);
+    expect(await getMetaValue('lastSyncAt', p)).toBe('2026-03-01T10:00:00.000Z');
+  });
+
   it('records the sync times of bootstrap pages, deltas and a completed bootstrap', async () => {
     const p = createTestPlatform();
     const page = { ...garment, products: [product('1'), product('2')], customers: [{ id: 'c1' }], serverTime: '2026-03-01T10:00:00.000Z' };

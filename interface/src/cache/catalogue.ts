@@ -1,6 +1,7 @@
 // The products and customers of each workspace, kept so that the terminal can search and bill
-// while the billing service is out of reach. Every statement commits by itself: a list that
-// fails part-way leaves the records before the failure written.
+// while the billing service is out of reach. Upserts of a list commit record by record: a list
+// that fails part-way leaves the records before the failure written. A downloaded page is written
+// as one batch per table, all of it or none.
 import { platform } from '../platform';
 import type { Platform, SqlValue } from '../platform';
 import { customerRow, productRow } from './catalogueRows';
@@ -11,6 +12,8 @@ import type { LocalDatabase } from './localDatabase';
 import { getMetaValue, setMetaValues } from './metaStore';
 import { oneAtATime } from './oneAtATime';
 import { pendingCount } from './pendingCount';
+import { CUSTOMER_SEARCH, PRODUCT_SEARCH, searchStatement } from './searchIndex';
+import type { SearchedTable } from './searchIndex';
 import { timeStamp } from './timeStamp';
 
 export type { ServiceRecord } from './catalogueRows';
@@ -42,16 +45,24 @@ function valuesOf<Row>(row: Row, columns: readonly (keyof Row)[]): SqlValue[] {
   return columns.map((column) => row[column] as SqlValue);
 }
 
+function productValues(records: RecordOrText[], orgId: string, moduleCode: string): SqlValue[][] {
+  return records.map((record) => valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
+}
+
+function customerValues(records: RecordOrText[], orgId: string, moduleCode: string): SqlValue[][] {
+  return records.map((record) => valuesOf(customerRow(record, orgId, moduleCode), CUSTOMER_COLUMNS));
+}
+
+async function writeEach(db: LocalDatabase, statement: string, rows: SqlValue[][]): Promise<void> {
+  for (const values of rows) await db.execute(statement, values);
+}
+
 async function writeProducts(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  for (const record of records) {
-    await db.execute(UPSERT_PRODUCT, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
-  }
+  await writeEach(db, UPSERT_PRODUCT, productValues(records, orgId, moduleCode));
 }
 
 async function writeCustomers(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  for (const record of records) {
-    await db.execute(UPSERT_CUSTOMER, valuesOf(customerRow(record, orgId, moduleCode), CUSTOMER_COLUMNS));
-  }
+  await writeEach(db, UPSERT_CUSTOMER, customerValues(records, orgId, moduleCode));
 }
 
 /** How many records were given; 0 when there is no database. */
@@ -100,8 +111,12 @@ async function savePage(page: CataloguePage, meta: (syncedAt: string) => Record<
   if (!db) return { productCount: 0, customerCount: 0 };
   const products = page.products ?? [];
   const customers = page.customers ?? [];
-  await writeProducts(db, products, page.orgId, page.moduleCode);
-  await writeCustomers(db, customers, page.orgId, page.moduleCode);
+  // Every record is normalised before anything is written, so a record that cannot be read
+  // fails the page before any of it reaches the cache.
+  const productRows = productValues(products, page.orgId, page.moduleCode);
+  const customerRows = customerValues(customers, page.orgId, page.moduleCode);
+  if (productRows.length) await db.executeBatch(UPSERT_PRODUCT, productRows);
+  if (customerRows.length) await db.executeBatch(UPSERT_CUSTOMER, customerRows);
   await setMetaValues(meta(page.serverTime || timeStamp(p)), p);
   return { productCount: products.length, customerCount: customers.length };
 }
@@ -136,29 +151,23 @@ function parsedPayloads(rows: { payload?: SqlValue }[]): ServiceRecord[] {
   return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
 }
 
-// SQLite's own LIKE: case is ignored for A to Z only, and % or _ typed by the cashier act as
-// wildcards. The query always travels as a bound value.
-async function search(table: 'products' | 'customers', columns: readonly string[], orgId: string, moduleCode: string,
-  query: string, limit: number, p: Platform): Promise<ServiceRecord[]> {
+// The query always travels as a bound value.
+async function search(searched: SearchedTable, orgId: string, moduleCode: string, query: string, limit: number,
+  p: Platform): Promise<ServiceRecord[]> {
   const text = (query ?? '').trim();
   if (!text) return [];
   const db = await openDatabase(p);
   if (!db) return [];
-  const pattern = `%${text}%`;
-  const matches = columns.map((column) => `${column} LIKE ?`).join(' OR ');
-  const rows = await db.select(
-    `SELECT payload FROM ${table} WHERE org_id = ? AND module_code = ? AND (${matches}) ORDER BY name ASC LIMIT ?`,
-    [orgId, moduleCode, ...columns.map(() => pattern), limit],
-  );
-  return parsedPayloads(rows);
+  const { statement, values } = searchStatement(searched, db.searchIndexed, orgId, moduleCode, text, limit);
+  return parsedPayloads(await db.select(statement, values));
 }
 
 export function searchProducts(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
-  return search('products', ['barcode', 'name', 'brand', 'category'], orgId, moduleCode, query, rowLimit(limit, 25), p);
+  return search(PRODUCT_SEARCH, orgId, moduleCode, query, rowLimit(limit, 25), p);
 }
 
 export function searchCustomers(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
-  return search('customers', ['name', 'phone'], orgId, moduleCode, query, rowLimit(limit, 20), p);
+  return search(CUSTOMER_SEARCH, orgId, moduleCode, query, rowLimit(limit, 20), p);
 }
 
 function stockAfterSale(stored: unknown, qty: unknown): number {
