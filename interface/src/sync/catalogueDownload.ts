@@ -27,6 +27,9 @@ export interface BootstrapProgress {
   customerPage?: number;
   totalProducts: number;
   totalCustomers: number;
+  /** How many records the service holds for the workspace, when it says so. */
+  productTotal?: number;
+  customerTotal?: number;
 }
 
 export interface FullBootstrapResult {
@@ -57,9 +60,21 @@ function recordsOf(value: unknown): ServiceRecord[] {
   return Array.isArray(value) ? (value as ServiceRecord[]) : [];
 }
 
+function paginationOf(data: Record<string, unknown>, phase: 'products' | 'customers'): { hasMore?: unknown; total?: unknown } | undefined {
+  const pagination = data.pagination as Record<string, { hasMore?: unknown; total?: unknown } | undefined> | undefined;
+  return pagination?.[phase];
+}
+
 function hasMore(data: Record<string, unknown>, phase: 'products' | 'customers'): boolean {
-  const pagination = data.pagination as Record<string, { hasMore?: unknown } | undefined> | undefined;
-  return pagination?.[phase]?.hasMore === true;
+  return paginationOf(data, phase)?.hasMore === true;
+}
+
+function totalsOf(data: Record<string, unknown>): Pick<BootstrapProgress, 'productTotal' | 'customerTotal'> {
+  const total = (phase: 'products' | 'customers') => {
+    const value = paginationOf(data, phase)?.total;
+    return typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : undefined;
+  };
+  return { productTotal: total('products'), customerTotal: total('customers') };
 }
 
 /** The organisation settings, module setup and attribute suggestions; a failure skips the rest. */
@@ -117,7 +132,7 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     totalProducts += saved.productCount;
     more = hasMore(data, 'products');
     productPage += 1;
-    onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers });
+    onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers, ...totalsOf(data) });
   }
 
   let customerPage = 1;
@@ -130,7 +145,7 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     totalCustomers += saved.customerCount;
     more = hasMore(data, 'customers');
     customerPage += 1;
-    onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers });
+    onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers, ...totalsOf(data) });
   }
 
   const invoicePool = await allocateInvoiceNumbers(context, client, p);
