@@ -29,6 +29,12 @@ function schemaNames() {
 }
 
 /** The file's own tables and indexes, without those SQLite makes for itself. */
+// The trigram search indexes of the two catalogue tables: their tables and the triggers that feed them.
+function searchIndexNames() {
+  return ['products', 'customers'].flatMap((table) =>
+    ['', '_config', '_data', '_docsize', '_idx', '_insert', '_delete', '_update'].map((part) => `${table}_search${part}`));
+}
+
 function objectNames(file) {
   return sqlite(file, "SELECT name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY name").map((row) => row.name);
 }
@@ -68,7 +74,7 @@ describe('offline database file', () => {
     await waitForScreen(page, 'Tavorin', '/billing');
     assert.doesNotMatch(await cachePill(page), /pending/);
     assert.ok(fs.existsSync(file));
-    assert.deepEqual(objectNames(file), [...names].sort());
+    assert.deepEqual(objectNames(file), [...names, ...searchIndexNames()].sort());
     storeId = (await durableSettings(page)).active_store_id;
     const [{ products }] = sqlite(file, `SELECT COUNT(*) AS products FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`);
     assert.ok(products > 100, `the garment catalogue is cached (${products} products)`);
@@ -101,6 +107,6 @@ describe('offline database file', () => {
 
     assert.equal(fs.statSync(file).ino, ino, 'the same file, not a new one');
     assert.deepEqual(sqlite(file, "SELECT value FROM sync_meta WHERE key = 'e2e_marker'"), [{ value: 'kept' }]);
-    assert.deepEqual(objectNames(file), [...schemaNames()].sort());
+    assert.deepEqual(objectNames(file), [...schemaNames(), ...searchIndexNames()].sort());
   });
 });

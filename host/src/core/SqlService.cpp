@@ -186,7 +186,7 @@ sqlite3 *SqlService::handleFor(const QString &database, QString *error)
     return found->second;
 }
 
-ServiceResult SqlService::run(const QString &database, const QString &statement, const QJsonArray &values,
+ServiceResult SqlService::run(const QString &database, const QString &statement, const QJsonArray *values,
                               const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step)
 {
     QMutexLocker lock(&m_mutex);
@@ -195,14 +195,14 @@ ServiceResult SqlService::run(const QString &database, const QString &statement,
     if (!db)
         return ServiceResult::failure(error);
     Statement stmt(db, statement, &error);
-    if (!error.isEmpty() || !bindValues(db, stmt.get(), values, &error))
+    if (!error.isEmpty() || (values && !bindValues(db, stmt.get(), *values, &error)))
         return ServiceResult::failure(error);
     return step(db, stmt.get());
 }
 
 ServiceResult SqlService::execute(const QString &database, const QString &statement, const QJsonArray &values)
 {
-    return run(database, statement, values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt) {
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
@@ -215,17 +215,15 @@ ServiceResult SqlService::execute(const QString &database, const QString &statem
 
 ServiceResult SqlService::executeBatch(const QString &database, const QString &statement, const QJsonArray &rows)
 {
-    QMutexLocker lock(&m_mutex);
+    return run(database, statement, nullptr, [&rows](sqlite3 *db, sqlite3_stmt *stmt) { return writeRows(db, stmt, rows); });
+}
+
+ServiceResult SqlService::writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows)
+{
     QString error;
-    sqlite3 *db = handleFor(database, &error);
-    if (!db)
-        return ServiceResult::failure(error);
-    Statement stmt(db, statement, &error);
-    if (!error.isEmpty())
-        return ServiceResult::failure(error);
     // Reading statements and transaction control (BEGIN, COMMIT, SAVEPOINT …) count as read-only:
     // the latter would end the batch's own transaction half-way.
-    if (sqlite3_stmt_readonly(stmt.get()))
+    if (sqlite3_stmt_readonly(stmt))
         return ServiceResult::failure(QStringLiteral("a batch runs one statement that writes"));
     for (const QJsonValue &row : rows) {
         if (!row.isArray())
@@ -237,21 +235,21 @@ ServiceResult SqlService::executeBatch(const QString &database, const QString &s
         return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
     sqlite3_int64 changed = 0;
     for (qsizetype i = 0; i < rows.size() && error.isEmpty(); ++i) {
-        sqlite3_reset(stmt.get());
-        sqlite3_clear_bindings(stmt.get());
-        if (!bindValues(db, stmt.get(), rows.at(i).toArray(), &error)) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!bindValues(db, stmt, rows.at(i).toArray(), &error)) {
             error = QStringLiteral("row %1: %2").arg(i + 1).arg(error);
             break;
         }
         int rc;
-        while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             error = QStringLiteral("row %1: %2").arg(i + 1).arg(QString::fromUtf8(sqlite3_errmsg(db)));
         else
             changed += sqlite3_changes64(db);
     }
-    sqlite3_reset(stmt.get());
+    sqlite3_reset(stmt);
     if (error.isEmpty() && sqlite3_exec(db, "RELEASE batch", nullptr, nullptr, nullptr) == SQLITE_OK)
         return ServiceResult::success(QJsonArray{double(changed), double(sqlite3_last_insert_rowid(db))});
     if (error.isEmpty())
@@ -262,7 +260,7 @@ ServiceResult SqlService::executeBatch(const QString &database, const QString &s
 
 ServiceResult SqlService::select(const QString &database, const QString &statement, const QJsonArray &values)
 {
-    return run(database, statement, values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt) {
         QJsonArray rows;
         const int columns = sqlite3_column_count(stmt);
         int rc;

@@ -41,8 +41,10 @@ public:
 
 private:
     /** Prepares and binds one statement under the lock, then hands it to `step`. */
-    ServiceResult run(const QString &database, const QString &statement, const QJsonArray &values,
+    /** Without values the statement is handed to `step` unbound. */
+    ServiceResult run(const QString &database, const QString &statement, const QJsonArray *values,
                       const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step);
+    static ServiceResult writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows);
     sqlite3 *handleFor(const QString &database, QString *error);
 
     QString m_dataDirectory;

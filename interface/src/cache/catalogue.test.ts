@@ -73,14 +73,19 @@ describe('writing the catalogue', () => {
     ]);
   });
 
-  it('counts every record given and leaves the records before a failure written', async () => {
+  it('counts every record given and writes a list (a downloaded page) whole or not at all', async () => {
     const p = createTestPlatform();
     expect(await upsertCustomers([{ id: 'c1' }, { id: 'c1', name: 'Again' }], garment.orgId, garment.moduleCode, p)).toBe(2);
     expect(await upsertCustomer({ id: 'c2' }, garment.orgId, garment.moduleCode, p)).toBe(1);
     expect(await rows(p, 'SELECT id, name FROM customers ORDER BY id')).toEqual([{ id: 'c1', name: 'Again' }, { id: 'c2', name: '' }]);
-    // A product with no id at all cannot be keyed: the engine refuses it and the error reaches the caller.
-    await expect(upsertProducts([product('1'), { name: 'No id' }, product('3')], garment.orgId, garment.moduleCode, p)).rejects.toThrow();
-    expect(await rows(p, 'SELECT variant_id FROM products')).toEqual([{ variant_id: 'v-1' }]);
+    await upsertProducts([product('1'), product('2')], garment.orgId, garment.moduleCode, p);
+    // A product with no id at all cannot be keyed: the engine refuses it, the error reaches the
+    // caller, and nothing of that list is written.
+    await expect(upsertProducts([product('1', { name: 'Renamed' }), { name: 'No id' }, product('3')], garment.orgId, garment.moduleCode, p))
+      .rejects.toThrow('row 2');
+    expect(await rows(p, 'SELECT variant_id, name FROM products ORDER BY variant_id')).toEqual([
+      { variant_id: 'v-1', name: 'Item 1' }, { variant_id: 'v-2', name: 'Item 2' },
+    ]);
   });
 
   it('keeps the sync state of each workspace apart', async () => {

@@ -1,6 +1,6 @@
 // The products and customers of each workspace, kept so that the terminal can search and bill
-// while the billing service is out of reach. Every statement commits by itself: a list that
-// fails part-way leaves the records before the failure written.
+// while the billing service is out of reach. A list of records (a downloaded page) is written
+// as one batch per table, all of it or none.
 import { platform } from '../platform';
 import type { Platform, SqlValue } from '../platform';
 import { customerRow, productRow } from './catalogueRows';
@@ -10,6 +10,8 @@ import { openDatabase } from './localDatabase';
 import type { LocalDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
 import { pendingCount } from './pendingCount';
+import { CUSTOMER_SEARCH, PRODUCT_SEARCH, searchStatement } from './searchIndex';
+import type { SearchedTable } from './searchIndex';
 import { workspaceSyncState } from './workspaceSyncState';
 
 export type { ServiceRecord } from './catalogueRows';
@@ -41,16 +43,26 @@ function valuesOf<Row>(row: Row, columns: readonly (keyof Row)[]): SqlValue[] {
   return columns.map((column) => row[column] as SqlValue);
 }
 
+function productValues(records: RecordOrText[], orgId: string, moduleCode: string): SqlValue[][] {
+  return records.map((record) => valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
+}
+
+function customerValues(records: RecordOrText[], orgId: string, moduleCode: string): SqlValue[][] {
+  return records.map((record) => valuesOf(customerRow(record, orgId, moduleCode), CUSTOMER_COLUMNS));
+}
+
+// A list (a downloaded page) is written in one batch: all of its rows or none of them. Every
+// record is normalised before anything is written, so one that cannot be read fails the list.
+async function writeAll(db: LocalDatabase, statement: string, rows: SqlValue[][]): Promise<void> {
+  if (rows.length) await db.executeBatch(statement, rows);
+}
+
 async function writeProducts(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  for (const record of records) {
-    await db.execute(UPSERT_PRODUCT, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
-  }
+  await writeAll(db, UPSERT_PRODUCT, productValues(records, orgId, moduleCode));
 }
 
 async function writeCustomers(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  for (const record of records) {
-    await db.execute(UPSERT_CUSTOMER, valuesOf(customerRow(record, orgId, moduleCode), CUSTOMER_COLUMNS));
-  }
+  await writeAll(db, UPSERT_CUSTOMER, customerValues(records, orgId, moduleCode));
 }
 
 /** How many records were given; 0 when there is no database. */
@@ -89,29 +101,23 @@ function parsedPayloads(rows: { payload?: SqlValue }[]): ServiceRecord[] {
   return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
 }
 
-// SQLite's own LIKE: case is ignored for A to Z only, and % or _ typed by the cashier act as
-// wildcards. The query always travels as a bound value.
-async function search(table: 'products' | 'customers', columns: readonly string[], orgId: string, moduleCode: string,
-  query: string, limit: number, p: Platform): Promise<ServiceRecord[]> {
+// The query always travels as a bound value.
+async function search(searched: SearchedTable, orgId: string, moduleCode: string, query: string, limit: number,
+  p: Platform): Promise<ServiceRecord[]> {
   const text = (query ?? '').trim();
   if (!text) return [];
   const db = await openDatabase(p);
   if (!db) return [];
-  const pattern = `%${text}%`;
-  const matches = columns.map((column) => `${column} LIKE ?`).join(' OR ');
-  const rows = await db.select(
-    `SELECT payload FROM ${table} WHERE org_id = ? AND module_code = ? AND (${matches}) ORDER BY name ASC LIMIT ?`,
-    [orgId, moduleCode, ...columns.map(() => pattern), limit],
-  );
-  return parsedPayloads(rows);
+  const { statement, values } = searchStatement(searched, db.searchIndexed, orgId, moduleCode, text, limit);
+  return parsedPayloads(await db.select(statement, values));
 }
 
 export function searchProducts(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
-  return search('products', ['barcode', 'name', 'brand', 'category'], orgId, moduleCode, query, rowLimit(limit, 25), p);
+  return search(PRODUCT_SEARCH, orgId, moduleCode, query, rowLimit(limit, 25), p);
 }
 
 export function searchCustomers(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {
-  return search('customers', ['name', 'phone'], orgId, moduleCode, query, rowLimit(limit, 20), p);
+  return search(CUSTOMER_SEARCH, orgId, moduleCode, query, rowLimit(limit, 20), p);
 }
 
 function stockAfterSale(stored: unknown, qty: unknown): number {

@@ -73,7 +73,9 @@ const expectedIndexes: Record<string, string> = {
 };
 
 async function describeSchema(db: LocalDatabase) {
-  const master = await db.select("SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite_autoindex%' ORDER BY rowid");
+  // The search indexes (their tables and triggers) are described by their own tests.
+  const master = await db.select(`SELECT type, name, tbl_name, sql FROM sqlite_master
+    WHERE name NOT LIKE 'sqlite_autoindex%' AND name NOT LIKE '%\\_search%' ESCAPE '\\' ORDER BY rowid`);
   const tables: Record<string, string[]> = {};
   const indexes: Record<string, string> = {};
   for (const entry of master) {

@@ -22,6 +22,8 @@ function hostSql(invoke: Invoke): SqlService {
     open: (connection) => invoke<string>('sql', 'open', { database: connection }),
     execute: (database, statement, values: SqlValue[] = []) =>
       invoke<[number, number]>('sql', 'execute', { database, statement, values }),
+    executeBatch: (database, statement, rows) =>
+      invoke<[number, number]>('sql', 'executeBatch', { database, statement, rows }),
     select: (database, statement, values: SqlValue[] = []) =>
       invoke<SqlRow[]>('sql', 'select', { database, statement, values }),
     close: async (database) => {

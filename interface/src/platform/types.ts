@@ -10,6 +10,11 @@ export interface SqlService {
   open(connection: string): Promise<string>;
   /** Runs one statement; answers [rows affected, last inserted row id]. */
   execute(database: string, statement: string, values?: SqlValue[]): Promise<[number, number]>;
+  /**
+   * Runs one writing statement once per list of values in one transaction: all rows are written
+   * or, on the first failure, none. Answers [rows affected, last inserted row id].
+   */
+  executeBatch(database: string, statement: string, rows: SqlValue[][]): Promise<[number, number]>;
   select(database: string, statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
   close(database: string): Promise<void>;
 }

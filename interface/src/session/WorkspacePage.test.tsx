@@ -87,13 +87,20 @@ describe('workspace page against the local billing service', { timeout: 60000 },
   it('prepares the only workspace of an organisation without a click', async () => {
     // The texts pass quickly: every one shown is written down as it appears.
     const shown = new Set<string>();
-    const watcher = new MutationObserver(() => document.querySelectorAll('[role="alert"]').forEach((alert) => shown.add(alert.textContent ?? '')));
+    const bar = new Set<string>();
+    const watcher = new MutationObserver(() => {
+      document.querySelectorAll('[role="alert"]').forEach((alert) => shown.add(alert.textContent ?? ''));
+      document.querySelectorAll('[role="progressbar"]').forEach((progress) => bar.add(progress.getAttribute('aria-valuenow') ?? 'indeterminate'));
+    });
     watcher.observe(document.body, { subtree: true, childList: true, characterData: true });
     await open('solo@demo.tavorin.test');
     await screen.findByText('Billing screen', {}, { timeout: 30000 });
     watcher.disconnect();
     expect(shown).toContain('Single module found. Preparing billing terminal...');
     expect(shown).toContain('Downloading products and customers for offline billing...');
+    // The download shows how far it has come, page by page, and ends full.
+    expect(bar).toContain('100');
+    expect([...bar].filter((value) => value !== 'indeterminate' && value !== '100').length).toBeGreaterThan(0);
     expect(readSession().moduleCode).not.toBe('');
   });
 

@@ -6,6 +6,7 @@ import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
 import Chip from '@mui/material/Chip';
 import CircularProgress from '@mui/material/CircularProgress';
+import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { useState } from 'react';
@@ -91,7 +92,11 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
     </Stack>
   );
   let content = null;
-  if (page.loading || page.preparingSingle) {
+  // While the catalogue downloads, a bar that moves once per saved page stands in for the
+  // spinner: a continuous animation costs a core of software rendering on a counter PC.
+  if (page.busy) {
+    content = null;
+  } else if (page.loading || page.preparingSingle) {
     content = <Box sx={{ py: 6, display: 'flex', justifyContent: 'center' }}><CircularProgress /></Box>;
   } else if (page.stores.length === 0 || page.choices.length === 0) {
     content = <NoStoreCard />;
@@ -113,6 +118,9 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
           </Alert>
         )}
         {page.progress && <Alert severity="info" sx={{ mb: 2, textAlign: 'left' }}>{page.progress}</Alert>}
+        {page.busy && (
+          <LinearProgress variant="determinate" value={page.downloaded ?? 0} aria-label="Download progress" sx={{ mb: 2, height: 6, borderRadius: 3 }} />
+        )}
         {content}
       </Box>
     </PageLayout>

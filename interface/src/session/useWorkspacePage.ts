@@ -5,6 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { platform } from '../platform';
 import { fullBootstrap } from '../sync/catalogueDownload';
+import type { BootstrapProgress } from '../sync/catalogueDownload';
 import { probeReachability } from '../sync/reachability';
 import { syncErrorTexts } from '../sync/syncErrorText';
 import { answerMessage, failureMessage } from './failureMessage';
@@ -29,6 +30,14 @@ export function workspaceChoices(stores: StoreRecord[]): WorkspaceChoice[] {
   return stores.flatMap((store) => (store.unlockedModules ?? []).map((moduleCode) => ({ store, moduleCode })));
 }
 
+/** Percentage of the workspace's records saved, when the service said how many there are. */
+export function downloadedShare(step: BootstrapProgress): number | null {
+  if (step.productTotal === undefined || step.customerTotal === undefined) return null;
+  const total = step.productTotal + step.customerTotal;
+  if (total <= 0) return 100;
+  return Math.min(100, (100 * (step.totalProducts + step.totalCustomers)) / total);
+}
+
 export function useWorkspacePage(services: TerminalServices = { platform: platform(), client: apiClient }) {
   const navigate = useNavigate();
   const [stores, setStores] = useState<StoreRecord[]>([]);
@@ -36,6 +45,8 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const [progress, setProgress] = useState('');
+  // Share of the catalogue saved so far (0 to 100), or null when no download runs or its size is unknown.
+  const [downloaded, setDownloaded] = useState<number | null>(null);
   const [autoChosen, setAutoChosen] = useState(false);
   // The last download of a chosen workspace failed; cleared when another starts.
   const [downloadFailed, setDownloadFailed] = useState(false);
@@ -67,6 +78,7 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
     setError('');
     try {
       const result = await fullBootstrap((step) => {
+        setDownloaded(downloadedShare(step));
         setProgress(step.phase === 'customers'
           ? `Syncing customers... (${step.totalCustomers} saved)`
           : `Syncing products... (${step.totalProducts} saved)`);
@@ -82,6 +94,7 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
       setProgress('');
     } finally {
       setBusy(false);
+      setDownloaded(null);
     }
   }, [navigate]);
 
@@ -116,6 +129,7 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
     error,
     busy,
     progress,
+    downloaded,
     /** The single choice is being prepared for the cashier. */
     preparingSingle: choices.length === 1 && autoChosen && !error && !downloadFailed,
     downloadFailed,

@@ -78,8 +78,10 @@ describe('downloading a workspace from the local billing service', { timeout: 60
       ...[...Array(productPages)].map((_, index) => ({ deviceId, productPage: index + 1, customerPage: 1 })),
       ...[...Array(customerPages)].map((_, index) => ({ deviceId, productPage: 1, customerPage: index + 1 })),
     ]);
-    expect(progress[0]).toEqual({ phase: 'products', productPage: 2, totalProducts: 600, totalCustomers: 0 });
-    expect(progress.at(-1)).toEqual({ phase: 'customers', customerPage: customerPages + 1, totalProducts: result.totalProducts, totalCustomers: result.totalCustomers });
+    // The service's totals say how far the download has come, page by page.
+    const totals = { productTotal: result.totalProducts, customerTotal: result.totalCustomers };
+    expect(progress[0]).toEqual({ phase: 'products', productPage: 2, totalProducts: 600, totalCustomers: 0, ...totals });
+    expect(progress.at(-1)).toEqual({ phase: 'customers', customerPage: customerPages + 1, totalProducts: result.totalProducts, totalCustomers: result.totalCustomers, ...totals });
     const deviceRequests = sent.filter((request) => request.url.startsWith('/desktop/') || request.url.startsWith('/sync/'));
     expect(deviceRequests.every((request) => request.headers?.['x-desktop-device-id'] === deviceId)).toBe(true);
 

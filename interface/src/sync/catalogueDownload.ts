@@ -31,6 +31,9 @@ export interface BootstrapProgress {
   customerPage?: number;
   totalProducts: number;
   totalCustomers: number;
+  /** How many records the service holds for the workspace, when it says so. */
+  productTotal?: number;
+  customerTotal?: number;
 }
 
 export interface FullBootstrapResult {
@@ -61,9 +64,21 @@ function recordsOf(value: unknown): ServiceRecord[] {
   return Array.isArray(value) ? (value as ServiceRecord[]) : [];
 }
 
+function paginationOf(data: Record<string, unknown>, phase: 'products' | 'customers'): { hasMore?: unknown; total?: unknown } | undefined {
+  const pagination = data.pagination as Record<string, { hasMore?: unknown; total?: unknown } | undefined> | undefined;
+  return pagination?.[phase];
+}
+
 function hasMore(data: Record<string, unknown>, phase: 'products' | 'customers'): boolean {
-  const pagination = data.pagination as Record<string, { hasMore?: unknown } | undefined> | undefined;
-  return pagination?.[phase]?.hasMore === true;
+  return paginationOf(data, phase)?.hasMore === true;
+}
+
+function totalsOf(data: Record<string, unknown>): Pick<BootstrapProgress, 'productTotal' | 'customerTotal'> {
+  const total = (phase: 'products' | 'customers') => {
+    const value = paginationOf(data, phase)?.total;
+    return typeof value === 'number' && Number.isFinite(value) && value >= 0 ? value : undefined;
+  };
+  return { productTotal: total('products'), customerTotal: total('customers') };
 }
 
 /** Whether the session still names the workspace a download started in. */
@@ -144,7 +159,7 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     });
     more = hasMore(data, 'products');
     productPage += 1;
-    onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers });
+    onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers, ...totalsOf(data) });
   }
 
   let customerPage = 1;
@@ -159,7 +174,7 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     });
     more = hasMore(data, 'customers');
     customerPage += 1;
-    onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers });
+    onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers, ...totalsOf(data) });
   }
 
   await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));

@@ -224,7 +224,37 @@ CREATE INDEX products_workspace_search ON products(store_id, module_code, name, 
 DROP INDEX products_workspace_name;
 )SQL";
 
-const std::array<const char*, 4> kMigrations = { kMigration1, kMigration2, kMigration3, kMigration4 };
+// Substring suggestions narrow the products to those a trigram index says may
+// contain the text; LIKE still decides. Triggers keep the indexes in step with
+// every writer, and the rebuild fills them from the rows already stored.
+const char* const kMigration5 = R"SQL(
+CREATE VIRTUAL TABLE product_search USING fts5(name, brand, category, content='products', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER product_search_insert AFTER INSERT ON products BEGIN
+  INSERT INTO product_search (rowid, name, brand, category) VALUES (new.id, new.name, new.brand, new.category);
+END;
+CREATE TRIGGER product_search_delete AFTER DELETE ON products BEGIN
+  INSERT INTO product_search (product_search, rowid, name, brand, category) VALUES ('delete', old.id, old.name, old.brand, old.category);
+END;
+CREATE TRIGGER product_search_update AFTER UPDATE OF id, name, brand, category ON products BEGIN
+  INSERT INTO product_search (product_search, rowid, name, brand, category) VALUES ('delete', old.id, old.name, old.brand, old.category);
+  INSERT INTO product_search (rowid, name, brand, category) VALUES (new.id, new.name, new.brand, new.category);
+END;
+CREATE VIRTUAL TABLE barcode_search USING fts5(barcode, content='product_variants', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER barcode_search_insert AFTER INSERT ON product_variants BEGIN
+  INSERT INTO barcode_search (rowid, barcode) VALUES (new.id, new.barcode);
+END;
+CREATE TRIGGER barcode_search_delete AFTER DELETE ON product_variants BEGIN
+  INSERT INTO barcode_search (barcode_search, rowid, barcode) VALUES ('delete', old.id, old.barcode);
+END;
+CREATE TRIGGER barcode_search_update AFTER UPDATE OF id, barcode ON product_variants BEGIN
+  INSERT INTO barcode_search (barcode_search, rowid, barcode) VALUES ('delete', old.id, old.barcode);
+  INSERT INTO barcode_search (rowid, barcode) VALUES (new.id, new.barcode);
+END;
+INSERT INTO product_search (product_search) VALUES ('rebuild');
+INSERT INTO barcode_search (barcode_search) VALUES ('rebuild');
+)SQL";
+
+const std::array<const char*, 5> kMigrations = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5 };
 
 int userVersion(Database& db)
 {

@@ -8,9 +8,11 @@ void json(httplib::Response& response, int status, const nlohmann::json& body)
     response.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), "application/json");
 }
 
-void data(httplib::Response& response, const nlohmann::json& data, const std::string& message)
+void data(httplib::Response& response, nlohmann::json data, const std::string& message)
 {
-    nlohmann::json body = { { "success", true }, { "data", data } };
+    nlohmann::json body = nlohmann::json::object();
+    body["success"] = true;
+    body["data"] = std::move(data);
     if (!message.empty())
         body["message"] = message;
     json(response, 200, body);

@@ -9,7 +9,8 @@
 namespace Reply {
 
 void json(httplib::Response& response, int status, const nlohmann::json& body);
-void data(httplib::Response& response, const nlohmann::json& data, const std::string& message = {});
+// Takes the data by value: a large page moves into the envelope instead of being copied.
+void data(httplib::Response& response, nlohmann::json data, const std::string& message = {});
 void failure(httplib::Response& response, int status, const std::string& message, const std::string& code = {});
 
 }

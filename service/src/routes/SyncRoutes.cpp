@@ -58,13 +58,19 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
     const long long pageSize = m.settings.bootstrapPageSize;
     RecordPage products = m.catalogue.productPage(workspace, productPage, pageSize);
     RecordPage customers = m.catalogue.customerPage(workspace, customerPage, pageSize);
+    // The totals let the terminal show how far its download has come.
+    const CatalogueCounts totals = m.catalogue.counts(workspace);
     json pagination = {
-        { "products", { { "page", productPage }, { "pageSize", pageSize }, { "hasMore", products.hasMore } } },
-        { "customers", { { "page", customerPage }, { "pageSize", pageSize }, { "hasMore", customers.hasMore } } },
+        { "products", { { "page", productPage }, { "pageSize", pageSize }, { "hasMore", products.hasMore }, { "total", totals.products } } },
+        { "customers", { { "page", customerPage }, { "pageSize", pageSize }, { "hasMore", customers.hasMore }, { "total", totals.customers } } },
     };
-    Reply::data(response,
-        { { "serverTime", serverTime }, { "products", std::move(products.records) },
-            { "customers", std::move(customers.records) }, { "pagination", std::move(pagination) } });
+    // Assigned one by one: an initialiser list would copy every record of the page.
+    json data = json::object();
+    data["serverTime"] = serverTime;
+    data["products"] = std::move(products.records);
+    data["customers"] = std::move(customers.records);
+    data["pagination"] = std::move(pagination);
+    Reply::data(response, std::move(data));
 }
 
 void SyncRoutes::delta(const httplib::Request& request, httplib::Response& response)

@@ -1,0 +1,120 @@
+import { describe, expect, it } from 'vitest';
+import type { Platform, SqlValue } from '../platform';
+import { createSqlStandIn } from '../platform/testing/sqlStandIn';
+import { createTestPlatform } from '../platform/testing/testPlatform';
+import { searchCustomers, searchProducts, upsertCustomers, upsertProduct, upsertProducts } from './catalogue';
+import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded } from './catalogueReplacement';
+import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase } from './localDatabase';
+import { SCHEMA_STATEMENTS } from './schema';
+
+const garment = { orgId: 'store-1', moduleCode: 'POS_GARMENT' };
+
+// Text that trips substring search: case beyond A to Z, digits, wildcards typed as text,
+// quotes, scripts other than Latin, and words that repeat with small changes.
+const PARTS = ['Shirt', 'SHIRT', 'shirt', 'Kurta', 'kurtä', 'KURTÄ', 'Ébène', 'ébène', 'साड़ी', 'Straße', 'STRASSE',
+  '10%', '100', '1_0', 'a_b', '"quote"', "o'neil", 'Peacock', 'peacoc', 'ab', 'AB', 'x', '₹99', 'İstanbul', 'ǅemal'];
+
+function pick(seed: number, list: readonly string[]): string {
+  return list[seed % list.length];
+}
+
+function awkwardProducts(count: number) {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `p${i}`,
+    variantId: `v${i}`,
+    // Repeated names make ties, which the row order breaks.
+    name: `${pick(i * 7, PARTS)} ${pick(i * 13 + 3, PARTS)}${i % 5 === 0 ? '' : ` ${i % 37}`}`,
+    barcode: i % 4 === 0 ? '' : `89${String(i * 7919).padStart(8, '0')}`,
+    brand: pick(i * 11 + 1, PARTS),
+    category: i % 3 === 0 ? pick(i, PARTS) : '',
+  }));
+}
+
+function awkwardCustomers(count: number) {
+  return Array.from({ length: count }, (_, i) => ({
+    id: `c${i}`, name: `${pick(i * 5 + 2, PARTS)} ${pick(i * 3, PARTS)}`, phone: `98${String(i * 4391).padStart(8, '0')}`,
+  }));
+}
+
+const QUERIES = [
+  'a', 'A', 'x', '9', '%', '_', 'ab', 'AB', '10', 'ä', 'é', 'É', // one and two characters
+  'shirt', 'SHIRT', 'sHiRt', 'kurtä', 'KURTÄ', 'kurta', 'ébène', 'ÉBÈNE', 'साड़ी', 'ड़ी', 'straße', 'STRASSE', 'ss',
+  '10%', '1_0', '%10', 'a_b', '"quote', 'quote"', "o'neil", 'peacock', 'eaco', '₹99', 'istanbul', 'İst', 'ǅem', 'džem',
+  '8900', '00079', '98000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt',
+];
+
+/** The rule the terminal has always searched by: LIKE over the whole workspace, by name. */
+async function scanned(p: Platform, table: string, columns: string[], text: string, limit: number) {
+  const db = (await openDatabase(p))!;
+  const pattern = `%${text}%`;
+  const values: SqlValue[] = [garment.orgId, garment.moduleCode, ...columns.map(() => pattern), limit];
+  const rows = await db.select(`SELECT payload FROM ${table} WHERE org_id = ? AND module_code = ?
+    AND (${columns.map((column) => `${column} LIKE ?`).join(' OR ')}) ORDER BY name ASC, rowid ASC LIMIT ?`, values);
+  return rows.map((row) => JSON.parse(String(row.payload)).id);
+}
+
+const ids = (records: Record<string, unknown>[]) => records.map((record) => record.id);
+
+describe('indexed search', () => {
+  it('finds the same records in the same order as a scan, for every kind of query', async () => {
+    const p = createTestPlatform();
+    await upsertProducts(awkwardProducts(1500), garment.orgId, garment.moduleCode, p);
+    await upsertCustomers(awkwardCustomers(400), garment.orgId, garment.moduleCode, p);
+    // A row changed and rows of another workspace keep the index in step with the table.
+    await upsertProduct({ id: 'p1', variantId: 'v1', name: 'Renamed Peacock' }, garment.orgId, garment.moduleCode, p);
+    await upsertProducts([{ id: 'other', name: 'Shirt' }], 'store-2', 'POS_GARMENT', p);
+    expect((await openDatabase(p))!.searchIndexed).toBe(true);
+
+    let compared = 0;
+    for (const query of QUERIES) {
+      for (const limit of [25, 5000]) {
+        const products = ids(await searchProducts(garment.orgId, garment.moduleCode, query, limit, p));
+        expect(products, `products "${query}" limit ${limit}`)
+          .toEqual(await scanned(p, 'products', ['barcode', 'name', 'brand', 'category'], query, limit));
+        const customers = ids(await searchCustomers(garment.orgId, garment.moduleCode, query, limit, p));
+        expect(customers, `customers "${query}" limit ${limit}`).toEqual(await scanned(p, 'customers', ['name', 'phone'], query, limit));
+        compared += products.length + customers.length;
+      }
+    }
+    expect(compared).toBeGreaterThan(10000);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'renamed peacock', 25, p))).toEqual(['p1']);
+  });
+
+  it('forgets deleted rows', async () => {
+    const p = createTestPlatform();
+    await upsertProducts(awkwardProducts(50), garment.orgId, garment.moduleCode, p);
+    // A full download that brings only one product prunes the rest.
+    await beginCatalogueReplacement(garment.orgId, garment.moduleCode, p);
+    await upsertProducts([{ id: 'n1', name: 'New Shirt' }], garment.orgId, garment.moduleCode, p);
+    await noteDownloadedRows('product', [{ id: 'n1', name: 'New Shirt' }], garment.orgId, garment.moduleCode, p);
+    await pruneRowsNotDownloaded(garment.orgId, garment.moduleCode, p);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'shirt', 25, p))).toEqual(['n1']);
+  });
+
+  it('builds the index when a cache file written before it existed is opened, keeping every row', async () => {
+    const sql = createSqlStandIn();
+    const id = await sql.open(DATABASE_CONNECTION);
+    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+    const insert = `INSERT INTO products (variant_id, product_id, org_id, module_code, name, barcode, payload)
+      VALUES (?, ?, ?, ?, ?, ?, ?)`;
+    for (const [key, name] of [['v1', 'Cotton Shirt'], ['v2', 'Silk Saree']]) {
+      await sql.execute(id, insert, [key, key, garment.orgId, garment.moduleCode, name, `B-${key}`, JSON.stringify({ id: key, name })]);
+    }
+    await sql.execute(id, "INSERT INTO customers (id, org_id, module_code, name, phone, payload) VALUES ('c1', 'store-1', 'POS_GARMENT', 'Asha', '98450', '{\"id\":\"c1\"}')");
+    await sql.execute(id, "INSERT INTO sync_queue (id, op_type, payload, created_at) VALUES ('q1', 'sale.final', '{}', 'then')");
+    await sql.close(id);
+
+    forgetOpenedDatabases();
+    const p = createTestPlatform({ sql });
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'shirt', 25, p))).toEqual(['v1']);
+    expect(ids(await searchCustomers(garment.orgId, garment.moduleCode, '9845', 20, p))).toEqual(['c1']);
+    const db = (await openDatabase(p))!;
+    expect(db.searchIndexed).toBe(true);
+    expect(await db.select('SELECT COUNT(*) AS n FROM products_search_docsize')).toEqual([{ n: 2 }]);
+    expect(await db.select('SELECT id FROM sync_queue')).toEqual([{ id: 'q1' }]);
+    // The query plan reads the index, not the whole workspace.
+    const plan = await db.select(`EXPLAIN QUERY PLAN SELECT t.payload FROM products_search CROSS JOIN products AS t
+      ON t.rowid = products_search.rowid WHERE products_search MATCH '"shirt"' AND t.org_id = 'store-1'`);
+    expect(plan.map((step) => String(step.detail)).join(' | ')).toMatch(/VIRTUAL TABLE INDEX/);
+  });
+});

@@ -1,0 +1,123 @@
+// Product suggestions through the trigram indexes find what a LIKE walk over
+// the workspace finds, in the same order, also on a database written before
+// the indexes existed.
+#include "app/Clock.h"
+#include "db/Database.h"
+#include "db/LikePattern.h"
+#include "db/Schema.h"
+#include "db/Statement.h"
+#include "store/ProductStore.h"
+#include "store/UpdateStamps.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::vector<std::string> kParts = { "Shirt", "SHIRT", "shirt", "Kurta", "kurtä", "KURTÄ", "Ébène", "ébène", "साड़ी",
+    "Straße", "STRASSE", "10%", "100", "1_0", "a_b", "\"quote\"", "o'neil", "Peacock", "peacoc", "ab", "AB", "x", "₹99",
+    "back\\slash", "İstanbul" };
+
+const std::string& part(size_t seed) { return kParts[seed % kParts.size()]; }
+
+// The rule suggestions have always followed: the scanned barcode first, then
+// every variant whose product's name, brand or category, or whose own barcode,
+// contains the text, by name and then variant.
+std::vector<std::string> walked(Database& db, const std::string& text, int limit)
+{
+    std::vector<std::string> ids;
+    Statement exact(db, "SELECT id FROM product_variants WHERE store_id = 1 AND module_code = 'POS_GARMENT' AND barcode = ? ORDER BY id");
+    exact.bind(1, text);
+    while (exact.step())
+        ids.push_back(std::to_string(exact.integer(0)));
+    const size_t scanned = ids.size();
+    Statement containing(db,
+        "SELECT v.id FROM product_variants v JOIN products p ON p.id = v.product_id"
+        " WHERE p.store_id = 1 AND p.module_code = 'POS_GARMENT' AND (p.name LIKE ?1 ESCAPE '\\' OR p.brand LIKE ?1 ESCAPE '\\'"
+        " OR p.category LIKE ?1 ESCAPE '\\' OR v.barcode LIKE ?1 ESCAPE '\\') ORDER BY p.name, v.id");
+    containing.bind(1, LikePattern::containing(text));
+    while (ids.size() < static_cast<size_t>(limit) && containing.step()) {
+        const std::string id = std::to_string(containing.integer(0));
+        if (std::find(ids.begin(), ids.begin() + static_cast<long>(scanned), id) == ids.begin() + static_cast<long>(scanned))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
+{
+    char pattern[] = "/tmp/tavorin-suggest-index-XXXXXX";
+    const std::string directory = mkdtemp(pattern);
+    ManualClock clock { std::chrono::system_clock::from_time_t(1767225600) };
+    UpdateStamps stamps(clock);
+    {
+        Database db(directory + "/service.db");
+        // As the build before the indexes left it: the rows are there, the indexes are not.
+        Schema::migrate(db, 4);
+        {
+            auto guard = db.lock();
+            db.execute("PRAGMA foreign_keys = OFF");
+            Statement product(db, "INSERT INTO products (id, store_id, module_code, name, brand, category, created_at, updated_at)"
+                                  " VALUES (?, ?, 'POS_GARMENT', ?, ?, ?, 'then', 'then')");
+            Statement variant(db, "INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
+                                  " VALUES (?, ?, ?, 'POS_GARMENT', ?, 'then')");
+            long long variantId = 1;
+            for (long long id = 1; id <= 600; ++id) {
+                const long long store = id % 10 == 0 ? 2 : 1;
+                const size_t seed = static_cast<size_t>(id);
+                std::string name = part(seed * 7) + " " + part(seed * 13 + 3);
+                if (id % 5)
+                    name += " " + std::to_string(id % 37);
+                product.bind(1, id).bind(2, store).bind(3, name).bind(4, part(seed * 11 + 1)).bind(5, id % 3 ? std::string() : part(seed));
+                product.run();
+                product.reset();
+                for (int v = 0; v < 1 + static_cast<int>(id % 3); ++v, ++variantId) {
+                    const std::string barcode = variantId % 9 == 0 ? part(variantId) : "89" + std::to_string(variantId * 7919);
+                    variant.bind(1, variantId).bind(2, id).bind(3, store).bind(4, barcode);
+                    variant.run();
+                    variant.reset();
+                }
+            }
+            db.execute("PRAGMA foreign_keys = ON");
+        }
+        Schema::migrate(db);
+
+        ProductStore products(db, stamps);
+        const Workspace workspace { 1, 1, "POS_GARMENT" };
+        const std::vector<std::string> queries = { "a", "A", "x", "9", "%", "_", "ab", "AB", "10", "ä", "é", "shirt", "SHIRT",
+            "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
+            "\"quote", "o'neil", "peacock", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190", "895543", "shirt 1",
+            "t K", "zzz", "Shirt Shirt" };
+        size_t compared = 0;
+        for (const std::string& query : queries) {
+            for (const int limit : { 25, 5000 }) {
+                std::vector<std::string> found;
+                for (const nlohmann::json& record : products.suggest(workspace, query, limit))
+                    found.push_back(record["variantId"]);
+                std::vector<std::string> expected;
+                {
+                    auto guard = db.lock();
+                    expected = walked(db, query, limit);
+                }
+                EXPECT_EQ(found, expected) << query << " limit " << limit;
+                compared += found.size();
+            }
+        }
+        EXPECT_GT(compared, 5000u);
+
+        // A renamed product is found by its new name only.
+        {
+            auto guard = db.lock();
+            db.execute("UPDATE products SET name = 'Renamed Peacock' WHERE id = 1");
+        }
+        EXPECT_EQ(products.suggest(workspace, "renamed peacock", 25).size(), 2u);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+}
