@@ -115,9 +115,9 @@ export function PrintDialog({
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
       onKeyDown={(event) => {
-        if (actionFor(event) !== 'printFromDialog' || loading || !document) return;
+        if (actionFor(event) !== 'printFromDialog' || loading || !document || printing) return;
         event.preventDefault();
-        printPage();
+        void printPage(false);
       }}>
       <PrintPresentation paper={paper} contentHeight={contentHeight} />
       <DialogTitle component="div" className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>

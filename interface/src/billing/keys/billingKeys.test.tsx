@@ -69,10 +69,12 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
 
   async function twoLines() {
     const found = (await findProducts(search, { platform: p, client: () => client })).map(formatProduct);
-    const distinct = found.filter((line, index) => found.findIndex((other) => other.variantId === line.variantId) === index && line.barcode);
+    // Two lines need two barcodes: variants sharing a barcode merge into one line.
+    const distinct = found.filter((line, index) => line.barcode && found.findIndex((other) => other.barcode === line.barcode) === index);
     await scan(distinct[0].barcode);
     await scan(distinct[1].barcode);
-    expect(rows()).toHaveLength(2);
+    // The field clears at Enter; the lines land once their lookups answer.
+    await waitFor(() => expect(rows()).toHaveLength(2), { timeout: 20000 });
   }
 
   it('moves focus to each field by its key, and back to the barcode field', async () => {

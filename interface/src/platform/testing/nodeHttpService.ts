@@ -34,7 +34,9 @@ export function createNodeHttpService(): HttpService & { startedConnections(): n
       const id = nextId++;
       const exchange = { chunks: [], ended: false } as unknown as Exchange;
       exchange.head = new Promise<HttpResponseHead>((resolve, reject) => {
-        const request = http.request(url, { method: description.method, headers: Object.fromEntries(description.headers) });
+        // A fresh connection for each request: Node keeps idle connections open by default, and a
+        // reused one the service has just closed fails with "socket hang up" on a loaded machine.
+        const request = http.request(url, { method: description.method, headers: Object.fromEntries(description.headers), agent: false });
         exchange.request = request;
         const timer = setTimeout(() => request.destroy(new Error('connection timed out')), description.connectTimeout ?? 30000);
         request.on('response', (response) => {
