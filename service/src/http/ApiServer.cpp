@@ -9,6 +9,11 @@
 namespace {
 
 constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
+// A worker stays with a kept-alive connection while it waits for the next
+// request, so a store's terminals need more workers than there are terminals,
+// or the others queue behind idle connections for seconds. Storage is
+// serialised anyway; the workers mostly wait on sockets.
+constexpr size_t kWorkerThreads = 64;
 
 std::string defaultMessage(int status)
 {
@@ -29,6 +34,7 @@ ApiServer::ApiServer(Logger& logger)
     : m_logger(logger)
 {
     m_server.set_payload_max_length(kMaxBodyBytes);
+    m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
     m_server.set_exception_handler(
         [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
             handleException(request, response, error);

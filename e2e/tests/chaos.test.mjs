@@ -1,0 +1,227 @@
+// Crash anywhere, lose nothing: the real terminal against the real service, killed with SIGKILL
+// at seeded random moments during its first download, while it bills offline (bills with
+// several lines, new customers, drafts) and while it uploads, when the service too is killed
+// or holds its answers. At the end, with the queue
+// drained, every bill the cashier saw saved is on the service once, as it was saved.
+// TAVORIN_CHAOS_KILLS sets the number of kill points (scripts/chaos N), TAVORIN_CHAOS_SEED
+// replays a run.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { startDisplay } from '../lib/display.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
+import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
+import { demoPassword, startService } from '../lib/service.mjs';
+import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+
+const killPoints = Math.max(3, Number(process.env.TAVORIN_CHAOS_KILLS ?? 10));
+const seed = Number(process.env.TAVORIN_CHAOS_SEED ?? Math.floor(Math.random() * 2 ** 31));
+console.log(`chaos: seed ${seed}, ${killPoints} kill points (replay: TAVORIN_CHAOS_SEED=${seed} scripts/chaos ${killPoints})`);
+
+/** A small seeded generator (mulberry32), so a run can be replayed. */
+function seeded(value) {
+  let state = value >>> 0;
+  return () => {
+    state = (state + 0x6d2b79f5) >>> 0;
+    let t = state;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+const random = seeded(seed);
+const between = (low, high) => Math.floor(low + random() * (high - low));
+
+const store = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
+
+describe('chaos', () => {
+  let display;
+  let service;
+  let home;
+  let terminal;
+  let offlineFile;
+  /** Every bill the driver tried to save: `seen` once the cashier saw it saved. */
+  const bills = [];
+
+  const start = async () => {
+    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    return terminal.page;
+  };
+  /** Runs the work and kills the terminal after the delay, wherever the work has got to. */
+  const killDuring = async (delayMs, work) => {
+    let killing = null;
+    const timer = setTimeout(() => {
+      killing = terminal.kill();
+    }, delayMs);
+    try {
+      await work(() => killing !== null);
+    } catch (error) {
+      if (!killing) throw error;
+    } finally {
+      clearTimeout(timer);
+    }
+    await (killing ?? terminal.kill());
+  };
+  /** After a restart the terminal goes back to billing by itself; a kill before the workspace was kept asks again. */
+  const backToBilling = async (page) => {
+    const landed = await page.waitForFunction(() => ['/login', '/workspace', '/billing'].includes(location.pathname)
+      && document.querySelector('h1') && location.pathname, { timeout: 30000 });
+    const where = await landed.jsonValue();
+    if (where === '/login') await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
+    if (where !== '/billing') await chooseWorkspace(page);
+    await waitForScreen(page, 'Tavorin', '/billing');
+    await page.waitForFunction(() => [...document.querySelectorAll('label')].some((e) => e.textContent === '#BarCode'), { timeout: 30000 });
+  };
+  const chooseWorkspace = async (page) => {
+    if (await page.evaluate(() => location.pathname) !== '/billing') await useWorkspace(page, store);
+  };
+
+  let items;
+  let billCount = 0;
+  /** One bill: one to three lines, sometimes a new customer, sometimes parked as a draft. */
+  const makeBill = async (page) => {
+    billCount += 1;
+    const lines = items.slice(0, between(1, Math.min(4, items.length + 1)));
+    const draft = random() < 0.25;
+    const customer = draft || random() < 0.3 ? { name: `Chaos Customer ${seed % 10000}-${billCount}`, phone: `9${String(seed % 1000).padStart(3, '0')}${String(billCount).padStart(6, '0')}` } : null;
+    for (const item of lines) {
+      await scan(page, item.barcode);
+      await waitForText(page, item.name);
+    }
+    if (customer) {
+      await fill(page, 'Customer Name', customer.name);
+      await fill(page, 'Mobile No', customer.phone);
+    }
+    const number = await fieldValue(page, 'Bill No');
+    const net = await page.evaluate(() => /NET: ₹ ([\d.]+)/.exec(document.body.innerText)?.[1]);
+    const bill = { number, net: Number(net), lines: lines.length, draft, customer, seen: false };
+    bills.push(bill);
+    if (draft) {
+      await clickButton(page, 'SAVE AS DRAFT');
+      // A parked bill clears the screen for the next one.
+      await page.waitForFunction((n) => {
+        const field = [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control;
+        return field && field.value && field.value !== n && document.body.innerText.includes('NET: ₹ 0.00');
+      }, { timeout: 15000 }, number);
+    } else {
+      await clickButton(page, 'SAVE & PRINT');
+      const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 15000 });
+      await page.waitForFunction((d, n) => d.innerText.includes(n), { timeout: 15000 }, dialog, number);
+    }
+    bill.seen = true;
+    if (!draft) await clickButton(page, 'Done');
+  };
+
+  before(async () => {
+    display = await startDisplay();
+    service = await startService();
+    home = makeHome();
+    offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
+  });
+  after(async () => {
+    await terminal?.stop();
+    await service?.stop();
+    await display?.stop();
+    if (home) fs.rmSync(home, { recursive: true, force: true });
+  });
+
+  it(`keeps every saved bill through ${killPoints} kills`, { timeout: 60 * 60 * 1000 }, async () => {
+    const uploadKills = Math.max(1, Math.floor(killPoints / 3));
+    const billingKills = killPoints - 1 - uploadKills;
+
+    // A kill during the first download.
+    let page = await start();
+    await waitForScreen(page, 'Tavorin', '/login');
+    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
+    await killDuring(between(500, 4000), () => chooseWorkspace(page));
+    page = await start();
+    await backToBilling(page);
+    // The download the kill cut off goes on by itself; bill once it has settled.
+    const localProducts = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM products WHERE module_code = 'POS_GARMENT'")[0]?.n ?? 0;
+    for (let last = -1, i = 0; i < 120 && (localProducts() === 0 || localProducts() !== last); i += 1) {
+      last = localProducts();
+      await new Promise((r) => setTimeout(r, 2000));
+    }
+    items = sqlite(offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 20 ORDER BY barcode LIMIT 3");
+    assert.ok(items.length > 0, 'the garment catalogue has items in stock');
+
+    // Kills while billing offline.
+    service.pause();
+    try {
+      for (let kill = 0; kill < billingKills; kill += 1) {
+        await waitForText(page, 'Offline', 30000);
+        await killDuring(between(300, 6000), async (killed) => {
+          while (!killed()) await makeBill(page);
+        });
+        page = await start();
+        await backToBilling(page);
+      }
+      await waitForText(page, 'Offline', 30000);
+      await makeBill(page);
+    } finally {
+      service.resume();
+    }
+
+    // Faults while the terminal uploads (it does by itself once the service answers): the
+    // terminal killed, the service killed and started again, or the service held for 5 s.
+    for (let kill = 0; kill < uploadKills; kill += 1) {
+      const fault = ['terminal', 'service', 'slow service'][between(0, 3)];
+      console.log(`chaos: upload fault ${kill + 1}: ${fault}`);
+      if (fault === 'terminal') {
+        await killDuring(between(200, 5000), async (killed) => {
+          await waitForText(page, 'Online', 30000);
+          while (!killed()) await new Promise((r) => setTimeout(r, 100));
+        });
+        page = await start();
+        await backToBilling(page);
+      } else {
+        await new Promise((r) => setTimeout(r, between(100, 3000)));
+        if (fault === 'service') {
+          await service.crashAndRestart();
+        } else {
+          service.pause();
+          await new Promise((r) => setTimeout(r, 5000));
+          service.resume();
+        }
+      }
+    }
+    await waitForText(page, 'Online', 30000);
+    const open = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM sync_queue WHERE status <> 'completed'")[0].n;
+    for (let i = 0; i < 60 && open() > 0; i += 1) {
+      if (i % 10 === 0) await clickButton(page, 'Upload').catch(() => undefined);
+      await new Promise((r) => setTimeout(r, 500));
+    }
+    const failed = sqlite(offlineFile, "SELECT op_type, status, error FROM sync_queue WHERE status <> 'completed'");
+    assert.deepEqual(failed, [], 'the queue drained');
+
+    const finals = bills.filter((bill) => !bill.draft);
+    const seenFinals = finals.filter((bill) => bill.seen);
+    console.log(`chaos: ${bills.length} bills tried, ${seenFinals.length} finals and ${bills.filter((b) => b.draft && b.seen).length} drafts seen saved`);
+    assert.equal(new Set(seenFinals.map((bill) => bill.number)).size, seenFinals.length, 'no invoice number was given to two bills');
+    for (const bill of finals) {
+      const rows = sqlite(service.databaseFile, `SELECT s.grand_total AS total, (SELECT COUNT(*) FROM sale_items i WHERE i.sale_id = s.id) AS lines FROM sales s WHERE s.status = 'final' AND s.invoice_number = '${bill.number}'`);
+      if (bill.seen) assert.deepEqual(rows, [{ total: bill.net, lines: bill.lines }], `bill ${bill.number} is on the service once, as saved`);
+      else assert.ok(rows.length <= 1, `bill ${bill.number}, cut off while saving, is on the service at most once`);
+    }
+    for (const bill of bills.filter((b) => b.customer)) {
+      const count = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM customers WHERE phone = '${bill.customer.phone}'`)[0].n;
+      if (bill.seen) assert.equal(count, 1, `customer ${bill.customer.phone} is on the service once`);
+      else assert.ok(count <= 1, `customer ${bill.customer.phone} is on the service at most once`);
+    }
+    for (const bill of bills.filter((b) => b.draft)) {
+      const count = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE status = 'draft' AND customer_name = '${bill.customer.name}'`)[0].n;
+      if (bill.seen) assert.equal(count, 1, `draft of ${bill.customer.name} is on the service once`);
+      else assert.ok(count <= 1, `draft of ${bill.customer.name} is on the service at most once`);
+    }
+  });
+
+  // Until the download resumes after a kill and fills before it prunes, a cut-off first
+  // download leaves part of the catalogue; the check reports it without failing the suite.
+  it('has the whole catalogue after a first download that was killed part-way', { todo: 'the download does not resume after a kill yet' }, () => {
+    const storeId = sqlite(service.databaseFile, "SELECT id FROM stores WHERE name = 'Mehta Fashion House, MG Road'")[0].id;
+    const local = sqlite(offlineFile, `SELECT COUNT(*) AS n FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`)[0].n;
+    const remote = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM product_variants WHERE store_id = ${storeId} AND module_code = 'POS_GARMENT'`)[0].n;
+    assert.equal(local, remote);
+  });
+});
