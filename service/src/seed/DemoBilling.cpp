@@ -30,8 +30,10 @@ json setup(json systemFields, json customFields, json defaultUnits, json billing
 json garmentSetup()
 {
     json result = setup({ "hsn", "designNo", "brand", "category", "size", "color", "mrp", "discount", "description" },
-        { field("fabric", "Fabric", "TEXT",
-            { "Cotton", "Silk", "Linen", "Denim", "Rayon", "Georgette", "Chiffon", "Khadi", "Poly Cotton" }) },
+        // A list of one field is spelled out: braces around a single json value make a copy of
+        // it with one compiler and a list with another.
+        json::array({ field("fabric", "Fabric", "TEXT",
+            { "Cotton", "Silk", "Linen", "Denim", "Rayon", "Georgette", "Chiffon", "Khadi", "Poly Cotton" }) }),
         { "pcs", "set" }, { "size", "color", "brand", "mrp", "discount" },
         { "hsn", "designNo", "brand", "category", "size", "color", "mrp", "fabric" });
     result["preferences"]["billingColumnOrder"]

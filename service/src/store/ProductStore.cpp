@@ -77,7 +77,9 @@ json ProductStore::suggest(const Workspace& workspace, const std::string& text, 
     // once beside that walk.
     const bool indexed = std::distance(text.begin(), text.end())
             - std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; })
-        >= 3;
+        >= 3
+        // The index's query language ends a phrase at a NUL; such a text walks the products instead.
+        && text.find('\0') == std::string::npos;
     const std::string rowMatches = " AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
                                    " OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
     const std::string containingSql = std::string(CatalogueRecords::kProductColumns)
