@@ -61,9 +61,6 @@ describe('billing with the keyboard only', () => {
       for (const type of ['mousedown', 'click', 'pointerdown']) {
         window.addEventListener(type, (event) => { if (event.isTrusted) window.mousePresses += 1; }, true);
       }
-      // The printer stands in: the print key's call is counted.
-      window.printed = 0;
-      window.print = () => { window.printed += 1; };
     });
     // Four garments with stock, each of its own name, so a search by name finds the one meant.
     items = sqlite(counter.offlineFile, `SELECT barcode, name, variant_id AS variantId FROM products
@@ -117,8 +114,11 @@ describe('billing with the keyboard only', () => {
     await printDialog(page);
     await shown(page, number);
     await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
-    await press(page, 'Enter', 'Control');
-    assert.equal(await page.evaluate(() => window.printed), 1);
+    // No printer is picked on this terminal yet: the print key asks once with the system dialog,
+    // which is cancelled here. The key settles only once that dialog is answered.
+    const printed = press(page, 'Enter', 'Control');
+    await terminal.answerDialog('^Print$', 'Escape');
+    await printed;
     await page.keyboard.press('Escape');
     await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
     await focusIn(page, 'barcode');
