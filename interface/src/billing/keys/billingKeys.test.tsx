@@ -115,7 +115,8 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
   it('selects lines, changes and removes them, types a return quantity and starts a new bill on request', async () => {
     await opened();
     await twoLines();
-    expect(selectedLine()).toBe(2);
+    // The newest line is selected once it has landed.
+    await waitFor(() => expect(selectedLine()).toBe(2));
     press('previousLine');
     expect(selectedLine()).toBe(1);
     press('quantityUp');
