@@ -2,14 +2,10 @@
 // hangs or refuses connections, and an item scanned while a save is in flight. Every scanned
 // item must land on exactly one bill, checked on the service's stored sale or the terminal's queue.
 import assert from 'node:assert/strict';
-import fs from 'node:fs';
-import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { startDisplay } from '../lib/display.mjs';
+import { openGarmentCounter } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { clickButton, signIn, useWorkspace, waitForScreen } from '../lib/screens.mjs';
-import { demoPassword, startService } from '../lib/service.mjs';
-import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+import { clickButton } from '../lib/screens.mjs';
 
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -73,9 +69,8 @@ async function saveAndPrint(page, number) {
 }
 
 describe('a busy counter', () => {
-  let display;
+  let counter;
   let service;
-  let home;
   let terminal;
   let offlineFile;
   let items;
@@ -88,15 +83,9 @@ describe('a busy counter', () => {
   }
 
   before(async () => {
-    display = await startDisplay();
-    service = await startService();
-    home = makeHome();
-    offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
-    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    counter = await openGarmentCounter();
+    ({ service, terminal, offlineFile } = counter);
     const { page } = terminal;
-    await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
-    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
-    await waitForScreen(page, 'Tavorin', '/billing');
     // Eleven items of the first download with stock to sell, none a part of another's barcode.
     items = sqlite(offlineFile, `SELECT DISTINCT barcode FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> ''
       AND stock > 20 ORDER BY barcode LIMIT 11`).map((row) => row.barcode);
@@ -106,10 +95,7 @@ describe('a busy counter', () => {
   });
   after(async () => {
     service?.resume();
-    await terminal?.stop();
-    await service?.stop();
-    await display?.stop();
-    if (home) fs.rmSync(home, { recursive: true, force: true });
+    await counter?.stop();
   });
 
   it('takes ten barcodes at scanner speed, one repeated, and saves them all on the service', async () => {
