@@ -32,3 +32,40 @@ export async function openGarmentCounter() {
     throw error;
   }
 }
+
+/** The lines of the garment bill on screen: [barcode, quantity] in bill order. */
+function shownLines(page) {
+  return page.evaluate(() => [...document.querySelectorAll('[data-testid="garment-billing-screen"] [data-key-target^="quantity-"]')]
+    .map((input) => [input.closest('tr')?.innerText.match(/\S*\d{6,}\S*/)?.[0] ?? null, Number(input.value)]));
+}
+
+/**
+ * Waits until the garment bill on screen holds exactly these lines, [barcode, quantity] in bill
+ * order: a scan still being looked up when a save is pressed belongs to the next bill, so a
+ * cashier (and a test) saves once the last scan shows.
+ */
+export async function waitForBill(page, lines, timeout = 15000) {
+  try {
+    await page.waitForFunction((expected) => {
+      const quantities = [...document.querySelectorAll('[data-testid="garment-billing-screen"] [data-key-target^="quantity-"]')];
+      return quantities.length === expected.length && quantities.every((input, at) => input.closest('tr')?.innerText.includes(expected[at][0])
+        && Number(input.value) === expected[at][1]);
+    }, { timeout }, lines);
+  } catch (error) {
+    throw new Error(`the bill shows ${JSON.stringify(await shownLines(page))}, not ${JSON.stringify(lines)}: ${error.message}`);
+  }
+}
+
+/**
+ * Closes the print dialog with Done. A click during the dialog's opening transition may go
+ * nowhere on a loaded machine: the click goes again until the dialog is gone.
+ */
+export async function closePrintDialog(page) {
+  await page.waitForSelector('[role="dialog"]', { timeout: 30000 });
+  const deadline = Date.now() + 30000;
+  while (await page.$('.MuiDialog-root')) {
+    if (Date.now() > deadline) throw new Error('the print dialog stayed open');
+    await page.evaluate(() => [...document.querySelectorAll('.MuiDialog-root button')].find((b) => b.textContent.trim() === 'Done')?.click());
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), { timeout: 2000 }).catch(() => undefined);
+  }
+}

@@ -3,7 +3,7 @@
 // item must land on exactly one bill, checked on the service's stored sale or the terminal's queue.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openGarmentCounter } from '../lib/counter.mjs';
+import { closePrintDialog, openGarmentCounter, waitForBill } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton } from '../lib/screens.mjs';
 
@@ -26,29 +26,19 @@ async function scanFast(page, barcodes) {
   }
 }
 
-/** Waits until every barcode shows on the bill. */
-async function waitForLines(page, barcodes, timeout = 15000) {
-  await page.waitForFunction((codes) => {
-    const text = document.querySelector('[data-testid="garment-billing-screen"]')?.innerText ?? '';
-    return codes.every((code) => text.includes(code));
-  }, { timeout }, barcodes);
+/** The lines a run of scans makes: [barcode, quantity] in the order first scanned. */
+function linesOf(scanned) {
+  const lines = [];
+  for (const barcode of scanned) {
+    const line = lines.find(([code]) => code === barcode);
+    if (line) line[1] += 1;
+    else lines.push([barcode, 1]);
+  }
+  return lines;
 }
 
 function billNumber(page) {
   return page.evaluate(() => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value);
-}
-
-/**
- * Closes the print dialog with Done. A click during the dialog's opening transition may go
- * nowhere on a loaded machine: the click goes again until the dialog is gone.
- */
-async function closePrintDialog(page) {
-  const deadline = Date.now() + 30000;
-  while (await page.$('.MuiDialog-root')) {
-    if (Date.now() > deadline) throw new Error('the print dialog stayed open');
-    await page.evaluate(() => [...document.querySelectorAll('.MuiDialog-root button')].find((b) => b.textContent.trim() === 'Done')?.click());
-    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), { timeout: 2000 }).catch(() => undefined);
-  }
 }
 
 /** Waits for the print dialog of the bill with this number, closes it and waits for the next bill. */
@@ -102,16 +92,16 @@ describe('a busy counter', () => {
     const { page } = terminal;
     const scanned = [...items.slice(0, 9), items[0]];
     await scanFast(page, scanned);
-    await waitForLines(page, items.slice(0, 9));
+    await waitForBill(page, linesOf(scanned));
     const number = await billNumber(page);
     await saveAndPrint(page, number);
-    assert.deepEqual(storedLines(number), items.slice(0, 9).map((barcode, at) => [barcode, at === 0 ? 2 : 1]));
+    assert.deepEqual(storedLines(number), linesOf(scanned));
   });
 
   it('puts an item scanned while SAVE & PRINT waits for the service on the next bill', async () => {
     const { page } = terminal;
     await scanFast(page, [items[0]]);
-    await waitForLines(page, [items[0]]);
+    await waitForBill(page, [[items[0], 1]]);
     const number = await billNumber(page);
     service.pause();
     try {
@@ -123,18 +113,17 @@ describe('a busy counter', () => {
     }
     await printedAndNext(page, number);
     assert.deepEqual(storedLines(number), [[items[0], 1]]);
-    await waitForLines(page, [items[1]]);
+    await waitForBill(page, [[items[1], 1]]);
   });
 
-  // Reported, not failing the gate, until the fault it showed is mended.
-  it('takes every scan onto the bill from the cache while the service hangs, and saves them once it answers', { todo: 'one run in two here: the bill after a save held by a stopped service also carried that sale\'s item again' }, async () => {
+  it('takes every scan onto the bill from the cache while the service hangs, and saves them once it answers', async () => {
     const { page } = terminal;
     const scanned = items.slice(2, 11).concat(items[2]);
     service.pause();
     try {
       await scanFast(page, scanned);
       // Well under the service's own time-out: the scans were answered by the cache.
-      await waitForLines(page, scanned, 5000);
+      await waitForBill(page, linesOf([items[1], ...scanned]), 5000);
     } finally {
       service.resume();
     }
@@ -142,21 +131,21 @@ describe('a busy counter', () => {
     await page.waitForFunction(() => document.body.innerText.includes('Online'), { timeout: 30000 });
     const number = await billNumber(page);
     await saveAndPrint(page, number);
-    assert.deepEqual(storedLines(number), [[items[1], 1], ...items.slice(2, 11).map((barcode, at) => [barcode, at === 0 ? 2 : 1])]);
+    assert.deepEqual(storedLines(number), linesOf([items[1], ...scanned]));
   });
 
-  it('takes ten barcodes at scanner speed while the service refuses connections, and queues them all', { todo: 'one run in two here: the bill after a save held by a stopped service also carried that sale\'s item again' }, async () => {
+  it('takes ten barcodes at scanner speed while the service refuses connections, and queues them all', async () => {
     const { page } = terminal;
     await service.stop();
     await page.waitForFunction(() => document.body.innerText.includes('Offline'), { timeout: 30000 });
     const scanned = [...items.slice(0, 9), items[0]];
     await scanFast(page, scanned);
-    await waitForLines(page, items.slice(0, 9));
+    await waitForBill(page, linesOf(scanned));
     await clickButton(page, 'SAVE & PRINT');
     await page.waitForSelector('[role="dialog"]', { timeout: 30000 });
     await closePrintDialog(page);
     const [queued] = sqlite(offlineFile, "SELECT payload FROM sync_queue WHERE op_type = 'sale.final' ORDER BY rowid DESC LIMIT 1");
     const lines = JSON.parse(queued.payload).items.map((item) => [item.barcode, item.qty]);
-    assert.deepEqual(lines, items.slice(0, 9).map((barcode, at) => [barcode, at === 0 ? 2 : 1]));
+    assert.deepEqual(lines, linesOf(scanned));
   });
 });

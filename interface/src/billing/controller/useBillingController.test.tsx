@@ -176,6 +176,30 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     expect(sale.items.map((item) => item.variantId)).toEqual([first.variantId]);
   });
 
+  it('a scan still being looked up when the save is pressed lands on the next bill only, and is saved with it', async () => {
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    await scan(view, String(first.barcode));
+    const releaseLookup = terminal.hold((method, url) => method === 'GET' && url.includes(encodeURIComponent(String(second.barcode))));
+    const scanned = press(view, String(second.barcode));
+    const releaseSale = terminal.hold((method, url) => method === 'POST' && url === '/sales');
+    const saved = startSave(view);
+    await waitFor(() => expect(calls().some(isSale)).toBe(true));
+    releaseLookup();
+    await act(() => scanned);
+    expect(lines(view)).toEqual([[first.variantId, 1]]);
+    releaseSale();
+    await act(() => saved);
+    expect(lines(view)).toEqual([[second.variantId, 1]]);
+
+    await waitFor(() => expect(view.result.current.invoiceNumber).not.toMatch(/^INV-\d{6}$/));
+    await act(() => view.result.current.handleSaveSale('final'));
+    const sales = calls().filter(isSale).map((call) => (call.body as { items: { variantId: string; qty: number }[] }).items
+      .map((item) => [item.variantId, item.qty]));
+    expect(sales).toEqual([[[first.variantId, 1]], [[second.variantId, 1]]]);
+    expect(lines(view)).toEqual([]);
+  });
+
   it('an item scanned while a save fails stays on the bill with the rest', async () => {
     const [first, second] = await twoProducts();
     const view = await opened();

@@ -115,6 +115,23 @@ describe('customer resolution against the local billing service', () => {
     expect((await serviceCustomers('/universal/customers', phone))[0]).toMatchObject({ customerType: 'business', gstin: '27AAPFU0939F1ZV' });
   });
 
+  it.each([
+    ['as stored', 'Sagar Textiles', 0],
+    ['with the name edited', 'Sagar Textiles Pvt Ltd', 1],
+  ])('keeps a business customer\'s GSTIN and type on the service when billed on a retail invoice, named %s', async (_case, name, updates) => {
+    await enter('POS_ALL_IN_ONE');
+    const phone = newPhone();
+    const chosen = await createdOnService('/universal/customers',
+      { name: 'Sagar Textiles', phone, customerType: 'business', gstin: '27AAPFU0939F1ZV' });
+    const result = await resolve(typed({
+      selectedCustomer: chosen, enteredName: name, enteredPhone: phone, invoiceType: 'B2C', isUniversalContext: true,
+    }));
+    expect(result.finalCustomerId).toBe(chosen.id);
+    expect(calls.filter((call) => call.method === 'PUT')).toHaveLength(updates);
+    expect((await serviceCustomers('/universal/customers', phone))[0])
+      .toMatchObject({ id: chosen.id, name, customerType: 'business', gstin: '27AAPFU0939F1ZV' });
+  });
+
   it('goes on with the customer as it was when the service refuses the update', async () => {
     const chosen = { id: '99999999', name: 'Gone Customer', phone: '9000000000' };
     const result = await resolve(typed({ selectedCustomer: chosen, enteredName: 'Another Name' }));
