@@ -53,6 +53,9 @@ struct RecordedSale {
     long long saleId = 0;
     std::string invoiceNumber;
     bool duplicate = false;
+    // Nothing was recorded: the number lies in no range or reservation of the
+    // store. Renumbering it would part the sale from its printed receipt.
+    bool numberNotAllocated = false;
 };
 
 // Writes a bill and its lines. For callers that already hold the database
