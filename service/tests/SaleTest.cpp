@@ -227,18 +227,19 @@ TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
     EXPECT_EQ(stockOf("ALP-SHIRT-S"), 8);
 
     // Another bill under a number typed over takes the store's next number;
-    // so does a bill without a number or with a draft's number.
+    // so does a bill without a number, with a draft's number, or with one the
+    // store never handed out (a later range would hold it for another sale).
     json other = bill(number);
     other["grandTotal"] = 1;
     std::set<std::string> numbers = { number };
-    for (const json& payload : { other, bill(""), bill("DRAFT-12345678") }) {
+    for (const json& payload : { other, bill(""), bill("DRAFT-12345678"), bill("ALP-7") }) {
         const Answer answer = saveFinal(payload);
         ASSERT_EQ(answer.status, 200) << answer.body.dump();
         EXPECT_FALSE(answer.body["data"]["duplicate"].get<bool>());
         numbers.insert(answer.body["data"]["invoiceNumber"].get<std::string>());
     }
-    EXPECT_EQ(numbers, (std::set<std::string> { "ALP-1", "ALP-2", "ALP-3", "ALP-4" }));
-    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 2);
+    EXPECT_EQ(numbers, (std::set<std::string> { "ALP-1", "ALP-2", "ALP-3", "ALP-4", "ALP-5" }));
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 0);
 }
 
 TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)

@@ -195,17 +195,13 @@ TEST_F(SyncSaleTest, ASaleUnderANumberTheStoreNeverHandedOutIsRefusedAndChangesN
         { "no sequence", "ALP-" },
     };
     for (const Case& refused : cases) {
-        // Uploaded from an offline terminal, and saved online.
-        for (const char* path : { "/api/sync/sale", "/api/sales" }) {
-            json sale = offlineSale(refused.number);
-            const Answer answer = post(path, sale, workspace(m_token));
-            EXPECT_EQ(answer.status, 422) << refused.what << " " << path << " " << answer.body.dump();
-            EXPECT_FALSE(answer.body.value("success", true));
-            EXPECT_EQ(answer.body.value("code", ""), "INVOICE_NUMBER_NOT_ALLOCATED");
-            EXPECT_NE(answer.body.value("message", "").find(refused.number + " was never allocated"), std::string::npos)
-                << answer.body.dump();
-            EXPECT_EQ(salesRecorded(refused.number), 0) << refused.what;
-        }
+        const Answer answer = post("/api/sync/sale", offlineSale(refused.number), workspace(m_token));
+        EXPECT_EQ(answer.status, 422) << refused.what << " " << answer.body.dump();
+        EXPECT_FALSE(answer.body.value("success", true));
+        EXPECT_EQ(answer.body.value("code", ""), "INVOICE_NUMBER_NOT_ALLOCATED");
+        EXPECT_NE(answer.body.value("message", "").find(refused.number + " was never allocated"), std::string::npos)
+            << answer.body.dump();
+        EXPECT_EQ(salesRecorded(refused.number), 0) << refused.what;
     }
     EXPECT_EQ(stockOf("1"), 10);
     EXPECT_EQ(stockOf("4"), 3);

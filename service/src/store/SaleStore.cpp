@@ -165,7 +165,11 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
                 return RecordedSale { existing->id, invoiceNumber, true };
             invoiceNumber.clear();
         } else if (!isAllocated(m_db, sale.workspace.storeId, invoiceNumber)) {
-            return RecordedSale { 0, invoiceNumber, false, true };
+            // An uploaded sale's receipt is printed already; a bill saved online is
+            // printed with the number the answer names.
+            if (sale.takenNumber == TakenNumber::SameSale)
+                return RecordedSale { 0, invoiceNumber, false, true };
+            invoiceNumber.clear();
         }
     }
     nlohmann::json payload = sale.payload;
