@@ -145,14 +145,19 @@ export async function signIn(page, { email, password }) {
 }
 
 /** Chooses a module of a store on the workspace page and waits for billing, after the first download. */
-export async function useWorkspace(page, { storeName, moduleLabel }) {
+export async function useWorkspace(page, workspace) {
+  await chooseWorkspace(page, workspace);
+  await page.waitForFunction(() => location.pathname === '/billing', { timeout: 120000 });
+}
+
+/** Clicks a module of a store on the workspace page, without waiting for what follows. */
+export async function chooseWorkspace(page, { storeName, moduleLabel }) {
   await waitForScreen(page, 'Tavorin', '/workspace');
   const button = await page.waitForFunction((store, label) => {
     const card = [...document.querySelectorAll('h2')].find((h) => h.textContent === store)?.closest('.MuiCard-root');
     return [...(card?.querySelectorAll('button') ?? [])].find((b) => b.textContent === label && !b.disabled);
   }, { timeout: 15000 }, storeName, moduleLabel);
   await button.asElement().click();
-  await page.waitForFunction(() => location.pathname === '/billing', { timeout: 120000 });
 }
 
 /** Loads the interface afresh at a path, as a reload there would. */

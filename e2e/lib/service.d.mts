@@ -8,6 +8,7 @@ export interface RunningService {
   pause(): void;
   resume(): void;
   crashAndRestart(): Promise<void>;
+  restartAfter(change: (databaseFile: string) => void | Promise<void>): Promise<void>;
   stop(options?: { keepFiles?: boolean }): Promise<void>;
 }
 

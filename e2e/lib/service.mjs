@@ -60,6 +60,19 @@ export async function startService(environment = {}) {
       ({ child, origin } = launch(port, databaseFile, env, output));
       await origin;
     },
+    /**
+     * Stops the service as a shutdown does, lets `change(databaseFile)` work on its database
+     * while no process holds it, and starts it again on its port over that database.
+     */
+    async restartAfter(change) {
+      const gone = exited(child);
+      child.kill('SIGCONT');
+      child.kill('SIGTERM');
+      await gone;
+      await change(databaseFile);
+      ({ child, origin } = launch(port, databaseFile, env, output));
+      await origin;
+    },
     /** Stops the service; its folder goes too unless `keepFiles`, which leaves it to the caller. */
     async stop({ keepFiles = false } = {}) {
       if (child.exitCode === null && child.signalCode === null) {

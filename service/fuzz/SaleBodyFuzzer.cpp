@@ -12,6 +12,7 @@
 #include "http/RequestGuard.h"
 #include "routes/SalePayload.h"
 #include "seed/SeedWriter.h"
+#include "store/InvoiceNumberStore.h"
 #include "store/SaleStore.h"
 #include "store/SavedBills.h"
 #include "store/UpdateStamps.h"
@@ -66,6 +67,8 @@ public:
         m_workspace = { org, writer.addStore(org, "Fuzz Store", "FZ-", 1, 1), "POS_GARMENT" };
         writer.addModule(m_workspace.storeId, "POS_GARMENT", 1);
         writer.commit();
+        // The seeds' numbers lie in this range; any other number is refused.
+        InvoiceNumberStore(m_db).allocate(m_workspace.storeId, "fuzz-till", 1'000'000, isoTime(m_clock.now()));
     }
 
     const Workspace& workspace() const { return m_workspace; }
@@ -77,6 +80,8 @@ public:
         sale.source = "offline_sync";
         const std::string now = isoTime(m_clock.now());
         const RecordedSale recorded = draft ? m_sales.saveDraft(sale, now) : m_sales.recordFinal(sale, now);
+        if (refusedCleanly([&] { SalePayload::expectRecorded(recorded); }))
+            return;
         httplib::Response response;
         Reply::data(response, m_bills.find(m_workspace, recorded.saleId));
         if (++m_recorded % 2048 == 0) {

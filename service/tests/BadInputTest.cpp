@@ -171,10 +171,10 @@ TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
         = post("/api/auth/login", { { "email", Fixture::kAdmin }, { "password", Fixture::kPassword } })
               .body.value("refreshToken", "");
     const json item = { { "variantId", "1" }, { "name", "Linen Shirt" }, { "qty", 1 }, { "rate", 899 } };
-    const json sale = { { "invoiceNumber", "ALP-900" }, { "customerName", "Ravi" }, { "grandTotal", 899 },
+    const json sale = { { "invoiceNumber", allocatedNumber(token) }, { "customerName", "Ravi" }, { "grandTotal", 899 },
         { "items", json::array({ item }) } };
     json onlineSale = sale;
-    onlineSale["invoiceNumber"] = "ALP-901";
+    onlineSale["invoiceNumber"] = allocatedNumber(token);
     const std::vector<BodyEndpoint> endpoints = {
         { "POST", "/api/auth/login", { { "email", Fixture::kCashier }, { "password", Fixture::kPassword } },
             { "email", "password" } },

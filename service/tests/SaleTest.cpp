@@ -90,7 +90,7 @@ TEST_F(SaleTest, AFinalBillLowersStockAndRemovesTheDraftItFinishes)
     ASSERT_EQ(drafts().size(), 1u);
 
     // An offline bill uploaded later finishes the draft parked under its number.
-    json uploaded = bill("ALP-2");
+    json uploaded = bill(allocatedNumber(m_token));
     uploaded["sourceDraftId"] = "q-1767225600000-abc1234";
     uploaded["sourceDraftInvoiceNumber"] = "ALP-1";
     ASSERT_EQ(post("/api/sync/sale", uploaded, workspace(m_token)).status, 200);
@@ -185,7 +185,7 @@ TEST_F(SaleTest, DraftsAreListedNewestFirstReplacedUnderTheirNumberAndDeleted)
     EXPECT_FALSE(again.body["message"].get<std::string>().empty());
 
     // A final bill is no draft to delete.
-    const Answer finished = saveFinal(bill("ALP-13"));
+    const Answer finished = saveFinal(bill(reserve()));
     EXPECT_EQ(call("DELETE", "/api/sales/drafts/" + finished.body["data"]["id"].get<std::string>(), {}, workspace(m_token)).status, 404);
 }
 
@@ -204,7 +204,7 @@ TEST_F(SaleTest, AnotherOrganisationsBillsAreNeverShownOrTouched)
     // Naming Alpha's store in the headers is refused before anything is read.
     EXPECT_EQ(get("/api/sales/" + id, workspace(other, Fixture::kAlphaStore)).status, 403);
     // Finishing Beta's bill with Alpha's draft id leaves Alpha's draft.
-    json betaBill = bill("BET-1");
+    json betaBill = bill(allocatedNumber(other, Fixture::kBetaStore));
     betaBill["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
     betaBill["sourceDraftId"] = id;
     betaBill["sourceDraftInvoiceNumber"] = "ALP-20";
@@ -216,28 +216,30 @@ TEST_F(SaleTest, AnotherOrganisationsBillsAreNeverShownOrTouched)
 
 TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
 {
-    const Answer first = saveFinal(bill("ALP-5"));
+    const std::string number = reserve();
+    const Answer first = saveFinal(bill(number));
     ASSERT_EQ(first.status, 200);
-    EXPECT_EQ(first.body["data"]["invoiceNumber"], "ALP-5");
+    EXPECT_EQ(first.body["data"]["invoiceNumber"], number);
     // Sent again unchanged (an answer lost on the way): the same sale, stock lowered once.
-    const Answer resent = saveFinal(bill("ALP-5"));
+    const Answer resent = saveFinal(bill(number));
     EXPECT_EQ(resent.body["data"]["id"], first.body["data"]["id"]);
     EXPECT_TRUE(resent.body["data"]["duplicate"].get<bool>());
     EXPECT_EQ(stockOf("ALP-SHIRT-S"), 8);
 
     // Another bill under a number typed over takes the store's next number;
-    // so does a bill without a number or with a draft's number.
-    json other = bill("ALP-5");
+    // so does a bill without a number, with a draft's number, or with one the
+    // store never handed out (a later range would hold it for another sale).
+    json other = bill(number);
     other["grandTotal"] = 1;
-    std::set<std::string> numbers = { "ALP-5" };
-    for (const json& payload : { other, bill(""), bill("DRAFT-12345678") }) {
+    std::set<std::string> numbers = { number };
+    for (const json& payload : { other, bill(""), bill("DRAFT-12345678"), bill("ALP-7") }) {
         const Answer answer = saveFinal(payload);
         ASSERT_EQ(answer.status, 200) << answer.body.dump();
         EXPECT_FALSE(answer.body["data"]["duplicate"].get<bool>());
         numbers.insert(answer.body["data"]["invoiceNumber"].get<std::string>());
     }
-    EXPECT_EQ(numbers, (std::set<std::string> { "ALP-5", "ALP-1", "ALP-2", "ALP-3" }));
-    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 2);
+    EXPECT_EQ(numbers, (std::set<std::string> { "ALP-1", "ALP-2", "ALP-3", "ALP-4", "ALP-5" }));
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 0);
 }
 
 TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)

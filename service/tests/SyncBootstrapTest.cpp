@@ -106,7 +106,7 @@ TEST_F(SyncBootstrapTest, DeltaReturnsOnlyWhatChangedAfterSince)
     const std::string afterQuiet = quiet.body["data"]["serverTime"];
 
     // A sale lowers the stock of one variant: that variant alone has changed.
-    const json sale = { { "invoiceNumber", "ALP-900" }, { "items", { { { "variantId", "2" }, { "qty", 4 } } } } };
+    const json sale = { { "invoiceNumber", allocatedNumber(m_token) }, { "items", { { { "variantId", "2" }, { "qty", 4 } } } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
 
     const Answer changed = delta(afterQuiet);
@@ -124,7 +124,7 @@ TEST_F(SyncBootstrapTest, AChangeInTheSameMillisecondAsADeltaIsNotLost)
 {
     // The clock stands still: the delta and the sale fall in one millisecond.
     const std::string serverTime = delta("2026-01-01T00:00:01.000Z").body["data"]["serverTime"];
-    const json sale = { { "invoiceNumber", "ALP-901" }, { "items", { { { "variantId", "3" }, { "qty", 1 } } } } };
+    const json sale = { { "invoiceNumber", allocatedNumber(m_token) }, { "items", { { { "variantId", "3" }, { "qty", 1 } } } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     const Answer next = delta(serverTime);
     ASSERT_EQ(next.body["data"]["products"].size(), 1u);
@@ -135,7 +135,7 @@ TEST_F(SyncBootstrapTest, AChangeToAPageFetchedEarlierInTheRunReachesTheNextDelt
 {
     ASSERT_EQ(page(1, 1).status, 200); // holds variants 1 and 2
     m_clock.advance(std::chrono::seconds(2));
-    const json sale = { { "invoiceNumber", "ALP-902" }, { "items", { { { "variantId", "1" }, { "qty", 3 } } } } };
+    const json sale = { { "invoiceNumber", allocatedNumber(m_token) }, { "items", { { { "variantId", "1" }, { "qty", 3 } } } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
 
     // The rest of the run, as the terminal walks it: products, then customers from page 1 again.

@@ -1,6 +1,8 @@
 #include "TestService.h"
 
 #include "db/Statement.h"
+#include "routes/SalePayload.h"
+#include "store/SaleStore.h"
 
 class SyncSaleTest : public ServiceTest {
 protected:
@@ -64,26 +66,27 @@ protected:
 
 TEST_F(SyncSaleTest, TheSameSaleUploadedTwiceIsRecordedOnceAndLowersStockOnce)
 {
-    const Answer first = post("/api/sync/sale", offlineSale("ALP-501"), workspace(m_token));
+    const std::string number = allocatedNumber(m_token);
+    const Answer first = post("/api/sync/sale", offlineSale(number), workspace(m_token));
     ASSERT_EQ(first.status, 200) << first.body.dump();
     EXPECT_TRUE(first.body["success"].get<bool>());
-    EXPECT_EQ(first.body["data"]["invoiceNumber"], "ALP-501");
+    EXPECT_EQ(first.body["data"]["invoiceNumber"], number);
     EXPECT_FALSE(first.body["data"]["duplicate"].get<bool>());
 
-    const Answer again = post("/api/sync/sale", offlineSale("ALP-501"), workspace(m_token));
+    const Answer again = post("/api/sync/sale", offlineSale(number), workspace(m_token));
     ASSERT_EQ(again.status, 200);
     EXPECT_TRUE(again.body["success"].get<bool>());
     EXPECT_TRUE(again.body["data"]["duplicate"].get<bool>());
     EXPECT_EQ(again.body["data"]["id"], first.body["data"]["id"]);
 
-    EXPECT_EQ(salesRecorded("ALP-501"), 1);
+    EXPECT_EQ(salesRecorded(number), 1);
     EXPECT_EQ(stockOf("1"), 8);
     EXPECT_EQ(stockOf("4"), 2);
 }
 
 TEST_F(SyncSaleTest, StockNeverGoesBelowZero)
 {
-    json sale = offlineSale("ALP-502");
+    json sale = offlineSale(allocatedNumber(m_token));
     sale["items"] = { { { "variantId", "5" }, { "qty", 4 }, { "rate", 4999 } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     EXPECT_EQ(stockOf("5"), 0);
@@ -91,7 +94,8 @@ TEST_F(SyncSaleTest, StockNeverGoesBelowZero)
 
 TEST_F(SyncSaleTest, ASaleWithIdsMadeOfflineIsStillRecorded)
 {
-    json sale = offlineSale("ALP-503");
+    const std::string number = allocatedNumber(m_token);
+    json sale = offlineSale(number);
     sale["customerId"] = "temp-cust-1767225600000-ab12";
     sale["items"] = {
         { { "productId", "temp-prod-1767225600000-cd34" }, { "variantId", "temp-var-1767225600000-ef56" },
@@ -100,13 +104,14 @@ TEST_F(SyncSaleTest, ASaleWithIdsMadeOfflineIsStillRecorded)
     };
     const Answer answer = post("/api/sync/sale", sale, workspace(m_token));
     ASSERT_EQ(answer.status, 200) << answer.body.dump();
-    EXPECT_EQ(salesRecorded("ALP-503"), 1);
+    EXPECT_EQ(salesRecorded(number), 1);
     EXPECT_EQ(stockOf("2"), 9);
 
     auto guard = service().database().lock();
     Statement sold(service().database(),
         "SELECT s.customer_id, i.variant_id, i.qty, i.rate FROM sales s JOIN sale_items i ON i.sale_id = s.id"
-        " WHERE s.invoice_number = 'ALP-503' ORDER BY i.line_no");
+        " WHERE s.invoice_number = ? ORDER BY i.line_no");
+    sold.bind(1, number);
     ASSERT_TRUE(sold.step());
     EXPECT_EQ(sold.text(0), "temp-cust-1767225600000-ab12");
     EXPECT_EQ(sold.text(1), "temp-var-1767225600000-ef56");
@@ -116,27 +121,36 @@ TEST_F(SyncSaleTest, ASaleWithIdsMadeOfflineIsStillRecorded)
 
 TEST_F(SyncSaleTest, TheSameNumberInAnotherStoreIsAnotherSale)
 {
-    ASSERT_EQ(post("/api/sync/sale", offlineSale("INV-7"), workspace(m_token)).status, 200);
-    json betaSale = offlineSale("INV-7");
+    // Two stores of different organisations that both number their bills "ALP-".
+    {
+        auto guard = service().database().lock();
+        Statement prefix(service().database(), "UPDATE stores SET invoice_prefix = 'ALP-' WHERE id = ?");
+        prefix.bind(1, std::stoll(Fixture::kBetaStore)).run();
+    }
+    const std::string betaToken = tokenFor(Fixture::kOther);
+    const std::string number = allocatedNumber(m_token);
+    ASSERT_EQ(allocatedNumber(betaToken, Fixture::kBetaStore), number);
+    ASSERT_EQ(post("/api/sync/sale", offlineSale(number), workspace(m_token)).status, 200);
+    json betaSale = offlineSale(number);
     betaSale["orgId"] = Fixture::kBetaStore;
     betaSale["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
-    const Answer beta = post("/api/sync/sale", betaSale, workspace(tokenFor(Fixture::kOther), Fixture::kBetaStore));
+    const Answer beta = post("/api/sync/sale", betaSale, workspace(betaToken, Fixture::kBetaStore));
     ASSERT_EQ(beta.status, 200) << beta.body.dump();
     EXPECT_FALSE(beta.body["data"]["duplicate"].get<bool>());
-    EXPECT_EQ(salesRecorded("INV-7"), 2);
+    EXPECT_EQ(salesRecorded(number), 2);
 }
 
 TEST_F(SyncSaleTest, ASaleNamingAnotherWorkspaceOrAnotherStoresVariantChangesNothingThere)
 {
-    json foreign = offlineSale("ALP-504");
+    json foreign = offlineSale(allocatedNumber(m_token));
     foreign["orgId"] = Fixture::kBetaStore;
     EXPECT_EQ(post("/api/sync/sale", foreign, workspace(m_token)).status, 403);
-    json otherModule = offlineSale("ALP-505");
+    json otherModule = offlineSale(allocatedNumber(m_token));
     otherModule["moduleCode"] = "POS_PHARMA";
     EXPECT_EQ(post("/api/sync/sale", otherModule, workspace(m_token)).status, 403);
 
     // Variant 7 is Beta's: the sale is recorded in Alpha, Beta's stock stays.
-    json sale = offlineSale("ALP-506");
+    json sale = offlineSale(allocatedNumber(m_token));
     sale["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     const Answer beta = get("/api/sync/bootstrap", workspace(tokenFor(Fixture::kOther), Fixture::kBetaStore));
@@ -145,11 +159,14 @@ TEST_F(SyncSaleTest, ASaleNamingAnotherWorkspaceOrAnotherStoresVariantChangesNot
 
 TEST_F(SyncSaleTest, SimultaneousUploadsNeverLoseADecrement)
 {
+    std::vector<std::string> numbers;
+    for (int n = 0; n < 20; ++n)
+        numbers.push_back(allocatedNumber(m_token));
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
-                json sale = offlineSale("ALP-6" + std::to_string(t) + std::to_string(i));
+                json sale = offlineSale(numbers[static_cast<size_t>(t * 5 + i)]);
                 sale["items"] = { { { "variantId", "3" }, { "qty", 0.5 } } };
                 // Every sale is sent twice, as a retried upload would be.
                 for (int attempt = 0; attempt < 2; ++attempt)
@@ -160,4 +177,83 @@ TEST_F(SyncSaleTest, SimultaneousUploadsNeverLoseADecrement)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(stockOf("3"), 0);
+}
+
+TEST_F(SyncSaleTest, ASaleUnderANumberTheStoreNeverHandedOutIsRefusedAndChangesNothing)
+{
+    const std::string alphaNumber = allocatedNumber(m_token);
+    const std::string betaNumber = allocatedNumber(tokenFor(Fixture::kOther), Fixture::kBetaStore);
+    struct Case {
+        const char* what;
+        std::string number;
+    };
+    const std::vector<Case> cases = {
+        { "beyond every range", "ALP-999" },
+        { "another store's number", betaNumber },
+        { "an allocated sequence under another prefix", "XYZ-" + alphaNumber.substr(4) },
+        { "an allocated sequence written with a leading zero", "ALP-0" + alphaNumber.substr(4) },
+        { "no sequence", "ALP-" },
+    };
+    for (const Case& refused : cases) {
+        const Answer answer = post("/api/sync/sale", offlineSale(refused.number), workspace(m_token));
+        EXPECT_EQ(answer.status, 422) << refused.what << " " << answer.body.dump();
+        EXPECT_FALSE(answer.body.value("success", true));
+        EXPECT_EQ(answer.body.value("code", ""), "INVOICE_NUMBER_NOT_ALLOCATED");
+        EXPECT_NE(answer.body.value("message", "").find(refused.number + " was never allocated"), std::string::npos)
+            << answer.body.dump();
+        EXPECT_EQ(salesRecorded(refused.number), 0) << refused.what;
+    }
+    EXPECT_EQ(stockOf("1"), 10);
+    EXPECT_EQ(stockOf("4"), 3);
+    // Nothing was renumbered: the range's first number is still free for its own sale.
+    const Answer own = post("/api/sync/sale", offlineSale(alphaNumber), workspace(m_token));
+    ASSERT_EQ(own.status, 200) << own.body.dump();
+    EXPECT_FALSE(own.body["data"]["duplicate"].get<bool>());
+}
+
+TEST_F(SyncSaleTest, EveryNumberTheStoreHandedOutIsTaken)
+{
+    auto allocate = [&](const std::string& deviceId) {
+        const Answer answer = post("/api/desktop/allocate-numbers", { { "deviceId", deviceId }, { "count", 3 } },
+            workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", deviceId));
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body["data"];
+    };
+    // A range the device has since replaced: sales made from it may still be queued.
+    const json replaced = allocate("till-1");
+    const json current = allocate("till-1");
+    const json otherTill = allocate("till-2");
+    const Answer reserved = post("/api/desktop/reserve-invoice-number", { { "deviceId", "till-1" } }, workspace(m_token));
+    ASSERT_EQ(reserved.status, 200);
+
+    const std::vector<std::string> numbers = {
+        "ALP-" + std::to_string(replaced["rangeStart"].get<long long>()),
+        "ALP-" + std::to_string(current["rangeEnd"].get<long long>()),
+        "ALP-" + std::to_string(otherTill["rangeStart"].get<long long>()),
+        reserved.body["data"]["invoiceNumber"],
+    };
+    for (const std::string& number : numbers) {
+        json sale = offlineSale(number);
+        sale["items"] = { { { "variantId", "3" }, { "qty", 1 } } };
+        const Answer answer = post("/api/sync/sale", sale, workspace(m_token));
+        EXPECT_EQ(answer.status, 200) << number << " " << answer.body.dump();
+        EXPECT_EQ(answer.body["data"].value("invoiceNumber", ""), number);
+        EXPECT_EQ(salesRecorded(number), 1);
+    }
+}
+
+TEST_F(SyncSaleTest, ASaleStoredBeforeNumbersWereCheckedStillAnswersAsTheSameSale)
+{
+    // An earlier release recorded any number it was sent.
+    const json sale = offlineSale("ALP-777");
+    {
+        auto guard = service().database().lock();
+        NewSale stored = SalePayload::read(sale, Workspace { 1, std::stoll(Fixture::kAlphaStore), "POS_GARMENT" });
+        insertBill(service().database(), stored, "final", "ALP-777", sale, "2025-12-30T10:00:00.000Z",
+            "2025-12-30T10:00:00.000Z");
+    }
+    const Answer again = post("/api/sync/sale", sale, workspace(m_token));
+    ASSERT_EQ(again.status, 200) << again.body.dump();
+    EXPECT_TRUE(again.body["data"]["duplicate"].get<bool>());
+    EXPECT_EQ(salesRecorded("ALP-777"), 1);
 }

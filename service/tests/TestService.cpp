@@ -31,6 +31,7 @@ void ServiceTest::TearDown()
 void ServiceTest::start(const Settings& settings)
 {
     stop();
+    m_ranges.clear();
     char pattern[] = "/tmp/tavorin-service-test-XXXXXX";
     m_directory = mkdtemp(pattern);
     m_settings = settings;
@@ -134,6 +135,19 @@ std::string ServiceTest::tokenFor(const std::string& email)
 httplib::Headers ServiceTest::bearer(const std::string& token)
 {
     return { { "Authorization", "Bearer " + token } };
+}
+
+std::string ServiceTest::allocatedNumber(const std::string& token, const std::string& storeId)
+{
+    NumberRange& range = m_ranges[storeId];
+    if (range.next > range.end) {
+        const Answer answer = post("/api/desktop/allocate-numbers", { { "deviceId", "test-pool" }, { "count", 50 } },
+            workspace(token, storeId, "POS_GARMENT", "test-pool"));
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        const json& data = answer.body["data"];
+        range = { data.value("prefix", ""), data.value("rangeStart", 0LL), data.value("rangeEnd", -1LL) };
+    }
+    return range.prefix + std::to_string(range.next++);
 }
 
 httplib::Headers ServiceTest::workspace(const std::string& token, const std::string& storeId,

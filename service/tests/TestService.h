@@ -10,6 +10,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -58,6 +59,10 @@ protected:
     static httplib::Headers workspace(const std::string& token, const std::string& storeId = Fixture::kAlphaStore,
         const std::string& moduleCode = "POS_GARMENT", const std::string& deviceId = "device-1");
 
+    // The next number of a range the service allocated for the store, handed
+    // out as a terminal's invoice pool does; a further range when it runs out.
+    std::string allocatedNumber(const std::string& token, const std::string& storeId = Fixture::kAlphaStore);
+
     Service& service() { return *m_service; }
     int port() const { return m_port; }
 
@@ -73,4 +78,12 @@ private:
     std::unique_ptr<Service> m_service;
     std::thread m_thread;
     int m_port = 0;
+
+    struct NumberRange {
+        std::string prefix;
+        long long next = 0;
+        long long end = -1;
+    };
+    std::map<std::string, NumberRange> m_ranges; // by store
+
 };

@@ -7,7 +7,7 @@ import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts } from '../cache/catalogue';
 import { storeSignIn } from '../session/sessionStore';
-import { clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
+import { allocatedNumbers, clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { AppTheme } from '../shell/AppTheme';
 import { openDatabase } from '../cache/localDatabase';
 import { enqueue, recordServerInvoiceNumber, setEntryStatus } from './syncQueue';
@@ -133,21 +133,23 @@ describe('sync status control against the local billing service', { timeout: 600
   it('lists the sales that need attention, retries one once it can go through and discards another after asking', async () => {
     const workspace = await signInWithWorkspace(service.baseUrl);
     const scope = { orgId: workspace.storeId, moduleCode: workspace.moduleCode };
-    await enqueue('sale.final', { ...scope, invoiceNumber: 'INV-STUCK-1', grandTotal: 250, items: [] }, 'stuck-1', p);
-    await enqueue('sale.final', { ...scope, invoiceNumber: 'INV-STUCK-2', grandTotal: 90, items: [] }, 'stuck-2', p);
+    const nextNumber = await allocatedNumbers(service.baseUrl);
+    const [first, second] = [nextNumber(), nextNumber()];
+    await enqueue('sale.final', { ...scope, invoiceNumber: first, grandTotal: 250, items: [] }, 'stuck-1', p);
+    await enqueue('sale.final', { ...scope, invoiceNumber: second, grandTotal: 90, items: [] }, 'stuck-2', p);
     for (const id of ['stuck-1', 'stuck-2']) await setEntryStatus(id, 'failed', 'items must not be empty', 5, p);
     show();
 
     fireEvent.click(await screen.findByText('2 need attention'));
     const entries = await screen.findAllByTestId('attention-entry');
     expect(entries.map((entry) => entry.textContent)).toEqual([
-      expect.stringMatching(/^Bill INV-STUCK-1₹ 250\.00 · .+ · 5 attemptsitems must not be empty/),
-      expect.stringMatching(/^Bill INV-STUCK-2₹ 90\.00 · .+ · 5 attemptsitems must not be empty/),
+      expect.stringMatching(new RegExp(`^Bill ${first}₹ 250\\.00 · .+ · 5 attemptsitems must not be empty`)),
+      expect.stringMatching(new RegExp(`^Bill ${second}₹ 90\\.00 · .+ · 5 attemptsitems must not be empty`)),
     ]);
 
     // The first sale is mended (as a service that now accepts it would) and retried.
     await (await openDatabase(p))!.execute('UPDATE sync_queue SET payload = ? WHERE id = ?', [JSON.stringify({
-      ...scope, invoiceNumber: 'INV-STUCK-1', grandTotal: 250, offlineCreatedAt: '2026-01-01T00:00:00.000Z',
+      ...scope, invoiceNumber: first, grandTotal: 250, offlineCreatedAt: '2026-01-01T00:00:00.000Z',
       items: [{ name: 'Socks', qty: 1, rate: 250 }],
     }), 'stuck-1']);
     fireEvent.click(within(entries[0]).getByRole('button', { name: 'Retry' }));
@@ -157,7 +159,7 @@ describe('sync status control against the local billing service', { timeout: 600
     const confirm = vi.spyOn(window, 'confirm').mockReturnValue(true);
     fireEvent.click(within(screen.getByTestId('attention-entry')).getByRole('button', { name: 'Discard' }));
     expect(confirm).toHaveBeenCalledWith(
-      "Discard bill INV-STUCK-2? The service will never receive it; a copy stays in the terminal's discard log.");
+      `Discard bill ${second}? The service will never receive it; a copy stays in the terminal's discard log.`);
     await waitFor(() => expect(screen.queryByText('1 need attention')).toBeNull());
     expect(screen.queryAllByTestId('attention-entry')).toEqual([]);
     const db = (await openDatabase(p))!;

@@ -35,6 +35,14 @@ export function uploadFailureText(failure: unknown, fallback = 'Sync failed.'): 
   return answerMessage(failure) || (failure instanceof Error ? failure.message : '') || fallback;
 }
 
+/**
+ * The service understood the entry and refuses what it says (such as an invoice number the store
+ * never handed out): sending it again unchanged cannot succeed, so it waits for the cashier.
+ */
+export function isPermanentRefusal(failure: unknown): boolean {
+  return failure instanceof ApiError && failure.response?.status === 422;
+}
+
 function isPresent(value: unknown): boolean {
   return value !== undefined && value !== null && value !== '';
 }

@@ -10,7 +10,7 @@ import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
 import type { ApiClient, ApiResponse } from '../session/apiClient';
 import { clearWorkspace, storeWorkspace } from '../session/sessionStore';
-import { clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
+import { allocatedNumbers, clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
 import {
   discardEntry, enqueue, entriesNeedingAttention, loadIdMap, renumberedSales, retryEntry, setEntryStatus, type QueuePayload,
 } from './syncQueue';
@@ -29,11 +29,11 @@ async function queueRow(p: Platform, id: string) {
   return row;
 }
 
-let invoiceSerial = 0;
+/** The next number of the range the service allocated for the test's store. */
+let nextNumber: () => string;
 function saleOf(workspace: QueuePayload, items: unknown[], extra: QueuePayload = {}): QueuePayload {
-  invoiceSerial += 1;
   return {
-    ...workspace, invoiceNumber: `T-${Date.now()}-${invoiceSerial}`, invoiceType: 'B2C', grandTotal: 100,
+    ...workspace, invoiceNumber: nextNumber(), invoiceType: 'B2C', grandTotal: 100,
     offlineCreatedAt: '2026-01-01T00:00:00.000Z', items, ...extra,
   };
 }
@@ -50,6 +50,7 @@ describe('upload run against the local billing service', () => {
   async function enterModule(moduleCode: string) {
     const { storeId } = await signInWithModule(service.baseUrl, moduleCode);
     workspace = { orgId: storeId, moduleCode };
+    nextNumber = await allocatedNumbers(service.baseUrl);
   }
 
   beforeEach(async () => {
@@ -176,6 +177,31 @@ describe('upload run against the local billing service', () => {
     expect(await queueRow(p, 'refused')).toEqual({ status: 'completed', retries: 0, error: null });
   });
 
+  it('gives up at once on a sale under a number the store never handed out, lets later sales past, and takes it on Retry once the number is allocated', async () => {
+    await enterModule('POS_GARMENT');
+    const printed = nextNumber();
+    // Numbers beyond every range the store has allocated so far.
+    const beyond = printed.replace(/\d+$/, (sequence) => String(Number(sequence) + 150));
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }], { invoiceNumber: beyond }), 'unallocated', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Belt', qty: 1, rate: 300 }], { invoiceNumber: printed }), 'later', p);
+
+    expect(await run()).toMatchObject({ processed: 1, failed: 1, remaining: 0 });
+    const reason = `Invoice number ${beyond} was never allocated to this store`;
+    const [refused] = await entriesNeedingAttention(workspace.orgId, workspace.moduleCode, p);
+    expect(refused).toMatchObject({ id: 'unallocated', status: 'failed', retries: 1, error: expect.stringContaining(reason) });
+    expect(await queueRow(p, 'later')).toMatchObject({ status: 'completed' });
+    expect(await renumberedSales(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+
+    // Once the store has handed the number out, Retry sends it under the printed number.
+    const moreNumbers = await allocatedNumbers(service.baseUrl, 200);
+    expect(moreNumbers()).not.toBe(beyond);
+    await retryEntry('unallocated', p);
+    sent = [];
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
+    expect((sent[0].response!.data as Answer).data.invoiceNumber).toBe(beyond);
+    expect(await entriesNeedingAttention(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+  });
+
   it('discards an entry only into the discard log, with the parked bill it belonged to', async () => {
     await enterModule('POS_GARMENT');
     const draft = saleOf(workspace, [], { invoiceNumber: 'DRAFT-00000001' });
@@ -193,23 +219,25 @@ describe('upload run against the local billing service', () => {
   it('records the number the service saved a sale under when it is not the printed one', async () => {
     await enterModule('POS_GARMENT');
     await enqueue('sale.final', saleOf(workspace, [{ name: 'Belt', qty: 1, rate: 300 }]), 'kept', p);
-    await enqueue('sale.final', saleOf(workspace, [{ name: 'Cap', qty: 1, rate: 150 }], { invoiceNumber: 'INV-77' }), 'renumbered', p);
+    const printed = nextNumber();
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Cap', qty: 1, rate: 150 }], { invoiceNumber: printed }), 'renumbered', p);
     // The local service keeps every number it accepts: a service that renumbers is scripted.
     const real = client;
     client = { ...real, post: async (url, body, options) => {
       const response = await real.post(url, body, options);
       const sale = body as { invoiceNumber?: string };
-      if (url !== '/sync/sale' || sale.invoiceNumber !== 'INV-77') return response as never;
+      if (url !== '/sync/sale' || sale.invoiceNumber !== printed) return response as never;
       return { ...response, data: { success: true, data: { id: '1', invoiceNumber: 'INV-91' } } } as never;
     } };
     expect(await run()).toMatchObject({ processed: 2, failed: 0 });
     expect((await renumberedSales(workspace.orgId, workspace.moduleCode, p)).map((entry) => [entry.id, entry.payload.invoiceNumber, entry.serverInvoiceNumber]))
-      .toEqual([['renumbered', 'INV-77', 'INV-91']]);
+      .toEqual([['renumbered', printed, 'INV-91']]);
   });
 
   it('sends every request of a run in the workspace it started in, though the store is switched meanwhile', async () => {
     const a = await signInWithModule(service.baseUrl, 'POS_GARMENT');
     workspace = { orgId: a.storeId, moduleCode: 'POS_GARMENT' };
+    nextNumber = await allocatedNumbers(service.baseUrl);
     const phone = `6${String(Date.now()).slice(-9)}`;
     await enqueue('customer.create', { ...workspace, tempId: 'temp-cust-3-ccccc', name: 'Held Customer', phone }, 'customer', p);
     await enqueue('sale.final', saleOf(workspace, [{ name: 'Scarf', qty: 1, rate: 250 }], { customerId: 'temp-cust-3-ccccc' }), 'sale', p);

@@ -1,7 +1,7 @@
 // One pass over the queued work of the session's workspace: creations first, then drafts and
 // sales, one request at a time, every request in the workspace the pass started in. A failed
-// sale ends the pass, so sales reach the service in order, until it reaches the retry limit:
-// then it needs the cashier's attention and the sales behind it go on.
+// sale ends the pass, so sales reach the service in order, until it reaches the retry limit or
+// the service refuses it for good: then it needs the cashier's attention and the sales behind it go on.
 import { platform } from '../platform';
 import type { Platform } from '../platform';
 import { oneAtATime } from '../cache/oneAtATime';
@@ -12,7 +12,7 @@ import { getOrCreateDeviceId, readSession } from '../session/sessionStore';
 import { probeReachability } from './reachability';
 import { syncEndpointSet } from './syncEndpoints';
 import { isStillWaiting, loadIdMap, selectWaitingEntriesOfWorkspace, setEntryStatus, UPLOAD_BATCH } from './syncQueue';
-import { uploadEntry, uploadFailureText, type RunContext } from './uploadOperations';
+import { isPermanentRefusal, uploadEntry, uploadFailureText, type RunContext } from './uploadOperations';
 
 export interface UploadRunResult {
   skipped: boolean;
@@ -57,7 +57,7 @@ async function uploadQueue(p: Platform, sessionClient: ApiClient): Promise<Uploa
     } catch (failure) {
       lastError = uploadFailureText(failure);
       const retries = entry.retries + 1;
-      const givenUp = retries >= RETRY_LIMIT;
+      const givenUp = retries >= RETRY_LIMIT || isPermanentRefusal(failure);
       await setEntryStatus(entry.id, givenUp ? 'failed' : 'pending', lastError, retries, p);
       failed += 1;
       // Sales reach the service in the order they were made: after a failed one the rest wait,

@@ -91,4 +91,13 @@ void expectSameWorkspace(const json& body, const Workspace& workspace)
         throw ApiError::forbidden("The sale belongs to another module than the active one");
 }
 
+void expectRecorded(const RecordedSale& recorded)
+{
+    if (recorded.numberNotAllocated)
+        throw ApiError(422,
+            "Invoice number " + recorded.invoiceNumber
+                + " was never allocated to this store, so the sale was not recorded. Check the terminal's invoice numbers.",
+            "INVOICE_NUMBER_NOT_ALLOCATED");
+}
+
 }

@@ -19,4 +19,8 @@ NewSale read(const nlohmann::json& body, const Workspace& workspace, Number numb
 // books: 403 otherwise.
 void expectSameWorkspace(const nlohmann::json& body, const Workspace& workspace);
 
+// A sale left unrecorded because the store never handed out its number is
+// refused for good (422): sent again unchanged it can never be taken.
+void expectRecorded(const RecordedSale& recorded);
+
 }

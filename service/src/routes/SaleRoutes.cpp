@@ -43,6 +43,7 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
     sale.userId = caller.userId;
     sale.takenNumber = TakenNumber::NextNumber;
     const RecordedSale recorded = m_sales.recordFinal(sale, isoTime(m_clock.now()));
+    SalePayload::expectRecorded(recorded);
     json saved = { { "id", std::to_string(recorded.saleId) }, { "invoiceNumber", recorded.invoiceNumber },
         { "status", "final" } };
     // A number is the store's, so a repeated bill may have been recorded in

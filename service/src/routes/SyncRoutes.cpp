@@ -130,6 +130,7 @@ void SyncRoutes::sale(const httplib::Request& request, httplib::Response& respon
     sale.source = "offline_sync";
     sale.userId = caller.userId;
     const RecordedSale recorded = m.sales.recordFinal(sale, isoTime(m.clock.now()));
+    SalePayload::expectRecorded(recorded);
     Reply::data(response,
         { { "id", std::to_string(recorded.saleId) }, { "invoiceNumber", recorded.invoiceNumber },
             { "status", "final" }, { "duplicate", recorded.duplicate } },

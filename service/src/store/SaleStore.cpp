@@ -32,6 +32,24 @@ std::optional<StoredSale> existingFinal(Database& db, long long storeId, const s
     return StoredSale { query.integer(0), query.text(1) };
 }
 
+// Whether the store handed the number out: in a range given to any of its
+// devices (also one since replaced, whose sales may still be queued) or
+// reserved online one at a time.
+bool isAllocated(Database& db, long long storeId, const std::string& invoiceNumber)
+{
+    Statement reserved(db, "SELECT 1 FROM invoice_reservations WHERE store_id = ? AND invoice_number = ?");
+    reserved.bind(1, storeId).bind(2, invoiceNumber);
+    if (reserved.step())
+        return true;
+    const auto parts = InvoiceNumber::split(invoiceNumber);
+    if (!parts || InvoiceNumber::format(parts->prefix, parts->sequence) != invoiceNumber)
+        return false;
+    Statement ranged(db,
+        "SELECT 1 FROM invoice_allocations WHERE store_id = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
+    ranged.bind(1, storeId).bind(2, parts->prefix).bind(3, parts->sequence);
+    return ranged.step();
+}
+
 // A number typed by hand may already stand ahead in the sequence; such
 // numbers are passed over.
 std::string unusedNumber(Database& db, const NewSale& sale, const std::string& now)
@@ -145,6 +163,12 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
             // A bill sent again exactly as before is the same sale, also online.
             if (sale.takenNumber == TakenNumber::SameSale || existing->payload == sale.payload.dump())
                 return RecordedSale { existing->id, invoiceNumber, true };
+            invoiceNumber.clear();
+        } else if (!isAllocated(m_db, sale.workspace.storeId, invoiceNumber)) {
+            // An uploaded sale's receipt is printed already; a bill saved online is
+            // printed with the number the answer names.
+            if (sale.takenNumber == TakenNumber::SameSale)
+                return RecordedSale { 0, invoiceNumber, false, true };
             invoiceNumber.clear();
         }
     }

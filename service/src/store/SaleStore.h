@@ -25,6 +25,8 @@ struct SaleLine {
 // What a final sale under a number the store already used for another final
 // bill means: an upload repeated (the same sale), or, for a bill saved online,
 // a number the cashier typed over (the sale takes the store's next number).
+// Under a number the store never handed out, an upload is refused and a bill
+// saved online takes the store's next number.
 enum class TakenNumber { SameSale, NextNumber };
 
 struct NewSale {
@@ -53,6 +55,9 @@ struct RecordedSale {
     long long saleId = 0;
     std::string invoiceNumber;
     bool duplicate = false;
+    // Nothing was recorded: the number lies in no range or reservation of the
+    // store. Renumbering it would part the sale from its printed receipt.
+    bool numberNotAllocated = false;
 };
 
 // Writes a bill and its lines. For callers that already hold the database

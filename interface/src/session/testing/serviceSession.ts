@@ -65,6 +65,23 @@ export async function signInWithModule(baseUrl: string, moduleCode: string, emai
   return { storeId: String(store.id), moduleCode };
 }
 
+/**
+ * Invoice numbers of a range the service allocated for the session's store, handed out one by one
+ * as a terminal's pool does: the service takes no sale under a number it never gave out.
+ */
+export async function allocatedNumbers(baseUrl: string, count = 100): Promise<() => string> {
+  const { client } = clientFor(baseUrl);
+  const deviceId = `test-pool-${crypto.randomUUID()}`;
+  const reply = await client.post<{ data: { prefix: string; rangeStart: number; rangeEnd: number } }>(
+    '/desktop/allocate-numbers', { deviceId, count }, { headers: { 'x-desktop-device-id': deviceId } });
+  const { prefix, rangeStart, rangeEnd } = reply.data.data;
+  let next = rangeStart;
+  return () => {
+    if (next > rangeEnd) throw new Error('the allocated test range is used up');
+    return `${prefix}${next++}`;
+  };
+}
+
 export interface RecordedCall {
   method: string;
   url: string;
