@@ -1,7 +1,7 @@
 // Crash anywhere, lose nothing: the real terminal against the real service, killed with SIGKILL
 // at seeded random moments during its first download, while it bills offline (bills with
-// several lines, new customers, drafts) and while it uploads, when the service too is killed
-// or holds its answers. At the end, with the queue
+// several lines, new customers, drafts) and while it uploads, when the service too is killed,
+// holds its answers or loses connections mid-body. At the end, with the queue
 // drained, every bill the cashier saw saved is on the service once, as it was saved.
 // TAVORIN_CHAOS_KILLS sets the number of kill points (scripts/chaos N), TAVORIN_CHAOS_SEED
 // replays a run.
@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
+import { startCuttingProxy } from '../lib/cuttingProxy.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
@@ -39,6 +40,8 @@ const store = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garment
 describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scripts/chaos' }, () => {
   let display;
   let service;
+  /** Between the terminal and the service, to drop connections mid-body. */
+  let proxy;
   let home;
   let terminal;
   let offlineFile;
@@ -46,7 +49,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
   const bills = [];
 
   const start = async () => {
-    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    terminal = await startTerminal({ display, home, apiBaseUrl: `${proxy.origin}/api`, keyring: true });
     return terminal.page;
   };
   /** Runs the work and kills the terminal after the delay, wherever the work has got to. */
@@ -125,18 +128,21 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
   before(async () => {
     display = await startDisplay();
     service = await startService();
+    proxy = await startCuttingProxy(Number(new URL(service.apiBaseUrl).port));
     home = makeHome();
     offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
   });
   after(async () => {
     await terminal?.stop();
+    await proxy?.stop();
     await service?.stop();
     await display?.stop();
     if (home) fs.rmSync(home, { recursive: true, force: true });
   });
 
   it(`keeps every saved bill through ${killPoints} kills`, { timeout: 60 * 60 * 1000 }, async () => {
-    const uploadKills = Math.max(1, Math.floor(killPoints / 3));
+    // At 10 kill points each of the four upload faults strikes once.
+    const uploadKills = Math.max(1, Math.round(killPoints * 0.4));
     const billingKills = killPoints - 1 - uploadKills;
 
     // A kill during the first download: once its first rows are in, at a random moment after.
@@ -187,14 +193,27 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
     }
 
     // Faults while the terminal uploads (the cashier presses Upload once it shows the service
-    // answers): the terminal killed, the service killed and started again, or the service held
-    // for 5 s.
+    // answers): the terminal killed, the service killed and started again, the service held for
+    // 5 s, or the connection dropped part-way through a request's body.
     const startUpload = async () => {
       await waitForText(page, 'Online', 30000);
       await clickButton(page, 'Upload').catch(() => undefined);
     };
+    const faults = ['terminal', 'service', 'slow service', 'dropped connection'];
+    const firstFault = between(0, faults.length);
+    const waiting = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM sync_queue WHERE status <> 'completed'")[0].n;
     for (let kill = 0; kill < uploadKills; kill += 1) {
-      const fault = ['terminal', 'service', 'slow service'][between(0, 3)];
+      const fault = faults[(firstFault + kill) % faults.length];
+      // A fault strikes an upload only while something waits for one.
+      if (waiting() === 0) {
+        service.pause();
+        try {
+          await waitForText(page, 'Offline', 30000);
+          await makeBill(page);
+        } finally {
+          service.resume();
+        }
+      }
       console.log(`chaos: upload fault ${kill + 1}: ${fault}`);
       if (fault === 'terminal') {
         await killDuring(between(200, 3000), async (killed) => {
@@ -203,6 +222,12 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
         });
         page = await start();
         await backToBilling(page);
+      } else if (fault === 'dropped connection') {
+        proxy.cut(between(1, 3), between(1, 80));
+        await startUpload();
+        for (let i = 0; i < 300 && proxy.cutting; i += 1) await new Promise((r) => setTimeout(r, 100));
+        console.log(`chaos: ${proxy.cuts} requests cut mid-body so far`);
+        proxy.cut(0, 0);
       } else {
         await startUpload();
         await new Promise((r) => setTimeout(r, between(100, 2000)));
@@ -216,8 +241,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       }
     }
     await waitForText(page, 'Online', 30000);
-    const open = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM sync_queue WHERE status <> 'completed'")[0].n;
-    for (let i = 0; i < 60 && open() > 0; i += 1) {
+    for (let i = 0; i < 60 && waiting() > 0; i += 1) {
       if (i % 10 === 0) await clickButton(page, 'Upload').catch(() => undefined);
       await new Promise((r) => setTimeout(r, 500));
     }
