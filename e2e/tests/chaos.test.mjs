@@ -1,7 +1,7 @@
 // Crash anywhere, lose nothing: the real terminal against the real service, killed with SIGKILL
 // at seeded random moments during its first download, while it bills offline (bills with
-// several lines, new customers, drafts) and while it uploads, when the service too is killed
-// or holds its answers. At the end, with the queue
+// several lines, new customers, drafts) and while it uploads, when the service too is killed,
+// holds its answers or loses connections mid-body. At the end, with the queue
 // drained, every bill the cashier saw saved is on the service once, as it was saved.
 // TAVORIN_CHAOS_KILLS sets the number of kill points (scripts/chaos N), TAVORIN_CHAOS_SEED
 // replays a run.
@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
+import { startCuttingProxy } from '../lib/cuttingProxy.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
@@ -35,12 +36,12 @@ const between = (low, high) => Math.floor(low + random() * (high - low));
 
 const store = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
 
-// Run by hand through scripts/chaos N. It stays out of the test gate until the fault its first
-// run there found is mended: after a kill, a bill's save did not reach the print dialog (replay
-// with TAVORIN_CHAOS_SEED=1547562051 scripts/chaos 10).
+// Run through scripts/chaos N: the test gate runs it with 10 kill points.
 describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scripts/chaos' }, () => {
   let display;
   let service;
+  /** Between the terminal and the service, to drop connections mid-body. */
+  let proxy;
   let home;
   let terminal;
   let offlineFile;
@@ -48,7 +49,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
   const bills = [];
 
   const start = async () => {
-    terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
+    terminal = await startTerminal({ display, home, apiBaseUrl: `${proxy.origin}/api`, keyring: true });
     return terminal.page;
   };
   /** Runs the work and kills the terminal after the delay, wherever the work has got to. */
@@ -97,8 +98,8 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       await fill(page, 'Mobile No', customer.phone);
     }
     const number = await fieldValue(page, 'Bill No');
-    const net = await page.evaluate(() => /NET: ₹ ([\d.]+)/.exec(document.body.innerText)?.[1]);
-    const bill = { number, net: Number(net), lines: lines.length, draft, customer, seen: false };
+    const net = await page.evaluate(() => /NET: ₹ ([\d,.]+)/.exec(document.body.innerText)?.[1]);
+    const bill = { number, net: Number(net.replaceAll(',', '')), lines: lines.length, draft, customer, seen: false };
     bills.push(bill);
     if (draft) {
       await clickButton(page, 'SAVE AS DRAFT');
@@ -109,8 +110,16 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       }, { timeout: 15000 }, number);
     } else {
       await clickButton(page, 'SAVE & PRINT');
-      const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 15000 });
-      await page.waitForFunction((d, n) => d.innerText.includes(n), { timeout: 15000 }, dialog, number);
+      const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 15000 }).catch(async (error) => {
+        const screen = await page.evaluate(() => document.body.innerText).catch(() => '');
+        const log = terminal.log.join('').split('\n').filter((line) => line.startsWith('interface ')).slice(-20).join('\n');
+        throw new Error(`bill ${number}: the save did not reach the print dialog (${error.message}); the terminal logged:\n${log}\nthe screen shows:\n${screen.slice(0, 1500)}`);
+      });
+      // A bill still showing the clock-made placeholder gets its number at the save: the number
+      // that counts is the printed one.
+      const printed = await (await page.waitForFunction((d) => /Inv:\s*(\S+)/.exec(d.innerText)?.[1], { timeout: 15000 }, dialog)).jsonValue();
+      if (printed !== number) assert.match(number, /^INV-\d{6}$/, `bill ${number} was printed as ${printed}`);
+      bill.number = printed;
     }
     bill.seen = true;
     if (!draft) await clickButton(page, 'Done');
@@ -119,33 +128,50 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
   before(async () => {
     display = await startDisplay();
     service = await startService();
+    proxy = await startCuttingProxy(Number(new URL(service.apiBaseUrl).port));
     home = makeHome();
     offlineFile = path.join(dataDirectory(home), 'tavorin_offline.db');
   });
   after(async () => {
     await terminal?.stop();
+    await proxy?.stop();
     await service?.stop();
     await display?.stop();
     if (home) fs.rmSync(home, { recursive: true, force: true });
   });
 
   it(`keeps every saved bill through ${killPoints} kills`, { timeout: 60 * 60 * 1000 }, async () => {
-    const uploadKills = Math.max(1, Math.floor(killPoints / 3));
+    // At 10 kill points each of the four upload faults strikes once.
+    const uploadKills = Math.max(1, Math.round(killPoints * 0.4));
     const billingKills = killPoints - 1 - uploadKills;
 
-    // A kill during the first download.
+    // A kill during the first download: once its first rows are in, at a random moment after.
     let page = await start();
     await waitForScreen(page, 'Tavorin', '/login');
     await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
-    await killDuring(between(500, 4000), () => chooseWorkspace(page));
+    const localProducts = () => {
+      try {
+        return sqlite(offlineFile, "SELECT COUNT(*) AS n FROM products WHERE module_code = 'POS_GARMENT'")[0].n;
+      } catch {
+        return 0; // no table yet
+      }
+    };
+    const downloaded = () => sqlite(offlineFile, `SELECT (SELECT COUNT(*) FROM workspace_sync_state WHERE module_code = 'POS_GARMENT'
+      AND needs_full_download = 0 AND last_bootstrap_at <> '') AS complete, (SELECT COUNT(*) FROM invoice_pool WHERE status = 'active') AS pools`)[0];
+    const cutAfter = between(0, 1500);
+    const choosing = chooseWorkspace(page).catch(() => undefined);
+    for (let i = 0; i < 600 && !(fs.existsSync(offlineFile) && localProducts() > 0); i += 1) await new Promise((r) => setTimeout(r, 100));
+    await new Promise((r) => setTimeout(r, cutAfter));
+    const cutOff = !downloaded().complete;
+    await terminal.kill();
+    await choosing;
+    console.log(`chaos: first download killed ${cutOff ? 'part-way' : 'after it completed'}, with ${localProducts()} products in`);
     page = await start();
     await backToBilling(page);
-    // The download the kill cut off goes on by itself; bill once it has settled.
-    const localProducts = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM products WHERE module_code = 'POS_GARMENT'")[0]?.n ?? 0;
-    for (let last = -1, i = 0; i < 120 && (localProducts() === 0 || localProducts() !== last); i += 1) {
-      last = localProducts();
-      await new Promise((r) => setTimeout(r, 2000));
-    }
+    // The download the kill cut off starts again by itself; offline bills need the range of
+    // numbers it takes at its end, so bill once it is complete.
+    for (let i = 0; i < 240 && !(downloaded().complete && downloaded().pools); i += 1) await new Promise((r) => setTimeout(r, 500));
+    assert.deepEqual(downloaded(), { complete: 1, pools: 1 }, 'the first download, cut off by a kill, completed after the restart');
     items = sqlite(offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 20 ORDER BY barcode LIMIT 3");
     assert.ok(items.length > 0, 'the garment catalogue has items in stock');
 
@@ -154,7 +180,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
     try {
       for (let kill = 0; kill < billingKills; kill += 1) {
         await waitForText(page, 'Offline', 30000);
-        await killDuring(between(300, 6000), async (killed) => {
+        await killDuring(between(1000, 10000), async (killed) => {
           while (!killed()) await makeBill(page);
         });
         page = await start();
@@ -166,20 +192,45 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       service.resume();
     }
 
-    // Faults while the terminal uploads (it does by itself once the service answers): the
-    // terminal killed, the service killed and started again, or the service held for 5 s.
+    // Faults while the terminal uploads (the cashier presses Upload once it shows the service
+    // answers): the terminal killed, the service killed and started again, the service held for
+    // 5 s, or the connection dropped part-way through a request's body.
+    const startUpload = async () => {
+      await waitForText(page, 'Online', 30000);
+      await clickButton(page, 'Upload').catch(() => undefined);
+    };
+    const faults = ['terminal', 'service', 'slow service', 'dropped connection'];
+    const firstFault = between(0, faults.length);
+    const waiting = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM sync_queue WHERE status <> 'completed'")[0].n;
     for (let kill = 0; kill < uploadKills; kill += 1) {
-      const fault = ['terminal', 'service', 'slow service'][between(0, 3)];
+      const fault = faults[(firstFault + kill) % faults.length];
+      // A fault strikes an upload only while something waits for one.
+      if (waiting() === 0) {
+        service.pause();
+        try {
+          await waitForText(page, 'Offline', 30000);
+          await makeBill(page);
+        } finally {
+          service.resume();
+        }
+      }
       console.log(`chaos: upload fault ${kill + 1}: ${fault}`);
       if (fault === 'terminal') {
-        await killDuring(between(200, 5000), async (killed) => {
-          await waitForText(page, 'Online', 30000);
+        await killDuring(between(200, 3000), async (killed) => {
+          await startUpload();
           while (!killed()) await new Promise((r) => setTimeout(r, 100));
         });
         page = await start();
         await backToBilling(page);
+      } else if (fault === 'dropped connection') {
+        proxy.cut(between(1, 3), between(1, 80));
+        await startUpload();
+        for (let i = 0; i < 300 && proxy.cutting; i += 1) await new Promise((r) => setTimeout(r, 100));
+        console.log(`chaos: ${proxy.cuts} requests cut mid-body so far`);
+        proxy.cut(0, 0);
       } else {
-        await new Promise((r) => setTimeout(r, between(100, 3000)));
+        await startUpload();
+        await new Promise((r) => setTimeout(r, between(100, 2000)));
         if (fault === 'service') {
           await service.crashAndRestart();
         } else {
@@ -190,8 +241,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       }
     }
     await waitForText(page, 'Online', 30000);
-    const open = () => sqlite(offlineFile, "SELECT COUNT(*) AS n FROM sync_queue WHERE status <> 'completed'")[0].n;
-    for (let i = 0; i < 60 && open() > 0; i += 1) {
+    for (let i = 0; i < 60 && waiting() > 0; i += 1) {
       if (i % 10 === 0) await clickButton(page, 'Upload').catch(() => undefined);
       await new Promise((r) => setTimeout(r, 500));
     }
@@ -219,9 +269,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
     }
   });
 
-  // Until the download resumes after a kill and fills before it prunes, a cut-off first
-  // download leaves part of the catalogue; the check reports it without failing the suite.
-  it('has the whole catalogue after a first download that was killed part-way', { todo: 'the download does not resume after a kill yet' }, () => {
+  it('has the whole catalogue after a first download that was killed part-way', () => {
     const storeId = sqlite(service.databaseFile, "SELECT id FROM stores WHERE name = 'Mehta Fashion House, MG Road'")[0].id;
     const local = sqlite(offlineFile, `SELECT COUNT(*) AS n FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`)[0].n;
     const remote = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM product_variants WHERE store_id = ${storeId} AND module_code = 'POS_GARMENT'`)[0].n;

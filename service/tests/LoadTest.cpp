@@ -15,10 +15,10 @@ std::string joined(const std::vector<std::string>& lines)
 
 }
 
-// A short run of what bench/service/load_bench runs for a minute.
-// Disabled until a fault it found is mended: when fifty terminals sign in at the same moment,
-// some of them lose the connection before the answer ("sign-in: Read") within two seconds.
-TEST_F(LoadTest, DISABLED_FiftyTerminalsUploadAndReserveAtOnceAndEveryBillIsStoredOnce)
+// A short run of what bench/service/load_bench runs for a minute. All fifty
+// terminals sign in at the same moment, which once overflowed the listen queue
+// and reset connections before their answer.
+TEST_F(LoadTest, FiftyTerminalsUploadAndReserveAtOnceAndEveryBillIsStoredOnce)
 {
     LoadPlan plan;
     plan.port = port();

@@ -6,6 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
@@ -14,6 +19,12 @@ constexpr size_t kMaxBodyBytes = 16 * 1024 * 1024;
 // or the others queue behind idle connections for seconds. Storage is
 // serialised anyway; the workers mostly wait on sockets.
 constexpr size_t kWorkerThreads = 64;
+// The listen queue has to hold the connections of a whole store's terminals
+// arriving at once. The HTTP library listens with a queue of 5, which the
+// kernel also takes as the limit of half-open connections: a burst of
+// sign-ins overflowed it, and connections the client already counted as open
+// were reset before their answer.
+constexpr int kListenBacklog = 128;
 
 std::string defaultMessage(int status)
 {
@@ -35,6 +46,10 @@ ApiServer::ApiServer(Logger& logger)
 {
     m_server.set_payload_max_length(kMaxBodyBytes);
     m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    m_server.set_socket_options([this](socket_t socket) {
+        httplib::default_socket_options(socket);
+        m_listenSocket = socket;
+    });
     m_server.set_exception_handler(
         [this](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
             handleException(request, response, error);
@@ -75,9 +90,14 @@ void ApiServer::handleException(const httplib::Request& request, httplib::Respon
 
 int ApiServer::bind(const std::string& host, int port)
 {
-    if (port == 0)
-        return m_server.bind_to_any_port(host);
-    return m_server.bind_to_port(host, port) ? port : -1;
+    const int bound = port == 0 ? m_server.bind_to_any_port(host) : (m_server.bind_to_port(host, port) ? port : -1);
+    // Listening again on a listening socket only sets its queue length.
+    if (bound > 0 && ::listen(m_listenSocket, kListenBacklog) != 0) {
+        m_logger.error("could not lengthen the listen queue: " + std::string(std::strerror(errno)));
+        m_server.stop();
+        return -1;
+    }
+    return bound;
 }
 
 bool ApiServer::run()

@@ -24,4 +24,5 @@ private:
 
     Logger& m_logger;
     httplib::Server m_server;
+    socket_t m_listenSocket = INVALID_SOCKET;
 };

@@ -4,7 +4,9 @@ import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { saleDraftsPath } from '../../session/serviceEndpoints';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
 import { upsertProducts, type ServiceRecord } from '../../cache/catalogue';
+import { storePoolAllocation } from '../../cache/invoicePool';
 import { readSession } from '../../session/sessionStore';
+import { selectWaitingEntriesOfWorkspace } from '../../sync/syncQueue';
 import type { RecordedCall } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { findCustomers, findProducts } from './billingSearches';
@@ -284,6 +286,22 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     expect(view.result.current.printData?.invoiceNumber).toBe(sale.invoiceNumber);
     // The number in flight served the save: the next bill's reservation is the only other one.
     expect(calls().filter(isReservation)).toHaveLength(2);
+  });
+
+  it('a save pressed after the service went out of reach takes a pool number instead of waiting for the reservation in flight', async () => {
+    const [first] = await twoProducts();
+    await storePoolAllocation({ rangeStart: 500, rangeEnd: 599, prefix: 'POOL-' }, terminal.p);
+    // The reservation reached a service that never answers; the terminal then finds it out of reach.
+    const release = terminal.hold((_method, url) => url === '/desktop/reserve-invoice-number');
+    const view = render();
+    await waitFor(() => expect(calls().some(isReservation)).toBe(true));
+    markOffline();
+    await scan(view, String(first.barcode));
+    await act(() => startSave(view));
+    expect(view.result.current.printData?.invoiceNumber).toBe('POOL-500');
+    const queued = await selectWaitingEntriesOfWorkspace(readSession().storeId, 'POS_GARMENT', undefined, terminal.p);
+    expect(queued.map((entry) => [entry.opType, (entry.payload as { invoiceNumber?: string }).invoiceNumber])).toEqual([['sale.final', 'POOL-500']]);
+    release();
   });
 
   it('a number the cashier typed is never replaced by a reservation that arrives later', async () => {

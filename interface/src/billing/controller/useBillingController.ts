@@ -12,6 +12,7 @@ import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
+import { lastKnownReachability } from '../../sync/reachability';
 import { billingContext, editInvoiceIdOf, navigatorFor } from '../../session/billingContext';
 import { findCustomerByMobile, findCustomers, findProducts, MOBILE_LOOKUP_LENGTH, scanBarcode } from './billingSearches';
 import { initialBillState, resetBill, selectCustomer, shownBillState, showToast, type BillState } from './billState';
@@ -79,14 +80,17 @@ export function useBillingController(
   // Each new or loaded bill bumps this, so a reservation or lookup started for an earlier bill
   // never changes the one now on screen.
   const billGeneration = useRef(0);
-  // The reservation of the new bill on screen; a save of that bill waits for it.
-  const reservation = useRef<{ generation: number; number: Promise<string | null> } | null>(null);
+  // The reservation of the new bill on screen; a save of that bill waits for it while the
+  // service is thought to answer.
+  const reservation = useRef<{ generation: number; number: Promise<string | null>; settled: boolean } | null>(null);
   const startNewBill = useCallback(() => {
     const generation = ++billGeneration.current;
     update((current) => resetBill(current, p.now()));
     const number = reserveInvoiceNumberIfAny(p, client).catch(() => null);
-    reservation.current = { generation, number };
+    const pending = { generation, number, settled: false };
+    reservation.current = pending;
     void number.then((invoiceNumber) => {
+      pending.settled = true;
       // A number the cashier typed meanwhile stays.
       if (invoiceNumber && generation === billGeneration.current) {
         update((current) => (current.invoiceNumberIsPlaceholder
@@ -99,7 +103,11 @@ export function useBillingController(
   const reservedNumberFor = useCallback(async (bill: BillState): Promise<string> => {
     if (!bill.invoiceNumberIsPlaceholder) return bill.invoiceNumber;
     const pending = reservation.current;
-    const reserved = pending && pending.generation === billGeneration.current ? await pending.number : null;
+    // A reservation sent to a service since found out of reach waits for the connection
+    // time-out; the save takes a number of its own instead (offline: the pool's).
+    const waitable = pending && pending.generation === billGeneration.current
+      && (pending.settled || lastKnownReachability());
+    const reserved = waitable ? await pending.number : null;
     // No number: the save reserves one itself (the service's, or the pool's offline).
     return reserved ?? '';
   }, []);
