@@ -4,6 +4,7 @@
 //   node bench/terminal/terminal_bench.mjs [cold starts, default 5]
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,12 +24,69 @@ const SEARCH_TEXTS = ['Basmati', 'rice 1 kg', 'Annapurna', 'Grains', '890500001'
 
 /** The terminal's own search statement, from the interface's source, so both sides run the same SQL. */
 async function searchStatementOfTheInterface() {
+  const { module } = await interfaceModule('cache/searchIndex.ts');
+  return (orgId, moduleCode, text) => module.searchStatement(module.PRODUCT_SEARCH, true, orgId, moduleCode, text, 25);
+}
+
+/** A module of the interface's source, compiled for Node; `imports` maps its imports to compiled modules. */
+async function interfaceModule(file, imports = {}) {
   const interfaceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'interface');
   const ts = createRequire(path.join(interfaceDir, 'package.json'))('typescript');
-  const source = fs.readFileSync(path.join(interfaceDir, 'src', 'cache', 'searchIndex.ts'), 'utf8');
+  let source = fs.readFileSync(path.join(interfaceDir, 'src', file), 'utf8');
+  for (const [name, url] of Object.entries(imports)) source = source.replaceAll(`'${name}'`, `'${url}'`);
   const { outputText } = ts.transpileModule(source, { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
-  const module = await import(`data:text/javascript;base64,${Buffer.from(outputText).toString('base64')}`);
-  return (orgId, moduleCode, text) => module.searchStatement(module.PRODUCT_SEARCH, true, orgId, moduleCode, text, 25);
+  const url = `data:text/javascript;base64,${Buffer.from(outputText).toString('base64')}`;
+  return { url, module: await import(url) };
+}
+
+/**
+ * The service's part of the first download: every bootstrap page walked by cursor as the terminal
+ * walks it, over HTTP. Answers the seconds and the pages' records.
+ */
+async function serviceBootstrap(apiBaseUrl) {
+  const signedIn = await (await fetch(`${apiBaseUrl}/auth/login`, { method: 'POST', headers: { 'content-type': 'application/json' },
+    body: JSON.stringify({ email: SCALE_EMAIL, password: demoPassword }) })).json();
+  const headers = { authorization: `Bearer ${signedIn.accessToken}`, 'x-active-store-id': '1',
+    'x-active-module-code': 'POS_ALL_IN_ONE', 'x-desktop-device-id': 'bench-yardstick' };
+  const pages = [];
+  const started = performance.now();
+  for (const [kind, pageName, cursorName] of [['products', 'productPage', 'productCursor'], ['customers', 'customerPage', 'customerCursor']]) {
+    let cursor = 0;
+    let more = true;
+    for (let number = 1; more; number += 1) {
+      const query = new URLSearchParams({ deviceId: 'bench-yardstick', productPage: '1', customerPage: '1', [pageName]: String(number), [cursorName]: String(cursor) });
+      const answer = await fetch(`${apiBaseUrl}/sync/bootstrap?${query}`, { headers });
+      if (!answer.ok) throw new Error(`bootstrap page ${number} of ${kind} answered ${answer.status}`);
+      const { data } = await answer.json();
+      pages.push({ kind, records: data[kind] });
+      more = data.pagination[kind].hasMore === true;
+      cursor = data.pagination[kind].nextCursor;
+    }
+  }
+  return { seconds: (performance.now() - started) / 1000, pages };
+}
+
+/** Seconds to insert the pages' rows straight into SQLite with the terminal's schema, one transaction per page. */
+async function directInserts(cacheFile, pages, orgId, moduleCode) {
+  const json = await interfaceModule('cache/jsonObject.ts');
+  const { module: rows } = await interfaceModule('cache/catalogueRows.ts', { './jsonObject': json.url });
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-bench-inserts-'));
+  try {
+    const pagesFile = path.join(scratch, 'pages.jsonl');
+    const lines = pages.map(({ kind, records }) => {
+      const made = records.map((record) => (kind === 'products' ? rows.productRow : rows.customerRow)(record, orgId, moduleCode));
+      const columns = Object.keys(made[0] ?? {});
+      const [key, ...others] = columns;
+      const statement = `INSERT INTO ${kind} (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`
+        + ` ON CONFLICT (${key}) DO UPDATE SET ${others.map((column) => `${column} = excluded.${column}`).join(', ')}`;
+      return JSON.stringify({ statement, rows: made.map((row) => columns.map((column) => row[column])) });
+    });
+    fs.writeFileSync(pagesFile, `${lines.join('\n')}\n`);
+    const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_inserts.py');
+    return Number(execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db')]).toString().trim());
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
+  }
 }
 
 /** Milliseconds of each statement through the host's bridge, timed inside the web view. */
@@ -119,6 +177,13 @@ function groupTicks(group) {
   return ticks;
 }
 
+/** Products and customers in the terminal's cache, counted through the host's bridge (0 before the file exists). */
+async function storedRecords(page) {
+  const answer = await bridgeCall(page, 'sql', 'select', { database: DATABASE,
+    statement: 'SELECT (SELECT COUNT(*) FROM products) + (SELECT COUNT(*) FROM customers) AS stored', values: [] });
+  return answer.ok ? Number(answer.payload?.[0]?.stored ?? 0) : 0;
+}
+
 async function signInPageShows(page) {
   await waitForScreen(page, 'Tavorin', '/login');
   await page.waitForFunction(() => [...document.querySelectorAll('label')].some((label) => label.textContent?.startsWith('Email')), { timeout: 15000 });
@@ -157,6 +222,8 @@ async function main() {
     const terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl });
     let searches = [];
     let bridgeTimes = [];
+    let downloadSeconds = null;
+    let workspace = null;
     try {
       const { page } = terminal;
       await signInPageShows(page);
@@ -164,17 +231,21 @@ async function main() {
       await fill(page, 'Password', demoPassword);
       const started = performance.now();
       await page.keyboard.press('Enter');
-      await page.waitForFunction(() => location.pathname === '/billing', { timeout: 3600000, polling: 100 });
-      // The billing screen may show before the last page is stored: wait for the whole catalogue.
+      // Polled from here: one wait inside the page would outlast the DevTools protocol's timeout.
+      // The billing screen may show before the last page is stored: wait for the whole catalogue too.
+      let lastNote = performance.now();
       for (;;) {
-        const answer = await bridgeCall(page, 'sql', 'select', { database: 'sqlite:tavorin_offline.db',
-          statement: 'SELECT (SELECT COUNT(*) FROM products) + (SELECT COUNT(*) FROM customers) AS stored', values: [] });
-        if (!answer.ok) throw new Error(`could not count the cached catalogue: ${JSON.stringify(answer.payload)}`);
-        if (Number(answer.payload?.[0]?.stored) >= SCALE_RECORDS) break;
+        if (performance.now() - started > 3600000) throw new Error('the first download took more than an hour');
+        const where = await page.evaluate(() => location.pathname);
+        const stored = where === '/billing' || performance.now() - lastNote > 15000 ? await storedRecords(page) : 0;
+        if (where === '/billing' && stored >= SCALE_RECORDS) break;
+        if (performance.now() - lastNote > 15000) {
+          console.error(`first download: ${stored} records stored after ${((performance.now() - started) / 1000).toFixed(0)} s, at ${where}`);
+          lastNote = performance.now();
+        }
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
-      const downloadSeconds = (performance.now() - started) / 1000;
-      figure('First download, 120,000 records, s', downloadSeconds.toFixed(1), '<= 20', downloadSeconds <= 20);
+      downloadSeconds = (performance.now() - started) / 1000;
 
       // Idle on the billing page with the catalogue cached.
       await new Promise((resolve) => setTimeout(resolve, 5000));
@@ -188,7 +259,7 @@ async function main() {
       figure('Idle CPU on the billing page, % of one core', share.toFixed(1), '< 2', share < 2);
 
       // Offline product search: the terminal's statement through the bridge, then the same on the file.
-      const [workspace] = (await bridgeCall(page, 'sql', 'select', { database: DATABASE,
+      [workspace] = (await bridgeCall(page, 'sql', 'select', { database: DATABASE,
         statement: 'SELECT org_id, module_code FROM products LIMIT 1', values: [] })).payload;
       const statementFor = await searchStatementOfTheInterface();
       searches = [];
@@ -199,8 +270,17 @@ async function main() {
     } finally {
       await terminal.stop();
     }
+    const cacheFile = path.join(dataDirectory(home), 'tavorin_offline.db');
+    if (downloadSeconds !== null) {
+      const bootstrap = await serviceBootstrap(service.apiBaseUrl);
+      const inserts = await directInserts(cacheFile, bootstrap.pages, workspace.org_id, workspace.module_code);
+      const yardstick = bootstrap.seconds + inserts;
+      figure('First download yardstick: service + direct inserts, s', `${bootstrap.seconds.toFixed(1)} + ${inserts.toFixed(1)}`, '(yardstick)', true);
+      figure('First download, 120,000 records, s', downloadSeconds.toFixed(1), '<= 20, <= 2.5 x yardstick',
+        downloadSeconds <= 20 && downloadSeconds <= 2.5 * yardstick);
+    }
     if (searches.length) {
-      const directTimes = timedDirectly(path.join(dataDirectory(home), 'tavorin_offline.db'), searches);
+      const directTimes = timedDirectly(cacheFile, searches);
       const bridgeP95 = percentile(bridgeTimes, 0.95);
       const directP95 = percentile(directTimes, 0.95);
       figure('Offline search, direct SQLite: median / p95 ms', `${percentile(directTimes, 0.5).toFixed(2)} / ${directP95.toFixed(2)}`, '(yardstick)', true);
