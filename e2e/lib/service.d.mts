@@ -12,4 +12,4 @@ export interface RunningService {
   stop(options?: { keepFiles?: boolean }): Promise<void>;
 }
 
-export declare function startService(environment?: Record<string, string>): Promise<RunningService>;
+export declare function startService(environment?: Record<string, string>, options?: { seed?: "demo" | "scale" }): Promise<RunningService>;

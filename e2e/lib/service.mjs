@@ -8,8 +8,8 @@ import { serviceBinary } from './paths.mjs';
 export const demoPassword = 'tavorin-demo';
 
 /** Starts the program on the port (0: a free one) and answers the child and its origin once it listens. */
-function launch(port, databaseFile, env, output) {
-  const child = spawn(serviceBinary, ['--port', String(port), '--db', databaseFile, '--seed', 'demo'], {
+function launch(port, databaseFile, env, output, seed) {
+  const child = spawn(serviceBinary, ['--port', String(port), '--db', databaseFile, '--seed', seed], {
     env,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -27,12 +27,13 @@ function launch(port, databaseFile, env, output) {
   return { child, origin };
 }
 
-export async function startService(environment = {}) {
+/** Options: seed, "demo" (the default) or "scale" (100,000 products and 20,000 customers). */
+export async function startService(environment = {}, { seed = 'demo' } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-e2e-service-'));
   const databaseFile = path.join(folder, 'service.db');
   const env = { ...process.env, TAVORIN_PASSWORD_HASH_COST: 'min', TAVORIN_DEMO_PASSWORD: demoPassword, ...environment };
   const output = [];
-  let { child, origin } = launch(0, databaseFile, env, output);
+  let { child, origin } = launch(0, databaseFile, env, output, seed);
   const apiOrigin = await origin;
   const port = Number(new URL(apiOrigin).port);
   const exited = (process) => (process.exitCode === null && process.signalCode === null
@@ -57,7 +58,7 @@ export async function startService(environment = {}) {
       const gone = exited(child);
       child.kill('SIGKILL');
       await gone;
-      ({ child, origin } = launch(port, databaseFile, env, output));
+      ({ child, origin } = launch(port, databaseFile, env, output, seed));
       await origin;
     },
     /**

@@ -130,6 +130,8 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
   }
   const { browser, page } = connection;
   return {
+    /** The process group of the terminal: its session, the host and the web engine's processes. */
+    processGroup: child.pid,
     home,
     page,
     browser,

@@ -34,6 +34,8 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
         { "GET", "/api/sync/bootstrap?customerPage=two", "" },
         { "GET", "/api/sync/bootstrap?productPage=9223372036854775807", "" },
         { "GET", "/api/sync/bootstrap?productPage=1%27%20OR%201%3D1", "" },
+        { "GET", "/api/sync/bootstrap?productCursor=-1", "" },
+        { "GET", "/api/sync/bootstrap?customerCursor=12abc", "" },
         { "GET", "/api/sync/delta", "" },
         { "GET", "/api/sync/delta?since=yesterday", "" },
         { "GET", "/api/sync/delta?since=2026-13-01T00:00:00.000Z", "" },
@@ -214,7 +216,7 @@ TEST_F(BadInputTest, OddQueryValuesNeverAnswer5xx)
 {
     const httplib::Headers headers = workspace(tokenFor(Fixture::kAdmin));
     const std::vector<std::string> paths = { "/api/workspaces/mine?x=", "/api/sync/bootstrap?productPage=",
-        "/api/sync/bootstrap?customerPage=", "/api/sync/delta?since=", "/api/sync/status?deviceId=",
+        "/api/sync/bootstrap?customerPage=", "/api/sync/bootstrap?productCursor=", "/api/sync/delta?since=", "/api/sync/status?deviceId=",
         "/api/garment/products/suggest?query=", "/api/universal/customers?search=", "/api/sales/drafts?x=",
         "/api/universal/attributes/brand?x=", "/api/universal/attributes/custom-suggest?keys=",
         "/api/universal/settings/setup?x=", "/api/settings/organization?x=" };

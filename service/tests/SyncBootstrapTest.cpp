@@ -1,5 +1,10 @@
 #include "TestService.h"
 
+#include "db/Database.h"
+
+#include <algorithm>
+#include <map>
+
 class SyncBootstrapTest : public ServiceTest {
 protected:
     void SetUp() override
@@ -13,6 +18,30 @@ protected:
         return get("/api/sync/bootstrap?deviceId=till-1&productPage=" + std::to_string(productPage)
                 + "&customerPage=" + std::to_string(customerPage),
             workspace(m_token, Fixture::kAlphaStore, moduleCode, "till-1"));
+    }
+
+    // One page as the terminal walks by cursor; the other kind's page number stays 1.
+    Answer cursorPage(const std::string& kind, int number, long long cursor)
+    {
+        const bool products = kind == "products";
+        return get("/api/sync/bootstrap?deviceId=till-1&productPage=" + std::to_string(products ? number : 1)
+                + "&customerPage=" + std::to_string(products ? 1 : number) + (products ? "&productCursor=" : "&customerCursor=")
+                + std::to_string(cursor),
+            workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", "till-1"));
+    }
+
+    // Every record of one kind by id, walked by page number.
+    std::map<std::string, json> byPageNumber(const std::string& kind)
+    {
+        std::map<std::string, json> records;
+        bool more = true;
+        for (int number = 1; more; ++number) {
+            const Answer answer = kind == "products" ? page(number, 1) : page(1, number);
+            for (const json& record : answer.body["data"][kind])
+                records[record["id"].get<std::string>()] = record;
+            more = answer.body["data"]["pagination"][kind]["hasMore"].get<bool>();
+        }
+        return records;
     }
 
     Answer delta(const std::string& since)
@@ -50,6 +79,67 @@ TEST_F(SyncBootstrapTest, ProductsAndCustomersArePagedIndependently)
     EXPECT_TRUE(beyond.body["data"]["products"].empty());
     EXPECT_TRUE(beyond.body["data"]["customers"].empty());
     EXPECT_FALSE(beyond.body["data"]["serverTime"].get<std::string>().empty());
+}
+
+TEST_F(SyncBootstrapTest, AWalkByCursorPagesOneKindAndMeetsEveryRecordOnce)
+{
+    for (const std::string kind : { "products", "customers" }) {
+        SCOPED_TRACE(kind);
+        const std::string other = kind == "products" ? "customers" : "products";
+        std::vector<std::string> ids;
+        std::vector<bool> more;
+        long long cursor = 0;
+        for (int number = 1; more.empty() || more.back(); ++number) {
+            ASSERT_LT(number, 10);
+            const Answer answer = cursorPage(kind, number, cursor);
+            ASSERT_EQ(answer.status, 200) << answer.body.dump();
+            const json& data = answer.body["data"];
+            for (const json& record : data[kind])
+                ids.push_back(record["id"].get<std::string>());
+            EXPECT_TRUE(data[other].empty());
+            const json& pagination = data["pagination"];
+            more.push_back(pagination[kind]["hasMore"].get<bool>());
+            // Totals come with the first page only: counting costs more than a page.
+            EXPECT_EQ(pagination[kind].contains("total"), number == 1);
+            EXPECT_EQ(pagination[other].contains("total"), number == 1);
+            cursor = pagination[kind]["nextCursor"].get<long long>();
+        }
+        // Page size 2: the same records as the walk by page number, in id order, each once.
+        const std::map<std::string, json> expected = byPageNumber(kind);
+        std::vector<std::string> expectedIds;
+        for (const auto& [id, record] : expected)
+            expectedIds.push_back(id);
+        std::vector<std::string> sorted = ids;
+        std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) { return std::stoll(a) < std::stoll(b); });
+        EXPECT_EQ(ids, sorted);
+        std::sort(ids.begin(), ids.end());
+        EXPECT_EQ(ids, expectedIds);
+        EXPECT_EQ(more.size(), (expected.size() + 1) / 2);
+    }
+
+    // A cursor past the end answers an empty last page that stays where it was.
+    const Answer beyond = cursorPage("products", 9, 1'000'000);
+    EXPECT_TRUE(beyond.body["data"]["products"].empty());
+    EXPECT_FALSE(beyond.body["data"]["pagination"]["products"]["hasMore"].get<bool>());
+    EXPECT_EQ(beyond.body["data"]["pagination"]["products"]["nextCursor"], 1'000'000);
+}
+
+TEST_F(SyncBootstrapTest, PagesCarryTheSameRecordsAsTheDelta)
+{
+    // Module data that is not a JSON object reaches the terminal as an empty object either way.
+    Database& db = service().database();
+    db.execute("UPDATE products SET module_data = '[1,2]' WHERE id = (SELECT MIN(id) FROM products)");
+    db.execute("UPDATE products SET module_data = 'not json' WHERE id = (SELECT MAX(id) FROM products)");
+    db.execute("UPDATE product_variants SET sale_price = 12.35, stock = 2 WHERE id = (SELECT MIN(id) FROM product_variants)");
+    db.execute("UPDATE customers SET address = 'Shop 4, \"Main\" Road' || char(10) || 'Pune ₹' WHERE id = (SELECT MIN(id) FROM customers)");
+    const json changes = delta("2025-12-31T00:00:00.000Z").body["data"];
+    for (const std::string kind : { "products", "customers" }) {
+        SCOPED_TRACE(kind);
+        const std::map<std::string, json> pages = byPageNumber(kind);
+        ASSERT_EQ(pages.size(), changes[kind].size());
+        for (const json& record : changes[kind])
+            EXPECT_EQ(pages.at(record["id"].get<std::string>()), record);
+    }
 }
 
 TEST_F(SyncBootstrapTest, RecordsCarryWhatTheTerminalCachesAndOnlyTheWorkspacesProducts)

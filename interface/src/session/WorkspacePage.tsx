@@ -93,7 +93,8 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
   );
   let content = null;
   // While the catalogue downloads, a bar that moves once per saved page stands in for the
-  // spinner: a continuous animation costs a core of software rendering on a counter PC.
+  // spinner: a continuous animation costs a core of software rendering on a counter PC. The bar
+  // jumps instead of gliding: a glide of every page redraws the window for frames on end.
   if (page.busy) {
     content = null;
   } else if (page.loading || page.preparingSingle) {
@@ -119,7 +120,7 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
         )}
         {page.progress && <Alert severity="info" sx={{ mb: 2, textAlign: 'left' }}>{page.progress}</Alert>}
         {page.busy && (
-          <LinearProgress variant="determinate" value={page.downloaded ?? 0} aria-label="Download progress" sx={{ mb: 2, height: 6, borderRadius: 3 }} />
+          <LinearProgress variant="determinate" value={page.downloaded ?? 0} aria-label="Download progress" sx={{ mb: 2, height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { transition: 'none' } }} />
         )}
         {content}
       </Box>

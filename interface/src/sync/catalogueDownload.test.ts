@@ -74,10 +74,14 @@ describe('downloading a workspace from the local billing service', { timeout: 60
     const customerPages = progress.length - productPages;
     expect(productPages).toBeGreaterThan(1);
     const deviceId = getOrCreateDeviceId();
+    // Each page passes back the cursor the previous answer gave: the service then sends that kind alone.
     expect(pages).toEqual([
-      ...[...Array(productPages)].map((_, index) => ({ deviceId, productPage: index + 1, customerPage: 1 })),
-      ...[...Array(customerPages)].map((_, index) => ({ deviceId, productPage: 1, customerPage: index + 1 })),
+      ...[...Array(productPages)].map((_, index) => ({ deviceId, productPage: index + 1, customerPage: 1, productCursor: index === 0 ? 0 : expect.any(Number) })),
+      ...[...Array(customerPages)].map((_, index) => ({ deviceId, productPage: 1, customerPage: index + 1, customerCursor: index === 0 ? 0 : expect.any(Number) })),
     ]);
+    const cursors = pages.map((params) => (params as { productCursor?: number }).productCursor).filter((cursor) => cursor !== undefined);
+    expect(cursors).toEqual([...cursors].sort((a, b) => a - b));
+    expect(new Set(cursors).size).toBe(productPages);
     // The service's totals say how far the download has come, page by page.
     const totals = { productTotal: result.totalProducts, customerTotal: result.totalCustomers };
     expect(progress[0]).toEqual({ phase: 'products', productPage: 2, totalProducts: 600, totalCustomers: 0, ...totals });
@@ -207,7 +211,7 @@ describe('downloading from a service that answers what the local one does not', 
       { phase: 'products', productPage: 2, totalProducts: 1, totalCustomers: 0 },
       { phase: 'products', productPage: 3, totalProducts: 2, totalCustomers: 0 },
       { phase: 'products', productPage: 4, totalProducts: 3, totalCustomers: 0 },
-      // The customer phase asks for product page 1 again and keeps only that answer's customers.
+      // A service that pages by number only: the customer phase asks for product page 1 again and keeps only that answer's customers.
       { phase: 'customers', customerPage: 2, totalProducts: 3, totalCustomers: 1 },
     ]);
     expect(result).toEqual({ totalProducts: 3, totalCustomers: 1, serverTime: '2026-01-01T00:00:00.000Z', invoicePool: null });

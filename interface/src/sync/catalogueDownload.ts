@@ -119,9 +119,29 @@ async function allocateInvoiceNumbers(context: DeviceContext, client: ClientSour
   }
 }
 
-async function bootstrapPage(context: DeviceContext, productPage: number, customerPage: number, client: ClientSource) {
-  const response = await client().get(endpoints.syncBootstrap,
-    deviceRequest(context, { params: { deviceId: context.deviceId, productPage, customerPage } }));
+/**
+ * Where the next page of a kind starts. The page number serves every service; a service that pages
+ * by cursor answers with the next one, takes it over the page number and then sends that kind alone.
+ */
+interface PagePosition {
+  page: number;
+  cursor?: number;
+}
+
+const FIRST_PAGE: PagePosition = { page: 1, cursor: 0 };
+
+function nextPosition(data: Record<string, unknown>, phase: 'products' | 'customers', position: PagePosition): PagePosition {
+  const cursor = (paginationOf(data, phase) as { nextCursor?: unknown } | undefined)?.nextCursor;
+  return { page: position.page + 1, cursor: typeof cursor === 'number' && Number.isSafeInteger(cursor) && cursor >= 0 ? cursor : undefined };
+}
+
+async function bootstrapPage(context: DeviceContext, phase: 'products' | 'customers', position: PagePosition, client: ClientSource) {
+  const products = phase === 'products';
+  const params: Record<string, string | number> = {
+    deviceId: context.deviceId, productPage: products ? position.page : 1, customerPage: products ? 1 : position.page,
+  };
+  if (position.cursor !== undefined) params[products ? 'productCursor' : 'customerCursor'] = position.cursor;
+  const response = await client().get(endpoints.syncBootstrap, deviceRequest(context, { params }));
   return answerData(response.data);
 }
 
@@ -147,10 +167,19 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
   let totalProducts = 0;
   let totalCustomers = 0;
 
-  let productPage = 1;
+  // A service that pages by cursor gives the totals with the first page of each kind only.
+  let totals: ReturnType<typeof totalsOf> = {};
+  const keepTotals = (data: Record<string, unknown>) => {
+    const latest = totalsOf(data);
+    totals = { productTotal: latest.productTotal ?? totals.productTotal, customerTotal: latest.customerTotal ?? totals.customerTotal };
+    return totals;
+  };
+
+  let position = FIRST_PAGE;
   let more = true;
   while (more) {
-    const data = await step(`Product download failed (page ${productPage})`, () => bootstrapPage(context, productPage, 1, pinned));
+    const productPage = position.page;
+    const data = await step(`Product download failed (page ${productPage})`, () => bootstrapPage(context, 'products', position, pinned));
     if (data.serverTime) serverTime = String(data.serverTime);
     const products = recordsOf(data.products);
     totalProducts += await step('Saving products to local cache failed', async () => {
@@ -158,14 +187,15 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
       return upsertProducts(products, orgId, moduleCode, p);
     });
     more = hasMore(data, 'products');
-    productPage += 1;
-    onProgress?.({ phase: 'products', productPage, totalProducts, totalCustomers, ...totalsOf(data) });
+    position = nextPosition(data, 'products', position);
+    onProgress?.({ phase: 'products', productPage: position.page, totalProducts, totalCustomers, ...keepTotals(data) });
   }
 
-  let customerPage = 1;
+  position = FIRST_PAGE;
   more = true;
   while (more) {
-    const data = await step(`Customer download failed (page ${customerPage})`, () => bootstrapPage(context, 1, customerPage, pinned));
+    const customerPage = position.page;
+    const data = await step(`Customer download failed (page ${customerPage})`, () => bootstrapPage(context, 'customers', position, pinned));
     if (data.serverTime) serverTime = String(data.serverTime);
     const customers = recordsOf(data.customers);
     totalCustomers += await step('Saving customers to local cache failed', async () => {
@@ -173,8 +203,8 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
       return upsertCustomers(customers, orgId, moduleCode, p);
     });
     more = hasMore(data, 'customers');
-    customerPage += 1;
-    onProgress?.({ phase: 'customers', customerPage, totalProducts, totalCustomers, ...totalsOf(data) });
+    position = nextPosition(data, 'customers', position);
+    onProgress?.({ phase: 'customers', customerPage: position.page, totalProducts, totalCustomers, ...keepTotals(data) });
   }
 
   await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));

@@ -75,10 +75,15 @@ void Statement::reset()
 
 std::string Statement::text(int column) const
 {
+    return std::string(textView(column));
+}
+
+std::string_view Statement::textView(int column) const
+{
     const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     if (!data)
         return {};
-    return std::string(data, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
+    return std::string_view(data, static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
 long long Statement::integer(int column) const

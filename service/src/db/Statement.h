@@ -3,6 +3,7 @@
 // bound here; SQL text is always a constant of the storage code.
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct sqlite3_stmt;
 class Database;
@@ -28,6 +29,8 @@ public:
     void reset();
 
     std::string text(int column) const;
+    // The column's text without a copy; valid until the next step or reset.
+    std::string_view textView(int column) const;
     long long integer(int column) const;
     double real(int column) const;
     bool isNull(int column) const;

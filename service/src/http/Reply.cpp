@@ -18,6 +18,16 @@ void data(httplib::Response& response, nlohmann::json data, const std::string& m
     json(response, 200, body);
 }
 
+void dataText(httplib::Response& response, std::string dataObject)
+{
+    std::string body = R"({"success":true,"data":)";
+    body.reserve(body.size() + dataObject.size() + 1);
+    body += dataObject;
+    body += '}';
+    response.status = 200;
+    response.set_content(std::move(body), "application/json");
+}
+
 void failure(httplib::Response& response, int status, const std::string& message, const std::string& code)
 {
     nlohmann::json body = { { "success", false }, { "message", message } };

@@ -13,6 +13,7 @@
 #include "store/SaleStore.h"
 
 #include <algorithm>
+#include <limits>
 
 using nlohmann::json;
 
@@ -33,6 +34,38 @@ json poolStatus(const InvoiceAllocation& allocation)
         { "status", remaining > 0 ? "active" : "exhausted" }, { "allocatedAt", allocation.createdAt } };
 }
 
+// How a request pages one kind of record: by the cursor of the previous page
+// (0 to begin), or else by page number (from 1). A cursor wins over a page
+// number sent with it, so a terminal can send both to services of either kind.
+struct PagedKind {
+    long long page = 1;
+    long long cursor = 0;
+    bool byCursor = false;
+
+    bool first() const { return byCursor ? cursor == 0 : page == 1; }
+    PageStart start(long long pageSize) const
+    {
+        return byCursor ? PageStart { cursor, 0 } : PageStart { 0, (page - 1) * pageSize };
+    }
+};
+
+PagedKind pagedKind(const httplib::Request& request, const char* pageName, const char* cursorName)
+{
+    PagedKind kind;
+    kind.byCursor = request.has_param(cursorName);
+    kind.page = RequestBody::queryWholeNumber(request, pageName, 1, 1, kMaxPage);
+    kind.cursor = RequestBody::queryWholeNumber(request, cursorName, 0, 0, std::numeric_limits<long long>::max());
+    return kind;
+}
+
+// A kind left out of a walk by cursor tells at most its total.
+json paginationOf(const PagedKind& kind, const RecordPage& records, bool byCursor, long long pageSize)
+{
+    if (byCursor && !kind.byCursor)
+        return json::object();
+    return { { "page", kind.page }, { "pageSize", pageSize }, { "hasMore", records.hasMore },
+        { "nextCursor", records.lastId ? records.lastId : kind.cursor } };
+}
 }
 
 void SyncRoutes::install(httplib::Server& server)
@@ -47,30 +80,48 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
 {
     const Caller caller = m.guard.caller(request);
     const Workspace workspace = m.guard.workspace(request, caller);
-    const long long productPage = RequestBody::queryWholeNumber(request, "productPage", 1, 1, kMaxPage);
-    const long long customerPage = RequestBody::queryWholeNumber(request, "customerPage", 1, 1, kMaxPage);
+    const PagedKind products = pagedKind(request, "productPage", "productCursor");
+    const PagedKind customers = pagedKind(request, "customerPage", "customerCursor");
+    // A walk by cursor pages only the kinds it names a cursor for; paging by
+    // page number answers both kinds.
+    const bool byCursor = products.byCursor || customers.byCursor;
+    const bool firstPage = products.first() && customers.first();
     const std::string deviceId = deviceIdOf(request, json::object());
-    const bool firstPage = productPage == 1 && customerPage == 1;
     const std::string serverTime = deviceId.empty()
         ? isoTime(m.clock.now() - std::chrono::milliseconds(1))
         : m.devices.bootstrapServerTime(caller.orgId, deviceId, caller.userId, firstPage, m.clock.now(), kBootstrapRunGapSeconds);
 
     const long long pageSize = m.settings.bootstrapPageSize;
-    RecordPage products = m.catalogue.productPage(workspace, productPage, pageSize);
-    RecordPage customers = m.catalogue.customerPage(workspace, customerPage, pageSize);
-    // The totals let the terminal show how far its download has come.
-    const CatalogueCounts totals = m.catalogue.counts(workspace);
+    RecordPage productRecords;
+    if (!byCursor || products.byCursor)
+        productRecords = m.catalogue.productPage(workspace, products.start(pageSize), pageSize);
+    RecordPage customerRecords;
+    if (!byCursor || customers.byCursor)
+        customerRecords = m.catalogue.customerPage(workspace, customers.start(pageSize), pageSize);
+    // The totals let the terminal show how far its download has come. Counting
+    // a large workspace costs more than a page, so a walk by cursor learns them
+    // on its first page only.
     json pagination = {
-        { "products", { { "page", productPage }, { "pageSize", pageSize }, { "hasMore", products.hasMore }, { "total", totals.products } } },
-        { "customers", { { "page", customerPage }, { "pageSize", pageSize }, { "hasMore", customers.hasMore }, { "total", totals.customers } } },
+        { "products", paginationOf(products, productRecords, byCursor, pageSize) },
+        { "customers", paginationOf(customers, customerRecords, byCursor, pageSize) },
     };
-    // Assigned one by one: an initialiser list would copy every record of the page.
-    json data = json::object();
-    data["serverTime"] = serverTime;
-    data["products"] = std::move(products.records);
-    data["customers"] = std::move(customers.records);
-    data["pagination"] = std::move(pagination);
-    Reply::data(response, std::move(data));
+    if (!byCursor || (products.byCursor && products.first()) || (customers.byCursor && customers.first())) {
+        const CatalogueCounts totals = m.catalogue.counts(workspace);
+        pagination["products"]["total"] = totals.products;
+        pagination["customers"]["total"] = totals.customers;
+    }
+    // Pages run to thousands of records: their JSON text goes into the
+    // answer as SQLite wrote it.
+    std::string data = R"({"serverTime":)" + json(serverTime).dump();
+    data.reserve(productRecords.records.size() + customerRecords.records.size() + 512);
+    data += R"(,"products":)";
+    data += productRecords.records;
+    data += R"(,"customers":)";
+    data += customerRecords.records;
+    data += R"(,"pagination":)";
+    data += pagination.dump();
+    data += '}';
+    Reply::dataText(response, std::move(data));
 }
 
 void SyncRoutes::delta(const httplib::Request& request, httplib::Response& response)

@@ -14,6 +14,31 @@ const char* const kProductColumns =
 const char* const kCustomerColumns =
     "SELECT id, name, phone, email, gstin, customer_type, address, city, state, updated_at FROM customers";
 
+// Ids go out as text, amounts as REAL even when stored otherwise, and module
+// data that is not a JSON object as an empty object, as product() and
+// customer() below answer them.
+const char* const kProductJsonColumns =
+    "SELECT v.id, json_object('id', CAST(v.id AS TEXT), 'variantId', CAST(v.id AS TEXT),"
+    " 'productId', CAST(v.product_id AS TEXT), 'barcode', v.barcode, 'name', p.name, 'brand', p.brand,"
+    " 'category', p.category, 'unit', p.unit, 'size', v.size, 'color', v.color,"
+    " 'rate', CAST(v.sale_price AS REAL), 'salePrice', CAST(v.sale_price AS REAL), 'mrp', CAST(v.mrp AS REAL),"
+    " 'stock', CAST(v.stock AS REAL), 'gstPercent', CAST(p.gst_percent AS REAL),"
+    " 'taxRate', CAST(p.gst_percent AS REAL), 'hsn', p.hsn,"
+    " 'moduleData', CASE WHEN p.module_data = '{}' THEN json_object()"
+    "   WHEN json_valid(p.module_data) AND json_type(p.module_data) = 'object' THEN json(p.module_data)"
+    "   ELSE json_object() END,"
+    " 'serverUpdatedAt', v.updated_at,"
+    " 'variants', json_array(json_object('id', CAST(v.id AS TEXT), 'barcode', v.barcode, 'size', v.size,"
+    "   'color', v.color, 'mrp', CAST(v.mrp AS REAL), 'salePrice', CAST(v.sale_price AS REAL),"
+    "   'stock', CAST(v.stock AS REAL))))"
+    " FROM product_variants v JOIN products p ON p.id = v.product_id";
+
+const char* const kCustomerJsonColumns =
+    "SELECT id, json_object('id', CAST(id AS TEXT), 'name', name, 'phone', phone, 'email', email, 'gstin', gstin,"
+    " 'customerType', customer_type, 'address', address, 'city', city, 'state', state,"
+    " 'serverUpdatedAt', updated_at)"
+    " FROM customers";
+
 json storedObject(const std::string& text)
 {
     json parsed = json::parse(text, nullptr, false);

@@ -13,6 +13,11 @@ namespace CatalogueRecords {
 // One row per sellable variant; append a WHERE clause.
 extern const char* const kProductColumns;
 extern const char* const kCustomerColumns;
+// The same records as JSON object text built by SQLite, for pages of
+// thousands where building each record in C++ costs more than the query:
+// "SELECT <id>, <record>" over the same tables; append a WHERE clause.
+extern const char* const kProductJsonColumns;
+extern const char* const kCustomerJsonColumns;
 
 nlohmann::json product(const Statement& row);
 nlohmann::json customer(const Statement& row);

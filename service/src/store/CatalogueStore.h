@@ -10,9 +10,19 @@
 class Database;
 class UpdateStamps;
 
+// One page of records as JSON array text, ready to go into an answer.
 struct RecordPage {
-    nlohmann::json records = nlohmann::json::array();
+    std::string records = "[]";
     bool hasMore = false;
+    // The id of the page's last record: where the next page starts.
+    long long lastId = 0;
+};
+
+// Where a page starts: after the record with id `afterId` (0 before the
+// first), skipping `skip` further records (the older page-number paging).
+struct PageStart {
+    long long afterId = 0;
+    long long skip = 0;
 };
 
 struct CatalogueDelta {
@@ -30,9 +40,9 @@ class CatalogueStore {
 public:
     CatalogueStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
 
-    // Pages count from 1 and follow the record ids, so pages never overlap.
-    RecordPage productPage(const Workspace& workspace, long long page, long long pageSize);
-    RecordPage customerPage(const Workspace& workspace, long long page, long long pageSize);
+    // Pages follow the record ids, so pages never overlap.
+    RecordPage productPage(const Workspace& workspace, PageStart start, long long pageSize);
+    RecordPage customerPage(const Workspace& workspace, PageStart start, long long pageSize);
     // Records whose last change is later than `since`. The server time is
     // stamped under the same lock that writers stamp under, so a change
     // missing from this answer is later than its server time.
