@@ -207,7 +207,8 @@ TEST_F(HttpServiceTest, TransportFailuresAndTimeoutsAnswerAText)
     // Nothing listens on port 9 of the loopback here.
     const ServiceResult refused = send(qint64(start(QStringLiteral("GET"), QStringLiteral("http://127.0.0.1:9/")).value.toDouble()));
     EXPECT_FALSE(refused.ok);
-    EXPECT_FALSE(refused.error.isEmpty());
+    // The interface reads this text as "the request never left": nothing was done on the far side.
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("connection refused"), Qt::CaseInsensitive)) << refused.error.toStdString();
 
     const ServiceResult slow = send(qint64(start(QStringLiteral("GET"), server->url("/hang"), {}, {}, 200).value.toDouble()));
     EXPECT_FALSE(slow.ok);

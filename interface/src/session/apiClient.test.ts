@@ -2,7 +2,7 @@ import http from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
 import { localServiceForSuite } from '../platform/testing/localService';
-import { ApiError } from './apiClient';
+import { ApiError, outcomeUnknown } from './apiClient';
 import { buildUrl } from './apiUrl';
 import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
 import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
@@ -116,6 +116,13 @@ describe('API client on replies the billing service does not give on demand', ()
       } else if (path.startsWith('/api/slow')) {
         response.writeHead(200, { 'Content-Length': '100' });
         response.write('partial');
+      } else if (path.startsWith('/api/dropped')) {
+        request.resume().on('end', () => response.socket?.destroy());
+      } else if (path.startsWith('/api/hang')) {
+        request.resume();
+      } else if (path.startsWith('/api/status/')) {
+        response.writeHead(Number(path.slice('/api/status/'.length)), { 'Content-Type': 'application/json' })
+          .end('{"success":false,"message":"No."}');
       } else {
         response.writeHead(200, { 'Content-Type': 'application/json' }).end('{"ok":true}');
       }
@@ -175,5 +182,30 @@ describe('API client on replies the billing service does not give on demand', ()
     const failure = (await pending.catch((error: unknown) => error)) as ApiError;
     expect(failure).toBeInstanceOf(ApiError);
     expect(failure.response).toBeUndefined();
+  });
+
+  it.each([
+    ['the connection dropped once the request was in', '/dropped', true],
+    ['no answer within the time-out', '/hang', true],
+    ['the reply cut short', '/cut', true],
+    ['a gateway time-out', '/status/504', true],
+    ['a bad gateway', '/status/502', true],
+    ['a refusal the service answered', '/status/422', false],
+    ['a failure the service answered', '/status/500', false],
+  ])('after %s, the outcome is unknown: %s', async (_case, url, unknown) => {
+    const { client } = clientFor(baseUrl);
+    const failure = await client.post(url, { invoiceNumber: 'MFH-1' }, { timeout: 300 }).catch((error: unknown) => error);
+    expect(failure).toBeInstanceOf(ApiError);
+    expect(outcomeUnknown(failure)).toBe(unknown);
+  });
+
+  it('knows that a request refused before it left was never carried out', async () => {
+    // Nothing listens on port 9 of the loopback; the other address is outside the allow-list.
+    for (const base of ['http://127.0.0.1:9/api', 'https://billing.example.in/api']) {
+      const failure = await clientFor(base).client.post('/sales', {}).catch((error: unknown) => error);
+      expect(failure).toMatchObject({ message: 'Network Error', neverSent: true });
+      expect(outcomeUnknown(failure)).toBe(false);
+    }
+    expect(outcomeUnknown(new Error('Network Error'))).toBe(false);
   });
 });

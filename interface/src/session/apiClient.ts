@@ -4,7 +4,7 @@
 // once per failed call, through the bare client, before the call gives up.
 import type { HttpService } from '../platform';
 import { buildUrl, type Params } from './apiUrl';
-import { exchange, type RawReply } from './httpExchange';
+import { ExchangeFailed, exchange, type RawReply } from './httpExchange';
 import type { SessionRecord } from './sessionRules';
 
 export type Method = 'GET' | 'POST' | 'PUT' | 'DELETE';
@@ -43,17 +43,38 @@ export interface ApiResponse<T = unknown> {
   request: ApiRequest;
 }
 
-/** A failed call. `response` is there only when the service answered. */
+/**
+ * A failed call. `response` is there only when the service answered; `neverSent` marks a
+ * failure before the request could reach the service (a connection refused, a URL not allowed).
+ */
 export class ApiError extends Error {
   readonly request: ApiRequest;
   readonly response?: ApiResponse;
+  readonly neverSent: boolean;
 
-  constructor(message: string, request: ApiRequest, response?: ApiResponse) {
+  constructor(message: string, request: ApiRequest, response?: ApiResponse, neverSent = false) {
     super(message);
     this.name = 'ApiError';
     this.request = request;
     this.response = response;
+    this.neverSent = neverSent;
   }
+}
+
+// A gateway's word that the service behind it answered badly (502) or not in time (504): the
+// request may have been carried out there.
+const gatewayLostTheAnswer = new Set([502, 504]);
+
+/**
+ * True when a failed call may all the same have been carried out by the service: the request
+ * went out and no answer came back (a time-out, a connection dropped, a reply cut short), or a
+ * gateway says the service did not answer it. A refusal the service answered, and a request that
+ * never left, are not: nothing was done.
+ */
+export function outcomeUnknown(failure: unknown): boolean {
+  if (!(failure instanceof ApiError)) return false;
+  if (failure.response) return gatewayLostTheAnswer.has(failure.response.status);
+  return !failure.neverSent;
 }
 
 export interface ApiClient {
@@ -108,7 +129,7 @@ async function transmit(setup: ApiClientSetup, request: ApiRequest, headers: Rec
   const body = request.data === undefined || request.data === null
     ? null
     : isRecordBody(request.data) ? JSON.stringify(request.data) : String(request.data);
-  if (request.signal?.aborted) throw new ApiError('Request cancelled', request);
+  if (request.signal?.aborted) throw new ApiError('Request cancelled', request, undefined, true);
   let reply: RawReply;
   try {
     reply = await exchange(setup.http(), {
@@ -119,10 +140,10 @@ async function transmit(setup: ApiClientSetup, request: ApiRequest, headers: Rec
       timeout: request.timeout ?? defaultTimeoutMs,
       signal: request.signal,
     });
-  } catch {
+  } catch (failure) {
     // The host reports transport failures (and cancellations during the exchange) as bare
     // text, which carries no message of its own for the cashier.
-    throw new ApiError(networkError, request);
+    throw new ApiError(networkError, request, undefined, failure instanceof ExchangeFailed && failure.neverSent);
   }
   const response = decode(reply, request);
   if (request.acceptEveryStatus || (response.status >= 200 && response.status <= 299)) return response;

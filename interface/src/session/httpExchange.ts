@@ -1,5 +1,6 @@
 // One HTTP exchange over the host's HTTP service: start, send, read the body to its end
-// marker, with cancellation at whichever step the exchange is in.
+// marker, with cancellation at whichever step the exchange is in. A failure says whether the
+// request may have reached the server, so that a caller knows whether it may have been done.
 import type { HttpService } from '../platform';
 
 export interface RawRequest {
@@ -26,22 +27,47 @@ export class ExchangeCancelled extends Error {
   }
 }
 
+/** A failed exchange. `neverSent`: the request cannot have reached the server. */
+export class ExchangeFailed extends Error {
+  readonly neverSent: boolean;
+
+  constructor(message: string, neverSent: boolean) {
+    super(message);
+    this.neverSent = neverSent;
+  }
+}
+
+// A connection refused or a host unknown fails before any byte of the request leaves. The host
+// answers Qt's texts ("Connection refused", "Host … not found"), the test stand-in Node's codes.
+const refusedBeforeSending = /connection refused|ECONNREFUSED|host .*not found|ENOTFOUND/i;
+
+function textOf(failure: unknown): string {
+  return failure instanceof Error ? failure.message : String(failure);
+}
+
 const bodyMarker = { more: 0, end: 1 } as const;
 
 export async function exchange(http: HttpService | null, request: RawRequest): Promise<RawReply> {
   const { signal } = request;
   if (signal?.aborted) throw new ExchangeCancelled();
-  if (!http) throw new Error('The desktop host is not available.');
+  if (!http) throw new ExchangeFailed('The desktop host is not available.', true);
 
-  const requestId = await http.startRequest({
-    method: request.method.toUpperCase(),
-    url: request.url,
-    headers: request.headers,
-    body: request.body === null ? null : new TextEncoder().encode(request.body),
-    connectTimeout: request.timeout,
-  });
+  let requestId: number;
+  try {
+    requestId = await http.startRequest({
+      method: request.method.toUpperCase(),
+      url: request.url,
+      headers: request.headers,
+      body: request.body === null ? null : new TextEncoder().encode(request.body),
+      connectTimeout: request.timeout,
+    });
+  } catch (failure) {
+    // Refused before any connection: not allowed, or not a request at all.
+    throw new ExchangeFailed(textOf(failure), true);
+  }
 
   let bodyId: number | null = null;
+  let answered = false;
   let cancelled = false;
   const onAbort = () => {
     cancelled = true;
@@ -52,6 +78,7 @@ export async function exchange(http: HttpService | null, request: RawRequest): P
   try {
     if (signal?.aborted) onAbort();
     const head = await http.sendRequest(requestId);
+    answered = true;
     bodyId = head.bodyId;
     if (cancelled) throw new ExchangeCancelled();
     const chunks: Uint8Array[] = [];
@@ -65,7 +92,10 @@ export async function exchange(http: HttpService | null, request: RawRequest): P
     }
     return { ...head, bodyText: decodeUtf8(chunks) };
   } catch (failure) {
-    throw cancelled ? new ExchangeCancelled() : failure;
+    if (cancelled || failure instanceof ExchangeCancelled) throw new ExchangeCancelled();
+    const text = textOf(failure);
+    // Once the head is in, the server has answered: the request reached it.
+    throw new ExchangeFailed(text, !answered && refusedBeforeSending.test(text));
   } finally {
     signal?.removeEventListener('abort', onAbort);
   }

@@ -8,6 +8,8 @@ import type { ApiClient } from '../../session/apiClient';
 import type { TerminalServices } from '../../session/terminalServices';
 import { clientFor, freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../../session/testing/serviceSession';
 import { startLoopbackServer, type LoopbackServer } from '../../platform/testing/loopbackServer';
+import { answerLosingHttp, type AnswerLoss, type LostAnswer } from '../../platform/testing/answerLosingHttp';
+import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
 import { storeWorkspace } from '../../session/sessionStore';
 import { probeReachability } from '../../sync/reachability';
 
@@ -21,6 +23,12 @@ export interface BillingTerminal {
    * is called: the requests reach the real service at once, only their answers wait.
    */
   hold(match: (method: string, url: string) => boolean): () => void;
+  /**
+   * From now on in this test, the requests whose method and address path ("/api/sales") match
+   * reach the service and are carried out, but their answers are lost: the call fails with
+   * `failure` (the host's time-out by default). Answers the list of what was lost.
+   */
+  loseAnswers(match: (method: string, path: string) => boolean, failure?: string): LostAnswer[];
 }
 
 interface Hold {
@@ -63,6 +71,8 @@ export async function enterGarmentWorkspace(baseUrl: string, client: ApiClient) 
 export function garmentTerminalForSuite(): BillingTerminal {
   const service = localServiceForSuite();
   const holds: Hold[] = [];
+  const losses: AnswerLoss[] = [];
+  let lost: LostAnswer[] = [];
   const terminal: BillingTerminal = {
     p: createTestPlatform(),
     client: recordingClientFor('http://127.0.0.1:9/api').client,
@@ -81,9 +91,16 @@ export function garmentTerminalForSuite(): BillingTerminal {
         release();
       };
     },
+    loseAnswers: (match, failure = 'connection timed out') => {
+      losses.push({ match, failure });
+      return lost;
+    },
   };
   beforeEach(async () => {
-    const recording = recordingClientFor(service.baseUrl);
+    losses.length = 0;
+    const http = answerLosingHttp(createNodeHttpService(), losses);
+    lost = http.lost;
+    const recording = recordingClientFor(service.baseUrl, http);
     terminal.calls = recording.calls;
     terminal.client = holdingClient(recording.client, holds);
     ({ p: terminal.p } = await enterGarmentWorkspace(service.baseUrl, terminal.client));

@@ -1,12 +1,15 @@
 // @vitest-environment jsdom
-import { afterEach, describe, expect, it } from 'vitest';
+import { afterEach, describe, expect, it, vi } from 'vitest';
 import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { saleDraftsPath } from '../../session/serviceEndpoints';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
 import { upsertProducts, type ServiceRecord } from '../../cache/catalogue';
 import { storePoolAllocation } from '../../cache/invoicePool';
 import { readSession } from '../../session/sessionStore';
-import { selectWaitingEntriesOfWorkspace } from '../../sync/syncQueue';
+import type { ApiClient, RequestOptions } from '../../session/apiClient';
+import { pendingCount } from '../../cache/pendingCount';
+import { entriesNeedingAttention, renumberedSales, selectWaitingEntriesOfWorkspace } from '../../sync/syncQueue';
+import { runUpload } from '../../sync/uploadRun';
 import type { RecordedCall } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { findCustomers, findProducts } from './billingSearches';
@@ -143,6 +146,16 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     });
     return saved;
   }
+  /** Presses SAVE & PRINT and scans while the service holds the sale's answer; then lets the answer come. */
+  async function saveWhileScanning(view: View, barcode: string, meanwhile = () => {}) {
+    const release = terminal.hold((method, url) => method === 'POST' && url === '/sales');
+    const saved = startSave(view);
+    await waitFor(() => expect(calls().some(isSale)).toBe(true));
+    await scan(view, barcode);
+    meanwhile();
+    release();
+    await act(() => saved);
+  }
   /** Lets every answer already in hand reach the controller. */
   const settle = () => act(() => new Promise((resolve) => setTimeout(resolve, 0)));
   const isSale = (call: RecordedCall) => call.method === 'POST' && call.url === '/sales';
@@ -162,15 +175,10 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     const [first, second] = await twoProducts();
     const view = await opened();
     await scan(view, String(first.barcode));
-    const release = terminal.hold((method, url) => method === 'POST' && url === '/sales');
-    const saved = startSave(view);
-    await waitFor(() => expect(calls().some(isSale)).toBe(true));
-    await scan(view, String(second.barcode));
-    act(() => view.result.current.setBarcode('89'));
-    expect(lines(view)).toEqual([[first.variantId, 1]]);
-
-    release();
-    await act(() => saved);
+    await saveWhileScanning(view, String(second.barcode), () => {
+      act(() => view.result.current.setBarcode('89'));
+      expect(lines(view)).toEqual([[first.variantId, 1]]);
+    });
     expect(view.result.current.toast.message).toBe('Invoice saved successfully.');
     expect(lines(view)).toEqual([[second.variantId, 1]]);
     expect(view.result.current.barcode).toBe('89');
@@ -202,20 +210,51 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     expect(lines(view)).toEqual([]);
   });
 
-  it('an item scanned while a save fails stays on the bill with the rest', async () => {
+  it('an item scanned while a save is refused stays on the bill with the rest, and nothing is queued', async () => {
     const [first, second] = await twoProducts();
     const view = await opened();
     await scan(view, String(first.barcode));
     // A number longer than the service takes: the service refuses the sale.
     act(() => view.result.current.setInvoiceNumber('X'.repeat(300)));
-    const release = terminal.hold((method, url) => method === 'POST' && url === '/sales');
-    const saved = startSave(view);
-    await waitFor(() => expect(calls().some(isSale)).toBe(true));
-    await scan(view, String(second.barcode));
-    release();
-    await act(() => saved);
+    await saveWhileScanning(view, String(second.barcode));
     expect(view.result.current.toast.severity).toBe('error');
     expect(lines(view)).toEqual([[first.variantId, 1], [second.variantId, 1]]);
+    expect(await pendingCount(readSession().storeId, 'POS_GARMENT', terminal.p)).toBe(0);
+  });
+
+  it('a sale whose answer is lost is queued under its number and uploads onto the one sale the service recorded; a scan meanwhile opens the next bill', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    const [first, second] = await twoProducts();
+    const view = await opened();
+    await scan(view, String(first.barcode));
+    const shown = view.result.current.invoiceNumber;
+    const lost = terminal.loseAnswers((method, path) => method === 'POST' && path === '/api/sales');
+    await saveWhileScanning(view, String(second.barcode));
+
+    expect(view.result.current.toast).toEqual({ open: true, message: 'Invoice saved offline. It will sync when you reconnect.', severity: 'success' });
+    expect(view.result.current.printData?.invoiceNumber).toBe(shown);
+    expect(lines(view)).toEqual([[second.variantId, 1]]);
+    const recorded = lost.map((answer) => JSON.parse(answer.body).data as { id: string; invoiceNumber: string });
+    expect(recorded.map((sale) => sale.invoiceNumber)).toEqual([shown]);
+
+    // The queue's upload finds the number already recorded: no second sale, no new number.
+    const uploads: unknown[] = [];
+    const uploading = () => ({
+      ...terminal.client,
+      post: async (url: string, body?: unknown, options?: RequestOptions) => {
+        const response = await terminal.client.post(url, body, options);
+        if (url === '/sync/sale') uploads.push(response.data);
+        return response;
+      },
+    }) as ApiClient;
+    expect(await runUpload(terminal.p, uploading)).toMatchObject({ processed: 1, failed: 0, remaining: 0 });
+    expect(uploads).toEqual([expect.objectContaining({ success: true, data: { id: recorded[0].id, invoiceNumber: shown, status: 'final', duplicate: true } })]);
+    const { storeId, moduleCode } = readSession();
+    expect(await entriesNeedingAttention(storeId, moduleCode, terminal.p)).toEqual([]);
+    expect(await renumberedSales(storeId, moduleCode, terminal.p)).toEqual([]);
+    const stored = (await terminal.client.get<{ data: { invoiceNumber: string; items: { variantId: string; qty: number }[] } }>(`/sales/${recorded[0].id}`)).data.data;
+    expect(stored.invoiceNumber).toBe(shown);
+    expect(stored.items.map((item) => [String(item.variantId), item.qty])).toEqual([[String(first.variantId), 1]]);
   });
 
   it('scans at scanner speed: the field is free at Enter, scans land in scanning order, a repeat raises the quantity', async () => {

@@ -9,7 +9,7 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import { serviceMessage } from '../../session/failureMessage';
-import { storeWorkspace } from '../../session/sessionStore';
+import { readSession, storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { billTotals } from '../../money/billTotals';
@@ -19,6 +19,8 @@ import { saveBill, type SaveBillInput } from './saveBill';
 import { cartLine } from '../../money/testCartLine';
 import { enterGarmentWorkspace, scriptedServiceForSuite } from '../controller/testBillingServices';
 import { captureWarnings } from '../../platform/testing/consoleWarnings';
+import { answerLosingHttp } from '../../platform/testing/answerLosingHttp';
+import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
 
 function payloadOf(status: SaleStatus, fields: Partial<SalePayload> = {}, cart: CartLine[] = [cartLine({ rate: 450, qty: 2, taxRate: 5 })]): SalePayload {
   return {
@@ -113,6 +115,58 @@ describe('saving a bill while the billing service answers', () => {
   it('fails with the service\'s refusal and queues nothing', async () => {
     const failure = await save({ status: 'final', payload: payloadOf('final', {}, []) }).catch((error: unknown) => error);
     expect(serviceMessage(failure)).toBe('items must not be empty');
+    expect(await queueEntries(p)).toEqual([]);
+  });
+});
+
+describe('saving a bill whose answer is lost', () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  let client: ApiClient;
+
+  beforeEach(async () => {
+    client = clientFor(service.baseUrl).client;
+    ({ p } = await enterGarmentWorkspace(service.baseUrl, client));
+  });
+
+  async function reserved(): Promise<string> {
+    return (await client.post<{ data: { invoiceNumber: string } }>('/desktop/reserve-invoice-number', {})).data.data.invoiceNumber;
+  }
+
+  /** A client whose posts of sales and drafts reach the service, then fail with `failure`. */
+  function losing(failure: string) {
+    const http = answerLosingHttp(createNodeHttpService(), [{ match: (method, path) => method === 'POST' && path.includes('/sales'), failure }]);
+    return { http, services: { platform: p, client: () => clientFor(service.baseUrl, http).client } };
+  }
+
+  // The host's own time-out, Qt's text for a dropped connection, Node's.
+  it.each(['connection timed out', 'Connection closed', 'socket hang up'])(
+    'queues a final sale the service recorded under its number, pool or none, after "%s"', async (failure) => {
+      vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+      const invoiceNumber = await reserved();
+      const { http, services } = losing(failure);
+      const result = await saveBill({ status: 'final', payload: payloadOf('final', { invoiceNumber }), sourceDraftInvoiceNumber: invoiceNumber }, services);
+
+      expect(result).toEqual({ success: true, mode: 'offline', invoiceNumber, data: { invoiceNumber, status: 'final', queued: true } });
+      expect(http.lost.map((answer) => [answer.status, JSON.parse(answer.body).data.invoiceNumber])).toEqual([[200, invoiceNumber]]);
+      const entries = await queueEntries(p);
+      expect(entries.map((entry) => [entry.opType, entry.payload.invoiceNumber, entry.payload.sourceDraftInvoiceNumber])).toEqual([
+        ['sale.final', invoiceNumber, invoiceNumber],
+      ]);
+      expect(entries[0].payload).toMatchObject({ orgId: readSession().storeId, moduleCode: 'POS_GARMENT', grandTotal: 900 });
+    });
+
+  it('fails a draft whose answer is lost, as before: parking it again replaces it on the service', async () => {
+    const { services } = losing('connection timed out');
+    await expect(saveBill({ status: 'draft', payload: payloadOf('draft', { invoiceNumber: await reserved() }) }, services))
+      .rejects.toThrow('Network Error');
+    expect(await queueEntries(p)).toEqual([]);
+  });
+
+  it('fails a sale whose connection was refused, and queues nothing: the service never saw it', async () => {
+    const refused = { platform: p, client: () => clientFor('http://127.0.0.1:9/api').client };
+    await expect(saveBill({ status: 'final', payload: payloadOf('final', { invoiceNumber: await reserved() }) }, refused))
+      .rejects.toThrow('Network Error');
     expect(await queueEntries(p)).toEqual([]);
   });
 });

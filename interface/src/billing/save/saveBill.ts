@@ -1,7 +1,10 @@
 // Saving a bill: online straight to the billing service, offline into the sync queue with a
 // number from the invoice number pool. A failure is raised with the cashier's text and leaves
 // nothing behind: an online refusal queues nothing, an offline refusal writes nothing. Once the
-// sale is accepted the save has succeeded: the local steps after it are follow-ups.
+// sale is accepted the save has succeeded: the local steps after it are follow-ups. A final sale
+// whose answer was lost may stand on the service already; it is queued under the number it was
+// sent with, and the upload, which the service answers as already recorded when it holds that
+// number, leaves it there exactly once.
 import { platform } from '../../platform';
 import type { Platform } from '../../platform';
 import { adjustStock } from '../../cache/catalogue';
@@ -10,6 +13,7 @@ import { hasDatabase } from '../../cache/localDatabase';
 import { cleanupDrafts, localDraftFromPayload, offlineDraftNumber, saveLocalDraft } from '../../cache/localDrafts';
 import { offlineBillingReadiness, reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
 import { timeStamp } from '../../cache/timeStamp';
+import { outcomeUnknown } from '../../session/apiClient';
 import { apiClient } from '../../session/serviceClient';
 import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
@@ -75,7 +79,7 @@ interface SaleAnswer {
 }
 
 async function saveOnline(input: SaveBillInput, services: TerminalServices): Promise<SaveBillResult> {
-  const { moduleCode } = readSession();
+  const { storeId, moduleCode } = readSession();
   const client = services.client();
   let payload: SalePayload & SaleSource = input.payload;
   if (input.status === 'final') {
@@ -83,7 +87,17 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
     payload = { ...payload, invoiceNumber, ...sourceFields(input) };
   }
   const url = input.status === 'draft' ? saleDraftPath(moduleCode) : salesPath(moduleCode);
-  const reply = (await client.post<SaleAnswer>(url, payload)).data;
+  let reply: SaleAnswer;
+  try {
+    reply = (await client.post<SaleAnswer>(url, payload)).data;
+  } catch (failure) {
+    // Sent again as a new bill, the sale could be recorded twice: it waits in the queue instead.
+    if (input.status === 'final' && outcomeUnknown(failure) && hasDatabase(services.platform)) {
+      console.warn('Online sale answer lost; queued for upload.', payload.invoiceNumber);
+      return queueFinalSale({ ...input, payload }, payload.invoiceNumber, services.platform, { storeId, moduleCode });
+    }
+    throw failure;
+  }
   if (reply?.success !== true) {
     throw new Error(typeof reply?.message === 'string' && reply.message ? reply.message : FAILED_TO_SAVE_BILL);
   }
@@ -103,29 +117,38 @@ async function offlineNumber(input: SaveBillInput, p: Platform): Promise<string>
   return needsInvoiceNumber(current) ? reservedNumber(p) : current;
 }
 
+function queuedResult(input: SaveBillInput, invoiceNumber: string): SaveBillResult {
+  return { success: true, data: { invoiceNumber, status: input.status, queued: true }, mode: 'offline', invoiceNumber };
+}
+
+/** Queues a final sale under its number in the workspace it was made in; the draft it replaces and the cached stock follow. */
+async function queueFinalSale(input: SaveBillInput, invoiceNumber: string, p: Platform,
+  { storeId: orgId, moduleCode }: { storeId: string; moduleCode: string } = readSession()): Promise<SaveBillResult> {
+  const queueId = newQueueId(p);
+  const queued = { ...input.payload, invoiceNumber, orgId, moduleCode, offlineCreatedAt: timeStamp(p), ...sourceFields(input) };
+  await enqueue('sale.final', queued, queueId, p);
+  await cleanupSourceDraft(input, p);
+  for (const item of input.payload.items) {
+    await runFollowUp('cached stock', () => adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p));
+  }
+  return queuedResult(input, invoiceNumber);
+}
+
 async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillResult> {
   if (!hasDatabase(p)) throw new Error(OFFLINE_NEEDS_LOCAL_CACHE);
   if (input.status === 'final') {
     const readiness = await offlineBillingReadiness(p);
     if (!readiness.ok) throw new Error(readiness.message);
+    return queueFinalSale(input, await offlineNumber(input, p), p);
   }
   const { storeId: orgId, moduleCode } = readSession();
   const invoiceNumber = await offlineNumber(input, p);
   const queueId = newQueueId(p);
   const queued = { ...input.payload, invoiceNumber, orgId, moduleCode };
-
-  if (input.status === 'draft') {
-    await enqueue('sale.draft', queued, queueId, p);
-    const draft = localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now());
-    await runFollowUp('local draft', async () => void (await saveLocalDraft(draft, p)));
-  } else {
-    await enqueue('sale.final', { ...queued, offlineCreatedAt: timeStamp(p), ...sourceFields(input) }, queueId, p);
-    await cleanupSourceDraft(input, p);
-    for (const item of input.payload.items) {
-      await runFollowUp('cached stock', () => adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p));
-    }
-  }
-  return { success: true, data: { invoiceNumber, status: input.status, queued: true }, mode: 'offline', invoiceNumber };
+  await enqueue('sale.draft', queued, queueId, p);
+  const draft = localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now());
+  await runFollowUp('local draft', async () => void (await saveLocalDraft(draft, p)));
+  return queuedResult(input, invoiceNumber);
 }
 
 export function saveBill(

@@ -1,5 +1,5 @@
 // A session store and API client for tests that talk to a billing service over real HTTP.
-import { platformWithoutHost } from '../../platform';
+import { platformWithoutHost, type HttpService } from '../../platform';
 import { createMemoryCredentials } from '../../platform/testing/memoryCredentials';
 import { demoPassword } from '../../platform/testing/localService';
 import { createMemoryStorage } from '../../platform/testing/memoryStorage';
@@ -19,7 +19,9 @@ export async function freshSession(): Promise<void> {
 }
 
 /** An API client over real HTTP with the session store; reloads at "/login" are recorded. */
-export function clientFor(baseUrl: string, http = createNodeHttpService()) {
+export function clientFor<H extends HttpService = ReturnType<typeof createNodeHttpService>>(
+  baseUrl: string, http: H = createNodeHttpService() as unknown as H,
+) {
   const reloads: string[] = [];
   const setup: ApiClientSetup = {
     baseUrl,
@@ -89,8 +91,8 @@ export interface RecordedCall {
 }
 
 /** The API client of `clientFor`, with every call it makes written down before it goes out. */
-export function recordingClientFor(baseUrl: string): { client: ApiClient; calls: RecordedCall[] } {
-  const { client } = clientFor(baseUrl);
+export function recordingClientFor(baseUrl: string, http: HttpService = createNodeHttpService()): { client: ApiClient; calls: RecordedCall[] } {
+  const { client } = clientFor(baseUrl, http);
   const calls: RecordedCall[] = [];
   const note = (method: string, url: string, body?: unknown) => void calls.push(body === undefined ? { method, url } : { method, url, body });
   return {
