@@ -1,8 +1,10 @@
 // The two searches of a billing screen: products by name or barcode, customers by name or
 // phone. The billing service answers while it is known to be reachable; the cached catalogue
 // answers otherwise, and also when the service refuses, cannot be reached inside the host or
-// has not answered within a short limit (its later answer is dropped), so that a service that
-// accepts connections but never answers does not stall the counter.
+// has not answered within a short limit, so that a service that accepts connections but never
+// answers does not stall the counter. When the cache knows nothing of the text, a slow answer
+// is still awaited for a while: the product may be one the cache has not received yet, and
+// calling it unknown would send the cashier to quick-add an item the store already sells.
 import { platform, type Platform } from '../../platform';
 import { searchCustomers, searchProducts, type ServiceRecord } from '../../cache/catalogue';
 import { productsWithBarcode } from '../../cache/productByBarcode';
@@ -17,6 +19,8 @@ import type { CustomerRecord } from '../save/salePayload';
 
 /** How long a lookup waits for the service before the cache answers instead. */
 export const SERVICE_LOOKUP_LIMIT_MS = 600;
+/** How long a lookup the cache cannot answer waits for the service in all. */
+export const SERVICE_LOOKUP_PATIENCE_MS = 5000;
 export const SERVICE_TOO_SLOW = 'The billing service did not answer in time.';
 
 type CacheSearch = (orgId: string, moduleCode: string, text: string, p: Platform) => Promise<ServiceRecord[]>;
@@ -32,22 +36,20 @@ interface Envelope {
   data?: unknown;
 }
 
-/** The service's answer, or a failure once the limit passes (the request is then cancelled). */
-async function answerWithinLimit(services: TerminalServices, url: string): Promise<Envelope | null> {
-  const abort = new AbortController();
+/** The service's records, or null when it answered without success. */
+async function serviceRecords(services: TerminalServices, url: string, signal: AbortSignal): Promise<ServiceRecord[] | null> {
+  const reply = (await services.client().get<Envelope>(url, { signal })).data;
+  if (reply?.success !== true) return null;
+  return Array.isArray(reply.data) ? (reply.data as ServiceRecord[]) : [];
+}
+
+/** The answer, or a failure once `ms` have passed since the lookup was sent. */
+function answerWithin<T>(answer: Promise<T>, ms: number): Promise<T> {
   let timer: ReturnType<typeof setTimeout> | undefined;
   const tooSlow = new Promise<never>((_resolve, reject) => {
-    timer = setTimeout(() => {
-      abort.abort();
-      reject(new Error(SERVICE_TOO_SLOW));
-    }, SERVICE_LOOKUP_LIMIT_MS);
+    timer = setTimeout(() => reject(new Error(SERVICE_TOO_SLOW)), ms);
   });
-  try {
-    const asked = services.client().get<Envelope>(url, { signal: abort.signal }).then((reply) => reply.data);
-    return await Promise.race([asked, tooSlow]);
-  } finally {
-    clearTimeout(timer);
-  }
+  return Promise.race([answer, tooSlow]).finally(() => clearTimeout(timer));
 }
 
 async function findWithFallback(kind: SearchKind, query: string, services: TerminalServices): Promise<ServiceRecord[]> {
@@ -55,17 +57,33 @@ async function findWithFallback(kind: SearchKind, query: string, services: Termi
   if (!text) return [];
   // Read at each search, so a workspace chosen a moment ago decides where to look.
   const { storeId, moduleCode } = readSession();
-  if (lastKnownReachability()) {
+  const { hasHost } = services.platform;
+  const fromCache = (): Promise<ServiceRecord[]> =>
+    hasHost && storeId && moduleCode ? kind.cache(storeId, moduleCode, text, services.platform) : Promise.resolve([]);
+  if (!lastKnownReachability()) return fromCache();
+
+  const abort = new AbortController();
+  const asked = serviceRecords(services, kind.url(moduleCode, text), abort.signal);
+  asked.catch(() => undefined); // read below, or no longer wanted once the cache has answered
+  const sentAt = Date.now();
+  try {
     try {
-      const reply = await answerWithinLimit(services, kind.url(moduleCode, text));
-      if (reply?.success === true) return Array.isArray(reply.data) ? (reply.data as ServiceRecord[]) : [];
+      return (await answerWithin(asked, SERVICE_LOOKUP_LIMIT_MS)) ?? (await fromCache());
     } catch (failure) {
       // Outside the host there is no cache to fall back on: the caller hears of the failure.
-      if (!services.platform.hasHost) throw failure;
+      if (!hasHost) throw failure;
+      if (!(failure instanceof Error) || failure.message !== SERVICE_TOO_SLOW) return await fromCache();
     }
+    const cached = await fromCache();
+    if (cached.length > 0) return cached;
+    try {
+      return (await answerWithin(asked, Math.max(0, SERVICE_LOOKUP_PATIENCE_MS - (Date.now() - sentAt)))) ?? cached;
+    } catch {
+      return cached;
+    }
+  } finally {
+    abort.abort();
   }
-  if (!services.platform.hasHost || !storeId || !moduleCode) return [];
-  return kind.cache(storeId, moduleCode, text, services.platform);
 }
 
 const products: SearchKind = {

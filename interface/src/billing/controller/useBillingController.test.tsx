@@ -12,7 +12,8 @@ import { entriesNeedingAttention, renumberedSales, selectWaitingEntriesOfWorkspa
 import { runUpload } from '../../sync/uploadRun';
 import type { RecordedCall } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
-import { findCustomers, findProducts } from './billingSearches';
+import { findCustomers, findProducts, SERVICE_LOOKUP_LIMIT_MS } from './billingSearches';
+import { productsWithBarcode } from '../../cache/productByBarcode';
 import type { SavedBill } from '../drafts/savedBillLoading';
 import { garmentTerminalForSuite } from './testBillingServices';
 import { useBillingController } from './useBillingController';
@@ -292,6 +293,23 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     terminal.hold((method, url) => method === 'GET' && url.includes('/products/suggest'));
     await act(() => press(view, String(first.barcode)));
     expect(lines(view)).toEqual([[first.variantId, 1]]);
+  });
+
+  it('a scan the cache cannot answer waits for a slow service instead of calling the item unknown', async () => {
+    const found = await findProducts('e', services());
+    const cached = await Promise.all(found.map((product) =>
+      productsWithBarcode(readSession().storeId, 'POS_GARMENT', String(product.barcode), terminal.p)));
+    const uncached = found.find((_product, at) => cached[at].length === 0);
+    if (!uncached) throw new Error('every product the demo store suggests for "e" is cached already');
+    const view = await opened();
+    const release = terminal.hold((method, url) => method === 'GET' && url.includes(encodeURIComponent(String(uncached.barcode))));
+    const scanned = press(view, String(uncached.barcode));
+    await waitFor(() => expect(scanLookups(uncached)).toHaveLength(1));
+    // Past the short limit: the cache has been asked and knows nothing of the barcode.
+    await act(() => new Promise((resolve) => setTimeout(resolve, SERVICE_LOOKUP_LIMIT_MS + 200)));
+    release();
+    await act(() => scanned);
+    expect(lines(view)).toEqual([[uncached.variantId, 1]]);
   });
 
   it('only the answer for the mobile number now in the field picks the customer', async () => {
