@@ -71,7 +71,7 @@ export async function startService(environment = {}, { seed = 'demo' } = {}) {
       child.kill('SIGTERM');
       await gone;
       await change(databaseFile);
-      ({ child, origin } = launch(port, databaseFile, env, output));
+      ({ child, origin } = launch(port, databaseFile, env, output, seed));
       await origin;
     },
     /** Stops the service; its folder goes too unless `keepFiles`, which leaves it to the caller. */
