@@ -62,11 +62,14 @@ public:
         , m_bills(m_db)
     {
         Schema::migrate(m_db);
-        SeedWriter writer(m_db, isoTime(m_clock.now()));
-        const long long org = writer.addOrganisation("Fuzz Retail");
-        m_workspace = { org, writer.addStore(org, "Fuzz Store", "FZ-", 1, 1), "POS_GARMENT" };
-        writer.addModule(m_workspace.storeId, "POS_GARMENT", 1);
-        writer.commit();
+        {
+            // The writer holds the database lock for its whole life.
+            SeedWriter writer(m_db, isoTime(m_clock.now()));
+            const long long org = writer.addOrganisation("Fuzz Retail");
+            m_workspace = { org, writer.addStore(org, "Fuzz Store", "FZ-", 1, 1), "POS_GARMENT" };
+            writer.addModule(m_workspace.storeId, "POS_GARMENT", 1);
+            writer.commit();
+        }
         // The seeds' numbers lie in this range; any other number is refused.
         InvoiceNumberStore(m_db).allocate(m_workspace.storeId, "fuzz-till", 1'000'000, isoTime(m_clock.now()));
     }
