@@ -4,7 +4,6 @@
 import { WALK_IN_CUSTOMER } from '../../cache/localDraftMapping';
 import { billTotals } from '../../money/billTotals';
 import type { PaymentMode } from '../../money/cartLine';
-import { readNumber } from '../../money/readNumber';
 import { tenderBalance } from '../../money/tender';
 import type { PrintableBill } from '../../print/printDocument';
 import { failureMessage, serviceMessage } from '../../session/failureMessage';
@@ -24,15 +23,7 @@ function textOf(value: unknown): string {
 /** The saved bill as the print dialog takes it. */
 export function printableSavedBill(saved: SavedBill): PrintableBill {
   let lineNumber = 0;
-  const loaded = loadedBill(saved, { globalDiscountType: 'amount' }, () => `reprint-${(lineNumber += 1)}`);
-  // A final bill's line keeps the discount as it was typed, in the bill's line discount mode;
-  // the rupee amount beside it is what that came to, not what to type again.
-  const savedLines = saved.items ?? [];
-  const cart = loaded.cart.map((line, index) => {
-    const typed = savedLines[index]?.discountValue;
-    return typed === undefined || typed === null || typed === '' ? line : { ...line, discountValue: readNumber(typed) };
-  });
-  const bill = { ...loaded, cart };
+  const bill = loadedBill(saved, { globalDiscountType: 'amount' }, () => `reprint-${(lineNumber += 1)}`);
   const totals = billTotals(bill.cart, bill.tableDiscountMode, bill.globalDiscount, bill.globalDiscountType);
   const tender = objectOf(saved.tender);
   const paymentModes = (Array.isArray(tender.modes) ? tender.modes : []) as PaymentMode[];
