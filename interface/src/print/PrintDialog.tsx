@@ -37,6 +37,10 @@ import { clampedCopies, MAX_COPIES, pdfFileNameFor, printerKeyOf, printOnTermina
 import { useTerminalSettings } from './useTerminalSettings';
 import { usePrintSettings } from './usePrintSettings';
 
+// MUI's dialog margin above the paper, and the room a bottom notification takes below it.
+const DIALOG_TOP_MARGIN_PX = 32;
+const NOTIFICATION_CLEARANCE_PX = 112;
+
 export interface PrintDialogProps {
   open: boolean;
   printData: PrintableBill | null;
@@ -158,6 +162,10 @@ export function PrintDialog({
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
+      // The dialog keeps clear of the bottom corner where the save's notification shows (an
+      // offline save's note stays there for seconds): "Done" must never sit under it.
+      sx={{ '& .MuiDialog-container': { alignItems: 'flex-start' } }}
+      slotProps={{ paper: { sx: { maxHeight: `calc(100% - ${DIALOG_TOP_MARGIN_PX + NOTIFICATION_CLEARANCE_PX}px)` } } }}
       onKeyDown={(event) => {
         if (actionFor(event) !== 'printFromDialog' || loading || !document || printing) return;
         event.preventDefault();
@@ -205,7 +213,7 @@ export function PrintDialog({
       </DialogTitle>
       <DialogContent sx={{ bgcolor: 'background.default', p: { xs: 2, md: 4 } }}>
         {(p.printer || printFailure) && (
-          <Box className={NO_PRINT_CLASS} sx={{ mb: 2, display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 1 }}>
+          <Box className={NO_PRINT_CLASS} sx={{ mb: 2, pt: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 1 }}>
             {p.printer && (
               <TextField
                 select size="small" label={paper === 'A4' ? 'A4 Printer' : 'Receipt Printer'} value={chosenPrinter} sx={{ minWidth: 260 }}
