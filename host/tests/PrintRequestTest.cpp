@@ -48,3 +48,36 @@ TEST(PrintRequestTest, RefusesPagesAndCopiesNoPrinterTakes)
         EXPECT_FALSE(error.isEmpty()) << json;
     }
 }
+
+TEST(PrintRequestTest, WritesAPdfOnlyUnderAPlainFileName)
+{
+    const auto pdf = read(R"({"pageWidthMm": 58, "pageHeightMm": 120, "pdfFileName": "MFH-1002 58mm.pdf"})");
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->pdfFileName, QStringLiteral("MFH-1002 58mm.pdf"));
+    EXPECT_EQ(pdf->pdfMarginMm, 0);
+    EXPECT_TRUE(read(R"({"pageWidthMm": 58, "pageHeightMm": 120})")->pdfFileName.isEmpty());
+    EXPECT_EQ(read(R"({"pageWidthMm": 210, "pageHeightMm": 297, "pdfFileName": "a4.pdf", "pdfMarginMm": 10})")->pdfMarginMm, 10);
+
+    for (const char *json : {
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "../bill.pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "/tmp/bill.pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "C:\\bill.pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "sub/bill.pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": ".hidden.pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill..pdf"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.txt"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.pdf\n"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": ""})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": 7})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.pdf", "printerName": "Counter"})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.pdf", "showDialog": true})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.pdf", "pdfMarginMm": -1})",
+             R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": "bill.pdf", "pdfMarginMm": 40})",
+         }) {
+        QString error;
+        EXPECT_FALSE(read(json, &error)) << json;
+        EXPECT_FALSE(error.isEmpty()) << json;
+    }
+    const std::string tooLong = R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": ")" + std::string(200, 'a') + R"(.pdf"})";
+    EXPECT_FALSE(read(tooLong.c_str()));
+}

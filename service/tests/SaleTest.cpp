@@ -158,6 +158,35 @@ TEST_F(SaleTest, ASavedBillReadsBackWithEverythingTheTerminalLoads)
     EXPECT_TRUE(walkInSaved.body["data"]["customer"].is_null());
 }
 
+TEST_F(SaleTest, AFinalBillIsFoundByItsNumberForPrintingAgainAndNothingElseIs)
+{
+    ASSERT_EQ(saveFinal(bill("ALP-77 / A&B")).status, 200);
+    ASSERT_EQ(saveDraft(bill("ALP-78", "draft")).status, 200);
+    const auto byNumber = [&](const std::string& base, const std::string& query, const httplib::Headers& headers) {
+        return get(base + "/by-number?invoiceNumber=" + query, headers);
+    };
+    const Answer found = byNumber("/api/sales", "ALP-77%20%2F%20A%26B", workspace(m_token));
+    ASSERT_EQ(found.status, 200) << found.body.dump();
+    EXPECT_EQ(found.body["data"]["invoiceNumber"], "ALP-77 / A&B");
+    EXPECT_EQ(found.body["data"]["status"], "final");
+    EXPECT_EQ(found.body["data"]["items"].size(), 2u);
+    EXPECT_EQ(found.body["data"]["tender"]["cash"], "6600");
+
+    // A draft, an unknown or empty number, another module's or organisation's bill: not found.
+    const httplib::Headers beta = workspace(tokenFor(Fixture::kOther), Fixture::kBetaStore);
+    for (const auto& [base, query, headers] : std::vector<std::tuple<std::string, std::string, httplib::Headers>> {
+             { "/api/sales", "ALP-78", workspace(m_token) },
+             { "/api/sales", "ALP-79", workspace(m_token) },
+             { "/api/sales", "", workspace(m_token) },
+             { "/api/sales", "ALP-77%25%27%20OR%201%3D1", workspace(m_token) },
+             { "/api/universal/sales", "ALP-77%20%2F%20A%26B", workspace(m_token, Fixture::kAlphaStore, "POS_PHARMA") },
+             { "/api/sales", "ALP-77%20%2F%20A%26B", beta } }) {
+        const Answer answer = byNumber(base, query, headers);
+        EXPECT_EQ(answer.status, 404) << query << " " << answer.body.dump();
+        EXPECT_EQ(answer.body["message"], "Sale not found");
+    }
+}
+
 TEST_F(SaleTest, DraftsAreListedNewestFirstReplacedUnderTheirNumberAndDeleted)
 {
     ASSERT_EQ(saveDraft(bill("ALP-11", "draft")).status, 200);

@@ -74,7 +74,7 @@ MainWindow::MainWindow(const HostConfig &config, const QString &dataDirectory, Q
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
 
     m_bridge = new Bridge(config, dataDirectory, this);
-    m_pagePrinter = new PagePrinter(this);
+    m_pagePrinter = new PagePrinter(this, QDir(dataDirectory).filePath(QStringLiteral("printed")));
     PagePrinter *printer = m_pagePrinter;
     m_bridge->grantWindowOperation(QStringLiteral("printer"), QStringLiteral("list"),
                                    [printer](const QJsonObject &, const ServiceReply &reply) { printer->listPrinters(reply); });

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPageLayout>
@@ -9,22 +10,26 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
+
+#include <memory>
 
 namespace {
 
-QPageLayout paperLayout(const PrintRequest &request)
+QPageLayout paperLayout(const PrintRequest &request, double marginMm = 0)
 {
     const QPageSize paper(QSizeF(request.pageWidthMm, request.pageHeightMm), QPageSize::Millimeter, QString(),
                           QPageSize::ExactMatch);
-    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(paper, QPageLayout::Portrait, QMarginsF(marginMm, marginMm, marginMm, marginMm), QPageLayout::Millimeter);
 }
 
 } // namespace
 
-PagePrinter::PagePrinter(QWebEngineView *view)
+PagePrinter::PagePrinter(QWebEngineView *view, const QString &pdfDirectory)
     : QObject(view)
     , m_view(view)
+    , m_pdfDirectory(pdfDirectory)
 {
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool succeeded) {
         m_printing = false;
@@ -56,6 +61,8 @@ void PagePrinter::print(const PrintRequest &request, const ServiceReply &reply)
 {
     if (m_printing)
         return reply(ServiceResult::failure(QStringLiteral("A document is still printing.")));
+    if (!request.pdfFileName.isEmpty())
+        return writePdf(request, reply);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     if (!request.printerName.isEmpty()) {
         // Only a printer installed on this machine: the name never reaches the print system otherwise.
@@ -108,4 +115,27 @@ void PagePrinter::startPrinting(std::unique_ptr<QPrinter> printer, const Service
     m_pending = reply;
     m_printing = true;
     m_view->print(m_printer.get());
+}
+
+void PagePrinter::writePdf(const PrintRequest &request, const ServiceReply &reply)
+{
+    if (!QDir().mkpath(m_pdfDirectory))
+        return reply(ServiceResult::failure(QStringLiteral("The folder for PDF copies could not be made.")));
+    // The name was checked to be a bare file name; the file lands in the folder and nowhere else.
+    const QString filePath = QDir(m_pdfDirectory).filePath(request.pdfFileName);
+    m_printing = true;
+    QWebEnginePage *page = m_view->page();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(page, &QWebEnginePage::pdfPrintingFinished, this,
+                          [this, filePath, reply, connection](const QString &written, bool succeeded) {
+        if (written != filePath)
+            return;
+        disconnect(*connection);
+        m_printing = false;
+        if (!succeeded)
+            return reply(ServiceResult::failure(QStringLiteral("The PDF could not be written.")));
+        reply(ServiceResult::success(QJsonObject{{QStringLiteral("printed"), true}, {QStringLiteral("file"), filePath}}));
+    });
+    // A PDF takes its margins from the layout, not from the page's print styles.
+    page->printToPdf(filePath, paperLayout(request, request.pdfMarginMm));
 }

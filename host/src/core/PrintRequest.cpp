@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <QRegularExpression>
+
 std::optional<PrintRequest> PrintRequest::fromArguments(const QJsonObject &arguments, QString *error)
 {
     auto fail = [error](const QString &text) {
@@ -28,5 +30,21 @@ std::optional<PrintRequest> PrintRequest::fromArguments(const QJsonObject &argum
         return fail(QStringLiteral("the printer name must be text"));
     request.printerName = printer.toString();
     request.showDialog = arguments.value(QLatin1String("showDialog")).toBool(false);
+    const QJsonValue pdf = arguments.value(QLatin1String("pdfFileName"));
+    if (!pdf.isUndefined() && !pdf.isNull()) {
+        // Letters, digits, spaces, dots, hyphens and underscores, not starting with a dot:
+        // no separator, drive or parent folder can get in.
+        static const QRegularExpression bareName(QStringLiteral(R"(\A[A-Za-z0-9_-][A-Za-z0-9 ._-]*\.pdf\z)"));
+        const QString name = pdf.isString() ? pdf.toString() : QString();
+        if (name.size() > maximumFileNameLength || !bareName.match(name).hasMatch() || name.contains(QLatin1String("..")))
+            return fail(QStringLiteral("the PDF file name must be a plain file name ending in .pdf"));
+        if (request.showDialog || !request.printerName.isEmpty())
+            return fail(QStringLiteral("a PDF file is written without a printer or the print dialog"));
+        request.pdfFileName = name;
+        const double margin = arguments.value(QLatin1String("pdfMarginMm")).toDouble(0);
+        if (!std::isfinite(margin) || margin < 0 || margin > maximumMarginMm || 2 * margin >= request.pageWidthMm)
+            return fail(QStringLiteral("the PDF margin does not fit the page"));
+        request.pdfMarginMm = margin;
+    }
     return request;
 }

@@ -70,6 +70,10 @@ export interface PrintJob {
   copies?: number;
   /** Shows the system print dialog first. */
   showDialog?: boolean;
+  /** Writes the page as a PDF of this bare file name into the terminal's folder of printed bills instead. */
+  pdfFileName?: string;
+  /** The page margin of that PDF: a printer takes it from the page's print styles, a PDF from here. */
+  pdfMarginMm?: number;
 }
 
 export interface PrintOutcome {
@@ -77,6 +81,8 @@ export interface PrintOutcome {
   printed: boolean;
   /** The printer that took the document. */
   printerName?: string;
+  /** Where the PDF was written, for a PDF. */
+  file?: string;
 }
 
 /** The printers installed on this machine, and printing the window's page on one of them. */

@@ -39,6 +39,15 @@ const tables = (container: HTMLElement) => [...container.querySelectorAll('table
 const keepLines = { normalizer: (text: string) => text };
 
 describe('A4 invoices', () => {
+  it.each(layouts)('the %s layout marks a bill printed again DUPLICATE beside its copy label, and only that bill', (_name, Layout) => {
+    const { container } = show(Layout, printDocumentOf({ ...b2bBill(), duplicate: true }, seller));
+    expect(screen.getByTestId('duplicate-mark').textContent).toBe('DUPLICATE');
+    expect(container.textContent).toContain('ORIGINAL FOR RECIPIENT');
+    cleanup();
+    show(Layout, printDocumentOf(b2bBill(), seller));
+    expect(screen.queryByTestId('duplicate-mark')).toBeNull();
+  });
+
   it.each(layouts)('the %s layout renders nothing without a print document', (_name, Layout) => {
     expect(render(<Layout document={null} />).container.innerHTML).toBe('');
   });

@@ -1,7 +1,11 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import type { Platform } from '../platform';
+import type { Platform, PrinterService, PrintJob } from '../platform';
+import { createPersistentSettings } from '../session/persistentSettings';
+import { readSession } from '../session/sessionStore';
+import { lastPrintedBill } from './lastPrintedBill';
+import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from './terminalPrinters';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
@@ -225,4 +229,51 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     show(clientFor(service.baseUrl).client, { printData: null });
     expect(screen.queryByRole('dialog')).toBeNull();
   });
+
+  it('prints on the terminal\'s printer of each format, picked from the installed ones, with the copies asked for, and keeps the printed bill', { timeout: 60000 }, async () => {
+    const jobs: PrintJob[] = [];
+    const printer: PrinterService = {
+      list: async () => ({ printers: ['Counter Roll', 'Office A4'], defaultPrinter: 'Office A4' }),
+      print: async (job) => { jobs.push(job); return { printed: true, printerName: job.printerName }; },
+    };
+    p = { ...p, printer };
+    await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+    show(clientFor(service.baseUrl).client, { print: undefined });
+    await loaded();
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+
+    const pick = async (label: string, option: string) => {
+      fireEvent.mouseDown(screen.getByRole('combobox', { name: new RegExp(`^${label}`) }));
+      fireEvent.click(await screen.findByRole('option', { name: option }));
+      await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull());
+    };
+    await pick('Receipt Printer', 'Counter Roll');
+    fireEvent.change(screen.getByRole('spinbutton', { name: 'Copies' }), { target: { value: '3' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    await waitFor(() => expect(jobs).toHaveLength(1));
+    expect(jobs[0]).toMatchObject({ pageWidthMm: 80, printerName: 'Counter Roll', copies: 3 });
+    expect(jobs[0].showDialog).toBeUndefined();
+
+    await choose('Invoice Format', 'Tax Invoice (A4)');
+    await pick('A4 Printer', 'Office A4');
+    fireEvent.change(screen.getByRole('spinbutton', { name: 'Copies' }), { target: { value: '250' } });
+    fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+    await waitFor(() => expect(jobs).toHaveLength(2));
+    expect(jobs[1]).toMatchObject({ pageWidthMm: 210, pageHeightMm: 297, printerName: 'Office A4', copies: 20 });
+
+    // Kept on this terminal, one printer per format, not in the organisation's settings.
+    expect(localStorage.getItem(RECEIPT_PRINTER_KEY)).toBe('Counter Roll');
+    expect(localStorage.getItem(A4_PRINTER_KEY)).toBe('Office A4');
+    const stored = await ownerClient.get<{ data: Record<string, unknown> }>('/settings/organization');
+    expect(JSON.stringify(stored.data.data)).not.toContain('Counter Roll');
+    const session = readSession();
+    expect(lastPrintedBill(createPersistentSettings(localStorage, null), session)).toMatchObject({ invoiceNumber: bill.invoiceNumber });
+    expect(lastPrintedBill(createPersistentSettings(localStorage, null), { ...session, storeId: 'another-store' })).toBeNull();
+
+    // "Ask on the next print" forgets the choice: the next print asks through the system dialog.
+    await pick('A4 Printer', 'Ask on the next print');
+    expect(localStorage.getItem(A4_PRINTER_KEY)).toBeNull();
+    expect(warnings).toEqual([]);
+  });
 });
+

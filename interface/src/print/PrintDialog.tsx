@@ -1,6 +1,6 @@
 // The print dialog shown after a final save: the saved bill as it will print, the format and
 // paper to print it on, printing, and storing that choice as the organisation's default.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { flushSync } from 'react-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -18,9 +18,9 @@ import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { actionFor } from '../billing/keys/keyMap';
 import { billingContext } from '../session/billingContext';
-import { platform, type PrinterService } from '../platform';
+import { platform, type PrinterService, type PrintOutcome } from '../platform';
 import { failureMessage } from '../session/failureMessage';
-import { createPersistentSettings, type PersistentSettings } from '../session/persistentSettings';
+import type { PersistentSettings } from '../session/persistentSettings';
 import { apiClient } from '../session/serviceClient';
 import { readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
@@ -32,8 +32,14 @@ import { buildPrintDocument, type PrintableBill, type PrintDocument } from './pr
 import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintPresentation } from './printFrame';
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
-import { printerKeyOf, printOnTerminal, type TerminalPrint } from './terminalPrinters';
+import { rememberPrintedBill } from './lastPrintedBill';
+import { clampedCopies, MAX_COPIES, pdfFileNameFor, printerKeyOf, printOnTerminal, printToPdf, type TerminalPrint } from './terminalPrinters';
+import { useTerminalSettings } from './useTerminalSettings';
 import { usePrintSettings } from './usePrintSettings';
+
+// MUI's dialog margin above the paper, and the room a bottom notification takes below it.
+const DIALOG_TOP_MARGIN_PX = 32;
+const NOTIFICATION_CLEARANCE_PX = 112;
 
 export interface PrintDialogProps {
   open: boolean;
@@ -50,11 +56,26 @@ export interface PrintDialogProps {
    * Prints the current view on the printer of its paper; through the host's printer when there
    * is one, else the web view's own print.
    */
-  print?: (job: TerminalPrint) => void | Promise<unknown>;
+  print?: (job: TerminalPrint) => void | Promise<PrintOutcome | void>;
 }
 
 function defaultPrint(printer: PrinterService | null | undefined, settings: PersistentSettings) {
   return (job: TerminalPrint) => (printer ? printOnTerminal(printer, settings, job) : window.print());
+}
+
+/** The installed printers, asked of the host each time the dialog opens; none outside the host. */
+function useInstalledPrinters(open: boolean, printer: PrinterService | null | undefined): string[] {
+  const [installed, setInstalled] = useState<string[]>([]);
+  useEffect(() => {
+    if (!open || !printer) return undefined;
+    let current = true;
+    printer.list().then(
+      (list) => { if (current) setInstalled(list.printers); },
+      (failure) => console.warn('Could not list the printers:', failureMessage(failure)),
+    );
+    return () => { current = false; };
+  }, [open, printer]);
+  return installed;
 }
 
 function TemplateLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
@@ -76,7 +97,12 @@ export function PrintDialog({
 }: PrintDialogProps) {
   const p = services?.platform ?? platform();
   // The printer choice belongs to this terminal: kept in its own storage, with a durable copy.
-  const terminalSettings = useMemo(() => createPersistentSettings(window.localStorage, p.storage), [p]);
+  const terminalSettings = useTerminalSettings(p);
+  const installedPrinters = useInstalledPrinters(open, p.printer);
+  // Each bill starts at one copy: a count left from an earlier bill would print silently.
+  const [copiesText, setCopiesText] = useState('1');
+  useEffect(() => { if (open) setCopiesText('1'); }, [open]);
+  const [, setPrinterChoices] = useState(0);
   const printJob = print ?? defaultPrint(p.printer, terminalSettings);
   const settings = usePrintSettings(open, {
     client: services?.client ?? apiClient,
@@ -92,32 +118,58 @@ export function PrintDialog({
   const [contentHeight, setContentHeight] = useState(0);
   const [printing, setPrinting] = useState(false);
   const [printFailure, setPrintFailure] = useState('');
+  const [savedPdf, setSavedPdf] = useState('');
   if (!printData) return null;
 
   // A roll page is as long as the receipt, so the receipt is measured as it will print first.
-  const printPage = async (chooseAgain: boolean) => {
+  // `to` says where the page goes: the terminal's printer, the printer the system dialog
+  // picks, or a PDF copy in the terminal's folder of printed bills.
+  const printPage = async (to: 'printer' | 'systemDialog' | 'pdf') => {
     const height = printedHeight(paper);
     flushSync(() => {
       setContentHeight(height);
       setPrinting(true);
       setPrintFailure('');
+      setSavedPdf('');
     });
+    const job: TerminalPrint = { paper, contentHeight: height, chooseAgain: to === 'systemDialog', copies: clampedCopies(copiesText) };
     try {
-      await printJob({ paper, contentHeight: height, chooseAgain });
+      // A PDF copy is a print of the bill as much as paper is: either makes it the last printed.
+      let outcome: PrintOutcome | void;
+      if (to === 'pdf' && p.printer) {
+        const fileName = pdfFileNameFor(String(printData.invoiceNumber ?? ''), templateId, paper, printData.duplicate === true);
+        outcome = await printToPdf(p.printer, job, fileName);
+        setSavedPdf(outcome.file ?? '');
+      } else {
+        outcome = await printJob(job);
+      }
+      if (!outcome || outcome.printed) rememberPrintedBill(terminalSettings, readSession(), printData);
     } catch (failure) {
       setPrintFailure(failureMessage(failure));
     } finally {
       setPrinting(false);
     }
   };
-  const chosenPrinter = p.printer ? terminalSettings.read(printerKeyOf(paper)) : '';
+  const printerKey = printerKeyOf(paper);
+  const chosenPrinter = p.printer ? terminalSettings.read(printerKey) : '';
+  const choosePrinter = (name: string) => {
+    if (name) terminalSettings.write(printerKey, name);
+    else terminalSettings.remove(printerKey);
+    setPrinterChoices((count) => count + 1);
+  };
+  // A printer picked earlier but not listed now is still offered, so the choice shows as it is kept.
+  const printerOptions = chosenPrinter && !installedPrinters.includes(chosenPrinter) ? [chosenPrinter, ...installedPrinters] : installedPrinters;
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
+      // The dialog keeps clear of the bottom corner where the save's notification shows (an
+      // offline save's note stays there for seconds): "Done" must never sit under it.
+      sx={{ '& .MuiDialog-container': { alignItems: 'flex-start' } }}
+      slotProps={{ paper: { sx: { maxHeight: `calc(100% - ${DIALOG_TOP_MARGIN_PX + NOTIFICATION_CLEARANCE_PX}px)` } } }}
       onKeyDown={(event) => {
         if (actionFor(event) !== 'printFromDialog' || loading || !document || printing) return;
         event.preventDefault();
-        void printPage(false);
+        void printPage('printer');
       }}>
       <PrintPresentation paper={paper} contentHeight={contentHeight} />
       <DialogTitle component="div" className={NO_PRINT_CLASS} sx={{ display: 'flex', flexWrap: 'wrap', alignItems: 'center', gap: 2 }}>
@@ -138,24 +190,42 @@ export function PrintDialog({
           >
             {paperSizesFor(templateId).map((size) => <MenuItem key={size.value} value={size.value}>{size.label}</MenuItem>)}
           </TextField>
-          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document || printing} onClick={() => void printPage(false)}>
+          <TextField
+            type="number" size="small" label="Copies" value={copiesText} sx={{ width: 88 }}
+            slotProps={{ htmlInput: { min: 1, max: MAX_COPIES, step: 1 } }}
+            onChange={(event) => setCopiesText(event.target.value)}
+            onBlur={() => setCopiesText(String(clampedCopies(copiesText)))}
+          />
+          <Button variant="contained" color="primary" startIcon={<PrintIcon />} disabled={loading || !document || printing} onClick={() => void printPage('printer')}>
             Print
           </Button>
           {p.printer && (
-            <Button variant="text" size="small" disabled={loading || !document || printing} onClick={() => void printPage(true)}>
+            <Button variant="text" size="small" disabled={loading || !document || printing} onClick={() => void printPage('systemDialog')}>
               System Dialog
+            </Button>
+          )}
+          {p.printer && (
+            <Button variant="text" size="small" disabled={loading || !document || printing} onClick={() => void printPage('pdf')}>
+              Save PDF
             </Button>
           )}
         </Box>
       </DialogTitle>
       <DialogContent sx={{ bgcolor: 'background.default', p: { xs: 2, md: 4 } }}>
-        {(chosenPrinter || printFailure) && (
-          <Box className={NO_PRINT_CLASS} sx={{ mb: 2, textAlign: 'center' }}>
-            {printFailure ? (
-              <Typography role="alert" color="error" variant="body2">{printFailure}</Typography>
-            ) : (
-              <Typography variant="body2" color="text.secondary" data-testid="chosen-printer">Printer: {chosenPrinter}</Typography>
+        {(p.printer || printFailure) && (
+          <Box className={NO_PRINT_CLASS} sx={{ mb: 2, pt: 1, display: 'flex', flexDirection: 'column', alignItems: 'center', gap: 1 }}>
+            {p.printer && (
+              <TextField
+                select size="small" label={paper === 'A4' ? 'A4 Printer' : 'Receipt Printer'} value={chosenPrinter} sx={{ minWidth: 260 }}
+                slotProps={{ select: { displayEmpty: true }, inputLabel: { shrink: true } }}
+                onChange={(event) => choosePrinter(event.target.value)}
+              >
+                <MenuItem value="">Ask on the next print</MenuItem>
+                {printerOptions.map((name) => <MenuItem key={name} value={name}>{name}</MenuItem>)}
+              </TextField>
             )}
+            {printFailure && <Typography role="alert" color="error" variant="body2">{printFailure}</Typography>}
+            {savedPdf && <Typography variant="body2" color="text.secondary" data-testid="saved-pdf">Saved as PDF: {savedPdf}</Typography>}
           </Box>
         )}
         {loading ? (

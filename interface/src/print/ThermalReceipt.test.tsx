@@ -45,6 +45,15 @@ function row(label: string): string[] {
 }
 
 describe('thermal receipt', () => {
+  it.each(['80mm', '58mm'] as const)('on %s, a bill printed again is marked DUPLICATE under its title, and only that bill', (paper) => {
+    const bill = printableBill([shirt, socks]);
+    receipt(printDocumentOf({ ...bill, duplicate: true }, seller), paper);
+    expect(screen.getByTestId('duplicate-mark').textContent).toBe('DUPLICATE');
+    cleanup();
+    receipt(printDocumentOf(bill, seller), paper);
+    expect(screen.queryByTestId('duplicate-mark')).toBeNull();
+  });
+
   it('renders nothing without a print document', () => {
     const { container } = render(<ThermalReceipt document={null} paper="80mm" />);
     expect(container.innerHTML).toBe('');

@@ -5,7 +5,7 @@ import Box from '@mui/material/Box';
 import { paymentRows, placeOfSupplyText, positiveAmountText, ratePercentText, reversalText } from './printCells';
 import type { PrintDocument } from './printDocument';
 import { moneyText, numberText, quantityText } from './printNumbers';
-import { bodyTextSize, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
+import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 import { receiptPaperSizes, type ReceiptPaper } from './receiptPaper';
 
 const headerLook = { fontWeight: 'bold', backgroundColor: '#f5f5f5' } as const;
@@ -59,6 +59,7 @@ function ShopHeader({ document }: { document: PrintDocument }) {
       {seller.phone && <Box sx={{ fontSize: '0.9em' }}>Ph: {seller.phone}</Box>}
       {seller.gstin && <Box sx={{ fontSize: '0.9em', fontWeight: 'bold' }}>GSTIN : {seller.gstin}</Box>}
       <Box sx={{ fontWeight: 'bold', fontSize: '1.1em', textTransform: 'uppercase', mt: '8px' }}>{meta.docTitle}</Box>
+      {meta.duplicate && <DuplicateMark />}
     </Box>
   );
 }

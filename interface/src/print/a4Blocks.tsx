@@ -8,7 +8,7 @@ import type { PrintDocument } from './printDocument';
 import type { PrintItem } from './printItem';
 import type { HsnSummaryRow } from './taxSummary';
 import { moneyText, numberText } from './printNumbers';
-import { bodyTextSize, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
+import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 
 /** The named styles the A4 blocks share; a layout puts them on its outermost element. */
 export const a4Styles = {
@@ -48,6 +48,7 @@ export function A4Header({ document, title }: { document: PrintDocument; title: 
         <Box sx={{ display: 'inline-block', mt: '4px', border: '1px solid #222', py: '4px', px: '8px', fontSize: '0.85em', fontWeight: 700 }}>
           {meta.copyLabel}
         </Box>
+        {meta.duplicate && <div><DuplicateMark /></div>}
       </Box>
     </Box>
   );

@@ -114,7 +114,7 @@ describe('build print document', () => {
 
     const bare = buildPrintDocument({}, null, { copyLabel: '' }, true, new Date(2026, 0, 31))!;
     expect(bare.meta).toEqual({
-      invoiceNumber: '', date: '31/01/2026', dueDate: '02/03/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', docTitle: 'RETAIL INVOICE',
+      invoiceNumber: '', date: '31/01/2026', dueDate: '02/03/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', duplicate: false, docTitle: 'RETAIL INVOICE',
       invoiceType: 'B2C', isReturnDoc: false, isB2B: false, showTaxTable: false, showAmountInWords: true,
       placeOfSupply: { stateCode: '', stateName: '' }, interState: false,
     });

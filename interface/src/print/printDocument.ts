@@ -36,6 +36,8 @@ export interface PrintableBill {
   } | null;
   /** "percent" when line discounts are percentages of the line gross; rupees otherwise. */
   tableDiscountMode?: unknown;
+  /** True for a bill printed again: the copy is marked "DUPLICATE". */
+  duplicate?: unknown;
 }
 
 /** The seller's details among the organisation settings. */
@@ -59,6 +61,8 @@ export interface PrintDocument {
     date: string;
     dueDate: string;
     copyLabel: string;
+    /** A bill printed again, marked "DUPLICATE" on every layout. */
+    duplicate: boolean;
     docTitle: string;
     invoiceType: string;
     isReturnDoc: boolean;
@@ -167,6 +171,7 @@ export function buildPrintDocument(
       date: printedBillDate(billDate, today),
       dueDate: dueDate(billDate, today),
       copyLabel: textOr(preferences?.copyLabel, DEFAULT_COPY_LABEL),
+      duplicate: bill.duplicate === true,
       docTitle: documentTitle(isB2B, isReturnDoc),
       invoiceType,
       isReturnDoc,

@@ -70,7 +70,14 @@ export function PrintPresentation({ paper, contentHeight = 0 }: { paper: PaperSi
       styles={{
         '@media print': {
           '@page': printedPage(paper, contentHeight),
-          ...(paper === 'A4' ? {} : { body: important({ margin: 0, padding: 0 }) }),
+          ...(paper === 'A4' ? {} : {
+            body: important({ margin: 0, padding: 0 }),
+            // A roll page is exactly as long as the receipt: the dialog around the print area
+            // (which stands on its own at the top of the page) must add no length, or the
+            // printer feeds a blank page after the receipt.
+            [`.${PRINT_DIALOG_CLASS}, .${PRINT_DIALOG_CLASS} .MuiDialog-container, .${PRINT_DIALOG_CLASS} .MuiDialog-paper`]:
+              important({ height: 0, minHeight: 0, maxHeight: 'none' }),
+          }),
           // Whatever the page held besides this dialog takes no room, so no blank pages follow.
           [`body > *:not(.${PRINT_DIALOG_CLASS})`]: important({ display: 'none' }),
           'body *': { visibility: 'hidden' },

@@ -24,17 +24,21 @@ export const receiptPaperSizes: Record<ReceiptPaper, ReceiptPaperSize> = {
 const MM_PER_CSS_PIXEL = 25.4 / 96;
 // Printers take no page shorter than this; a receipt is longer anyway.
 const SHORTEST_PAGE_MM = 20;
+// Print engines round the page down to their dots (300 dpi: 0.085 mm, a 203 dpi roll: 0.125 mm);
+// a receipt that filled its page to the last fraction would then spill a blank second page.
+const ROUNDING_ROOM_MM = 0.5;
 
 /**
  * The page a print goes on, in millimetres: A4, or the roll at its own width, as long as the
  * receipt printed on it (its height in CSS pixels at the printed column's width), in whole
- * millimetres rounded up so the last line is never cut off.
+ * millimetres rounded up, with room for the print engine's own rounding, so the last line is
+ * never cut off or pushed onto a page of its own.
  */
 export function pageMillimetres(paper: ReceiptPaper | 'A4', contentHeightPx: number): { pageWidthMm: number; pageHeightMm: number } {
   if (paper === 'A4') return { pageWidthMm: 210, pageHeightMm: 297 };
   return {
     pageWidthMm: parseFloat(receiptPaperSizes[paper].rollWidth),
-    pageHeightMm: Math.max(SHORTEST_PAGE_MM, Math.ceil(contentHeightPx * MM_PER_CSS_PIXEL)),
+    pageHeightMm: Math.max(SHORTEST_PAGE_MM, Math.ceil(contentHeightPx * MM_PER_CSS_PIXEL + ROUNDING_ROOM_MM)),
   };
 }
 

@@ -46,8 +46,8 @@ describe('printing on the terminal\'s printers', () => {
   ])('%s', async (_case, stored, chooseAgain, dialogPick, expectedJobs, kept) => {
     const { service, jobs } = printers(['Counter Roll', 'Back Office'], dialogPick);
     const { settings, area } = terminalSettings(stored);
-    // 378 CSS pixels are 100 mm.
-    await printOnTerminal(service, settings, { paper: '80mm', contentHeight: 377.9, chooseAgain });
+    // 376 CSS pixels are 99.5 mm: with room for the engine's rounding, a page of 100 mm.
+    await printOnTerminal(service, settings, { paper: '80mm', contentHeight: 376, chooseAgain });
     expect(jobs).toEqual(expectedJobs);
     expect(Object.fromEntries(area)).toEqual(kept);
   });

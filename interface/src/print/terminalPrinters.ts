@@ -5,10 +5,27 @@
 import type { PrinterService, PrintOutcome } from '../platform';
 import type { PersistentSettings } from '../session/persistentSettings';
 import type { PaperSize } from './templateRegistry';
-import { pageMillimetres } from './receiptPaper';
+import { LAST_PRINTED_BILL_KEY } from './lastPrintedBill';
+import { pageMillimetres, printedPage } from './receiptPaper';
 
 export const RECEIPT_PRINTER_KEY = 'tavorin_receipt_printer';
 export const A4_PRINTER_KEY = 'tavorin_a4_printer';
+
+/**
+ * What this terminal keeps for itself about printing, restored from its durable copy at start
+ * like the session: a choice cleared before a crash stays cleared.
+ */
+export const TERMINAL_PRINT_KEYS = [RECEIPT_PRINTER_KEY, A4_PRINTER_KEY, LAST_PRINTED_BILL_KEY] as const;
+
+/** As many copies as the host prints in one job. */
+export const MAX_COPIES = 20;
+
+/** The copies typed into the dialog, as a whole number the host takes (1 when unreadable). */
+export function clampedCopies(typed: unknown): number {
+  const copies = Math.trunc(Number(typed));
+  if (!Number.isFinite(copies) || copies < 1) return 1;
+  return Math.min(copies, MAX_COPIES);
+}
 
 export function printerKeyOf(paper: PaperSize): string {
   return paper === 'A4' ? A4_PRINTER_KEY : RECEIPT_PRINTER_KEY;
@@ -45,4 +62,19 @@ export async function printOnTerminal(
     if (installed.includes(chosen)) throw failure;
     return ask();
   }
+}
+
+/**
+ * The file name a bill's PDF copy is written under: the invoice number, the format and the
+ * paper, in characters any file system takes (the host takes nothing else).
+ */
+export function pdfFileNameFor(invoiceNumber: string, templateId: string, paper: PaperSize, duplicate: boolean): string {
+  const safe = (text: string) => text.replace(/[^A-Za-z0-9_-]+/g, '-').replace(/^-+|-+$/g, '');
+  const name = [safe(invoiceNumber) || 'bill', safe(templateId), safe(paper), duplicate ? 'DUPLICATE' : ''].filter(Boolean).join('_');
+  return `${name.slice(0, 100)}.pdf`;
+}
+
+/** Writes the page of a print as a PDF copy; answers where it went. */
+export async function printToPdf(printer: PrinterService, { paper, contentHeight }: TerminalPrint, pdfFileName: string): Promise<PrintOutcome> {
+  return printer.print({ ...pageMillimetres(paper, contentHeight), pdfFileName, pdfMarginMm: parseFloat(printedPage(paper, contentHeight).margin) });
 }

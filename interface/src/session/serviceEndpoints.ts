@@ -58,3 +58,8 @@ export function salePath(moduleCode: string, id: string): string {
 export function saleDraftPathById(moduleCode: string, id: string): string {
   return `${saleDraftsPath(moduleCode)}/${encodeURIComponent(id)}`;
 }
+
+/** A final bill of the workspace by its invoice number, for printing again. */
+export function saleByNumberPath(moduleCode: string, invoiceNumber: string): string {
+  return `${salesPath(moduleCode)}/by-number?invoiceNumber=${encodeURIComponent(invoiceNumber)}`;
+}

@@ -3,6 +3,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost, type DurableStorage, type Platform } from '../platform';
 import { createFailingCredentials, createMemoryCredentials } from '../platform/testing/memoryCredentials';
 import { createMemoryStorage } from '../platform/testing/memoryStorage';
+import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from '../print/terminalPrinters';
+import { createPersistentSettings } from './persistentSettings';
 import {
   clearSession,
   clearWorkspace,
@@ -143,6 +145,26 @@ describe('where the session is kept', () => {
     await sessionWritesSettled();
     expect(t.secrets.size).toBe(0);
     expect(Object.fromEntries(t.durable)).toEqual({ tavorin_device_id: deviceId });
+  });
+
+  it.each([
+    ['every localStorage write was lost', (s: Storage) => s.clear(), 'Counter-2'],
+    ['localStorage holds an older printer', (s: Storage) => s.setItem(RECEIPT_PRINTER_KEY, 'Counter-1'), 'Counter-2'],
+    ['the clearing of a printer was lost', (s: Storage) => s.setItem(A4_PRINTER_KEY, 'Office-A4'), 'Counter-2'],
+  ])('restores the terminal\'s printer choice from the durable copy when %s', async (_name, lose, receiptPrinter) => {
+    const t = terminal();
+    await t.start();
+    // Written as the print dialog writes them: the terminal's settings with their durable copy.
+    const printing = createPersistentSettings(localStorage, createMemoryStorage(t.durable));
+    printing.write(RECEIPT_PRINTER_KEY, 'Counter-1');
+    printing.write(A4_PRINTER_KEY, 'Office-A4');
+    printing.write(RECEIPT_PRINTER_KEY, receiptPrinter);
+    printing.remove(A4_PRINTER_KEY);
+    await printing.settled();
+
+    await t.restart(lose);
+    const restored = createPersistentSettings(localStorage, createMemoryStorage(t.durable));
+    expect([restored.read(RECEIPT_PRINTER_KEY), restored.read(A4_PRINTER_KEY)]).toEqual([receiptPrinter, '']);
   });
 
   it.each([

@@ -3,6 +3,7 @@
 // next request, search, save or route decision. `restoreSession` runs once at start, before
 // the first read.
 import { platform, type Platform } from '../platform';
+import { TERMINAL_PRINT_KEYS } from '../print/terminalPrinters';
 import {
   createPersistentSettings,
   restoreDurableCopy,
@@ -33,7 +34,7 @@ export const storageNames = {
 
 const tokenNames = [storageNames.accessToken, storageNames.refreshToken];
 const workspaceNames = [storageNames.storeId, storageNames.storeName, storageNames.moduleCode];
-const settingNames = [storageNames.role, storageNames.user, ...workspaceNames, storageNames.deviceId];
+const settingNames = [storageNames.role, storageNames.user, ...workspaceNames, storageNames.deviceId, ...TERMINAL_PRINT_KEYS];
 
 type IdSource = Pick<Platform, 'now' | 'randomUuid'>;
 

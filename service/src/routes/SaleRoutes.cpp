@@ -1,6 +1,7 @@
 #include "routes/SaleRoutes.h"
 
 #include "app/Clock.h"
+#include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/PathId.h"
 #include "http/Reply.h"
@@ -28,6 +29,7 @@ void SaleRoutes::install(httplib::Server& server)
         server.Delete(base + "/drafts" + PathId::kPattern,
             [this](const httplib::Request& req, httplib::Response& res) { deleteDraft(req, res); });
         server.Get(base + PathId::kPattern, [this](const httplib::Request& req, httplib::Response& res) { bill(req, res); });
+        server.Get(base + "/by-number", [this](const httplib::Request& req, httplib::Response& res) { billByNumber(req, res); });
     }
 }
 
@@ -87,6 +89,16 @@ void SaleRoutes::bill(const httplib::Request& request, httplib::Response& respon
 {
     const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
     const json bill = m_bills.find(workspace, PathId::of(request, "Sale not found"));
+    if (bill.is_null())
+        throw ApiError::notFound("Sale not found");
+    Reply::data(response, bill);
+}
+
+void SaleRoutes::billByNumber(const httplib::Request& request, httplib::Response& response)
+{
+    const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    const std::string number = Text::trimmed(RequestBody::queryText(request, "invoiceNumber"));
+    const json bill = number.empty() ? json() : m_bills.findFinal(workspace, number);
     if (bill.is_null())
         throw ApiError::notFound("Sale not found");
     Reply::data(response, bill);

@@ -1,6 +1,7 @@
 #pragma once
 // "/api/sales" (garment) and "/api/universal/sales": final bills saved
-// online, drafts, and saved bills read back for editing.
+// online, drafts, and saved bills read back for editing or, by their
+// number, for printing again.
 #include <httplib.h>
 
 class Clock;
@@ -26,6 +27,7 @@ private:
     void drafts(const httplib::Request& request, httplib::Response& response);
     void deleteDraft(const httplib::Request& request, httplib::Response& response);
     void bill(const httplib::Request& request, httplib::Response& response);
+    void billByNumber(const httplib::Request& request, httplib::Response& response);
 
     const RequestGuard& m_guard;
     SaleStore& m_sales;

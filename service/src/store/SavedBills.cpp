@@ -166,6 +166,16 @@ json SavedBills::find(const Workspace& workspace, long long saleId)
     return query.step() ? billOf(m_db, workspace, query) : json();
 }
 
+json SavedBills::findFinal(const Workspace& workspace, const std::string& invoiceNumber)
+{
+    auto guard = m_db.lock();
+    const std::string sql = std::string(kBillColumns)
+        + " WHERE store_id = ? AND module_code = ? AND invoice_number = ? AND status = 'final'";
+    Statement query(m_db, sql.c_str());
+    query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, invoiceNumber);
+    return query.step() ? billOf(m_db, workspace, query) : json();
+}
+
 json SavedBills::drafts(const Workspace& workspace, int limit)
 {
     auto guard = m_db.lock();

@@ -14,6 +14,8 @@ public:
 
     // The workspace's bill with that id; null when it has none.
     nlohmann::json find(const Workspace& workspace, long long saleId);
+    // The workspace's final bill under that invoice number; null when it has none.
+    nlohmann::json findFinal(const Workspace& workspace, const std::string& invoiceNumber);
     // The workspace's drafts, newest first.
     nlohmann::json drafts(const Workspace& workspace, int limit);
 

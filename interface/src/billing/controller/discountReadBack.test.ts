@@ -37,14 +37,28 @@ describe('reading discounts back from a saved bill', () => {
     expect(readBackDiscounts(bill)).toMatchObject({ globalDiscountType: type, globalDiscount: value });
   });
 
-  it.each<[string, SavedBillLine, boolean, number]>([
-    ['remembered value', { discountValue: 10, discountAmount: 150, moduleData: { _billingDiscountValue: 12 } }, true, 12],
-    ['remembered 0 counts', { discountValue: 10, moduleData: { _billingDiscountValue: 0 } }, true, 0],
-    ['offline draft line value', { discountValue: 10, discountAmount: 150 }, true, 10],
-    ['service line stored discount', { discountValue: 10, discountAmount: 150 }, false, 150],
-    ['nothing stored', { moduleData: null }, false, 0],
-  ])('line discount value: %s', (_case, line, fromOfflineDraft, value) => {
-    expect(readBackLineDiscount(line, fromOfflineDraft)).toBe(value);
+  it.each<[string, SavedBillLine, boolean, 'amount' | 'percent', number]>([
+    ['remembered value', { discountValue: 10, discountAmount: 150, moduleData: { _billingDiscountValue: 12 } }, true, 'percent', 12],
+    ['remembered 0 counts', { discountValue: 10, moduleData: { _billingDiscountValue: 0 } }, true, 'percent', 0],
+    ['offline draft line value', { discountValue: 10, discountAmount: 150 }, true, 'percent', 10],
+    ['service line in rupees: the stored discount', { discountValue: 150, discountAmount: 150 }, false, 'amount', 150],
+    ['service line in rupees without a typed value', { discountAmount: 150 }, false, 'amount', 150],
+    ['final bill in percent: the typed percentage, not its rupees', { discountValue: 10, discountAmount: 239.8, price: 1199, quantity: 2 }, false, 'percent', 10],
+    ['final bill in percent: a typed 0 stays 0', { discountValue: '0', discountAmount: 0, price: 1199, quantity: 2 }, false, 'percent', 0],
+    ['final bill in percent with only the rupees: their share of the gross', { discountAmount: 239.8, price: '1199', quantity: 2 }, false, 'percent', 10],
+    ['final bill in percent with neither', { price: 1199, quantity: 0 }, false, 'percent', 0],
+    ['nothing stored', { moduleData: null }, false, 'amount', 0],
+  ])('line discount value: %s', (_case, line, fromOfflineDraft, mode, value) => {
+    expect(readBackLineDiscount(line, fromOfflineDraft, mode)).toBeCloseTo(value, 9);
+  });
+
+  it('brings a final bill with percentage line discounts back to the same totals', () => {
+    const cart = [cartLine({ rate: 1199, qty: 2, taxRate: 12, discountValue: 10 }), cartLine({ id: 'line2', rate: 99, qty: 3, taxRate: 5, discountValue: 7.5 })];
+    const saved = service(saleItems(cart, 'percent').map((item) => ({ ...item, price: item.rate, quantity: item.qty })), { tableDiscountMode: 'percent' });
+    const { tableDiscountMode } = readBackDiscounts(saved);
+    const back = cart.map((line, index) => ({ ...line, discountValue: readBackLineDiscount(saved.items![index], false, tableDiscountMode) }));
+    expect(back.map((line) => line.discountValue)).toEqual([10, 7.5]);
+    expect(billTotals(back, tableDiscountMode, 0, 'amount')).toEqual(billTotals(cart, 'percent', 0, 'amount'));
   });
 
   it('recognises an offline draft by its flag together with its cart', () => {

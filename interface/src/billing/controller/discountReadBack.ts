@@ -7,6 +7,9 @@ export interface SavedBillLine {
   discountValue?: unknown;
   discountAmount?: unknown;
   discountRs?: unknown;
+  /** A service line's rate and quantity, which a percentage is of. */
+  price?: unknown;
+  quantity?: unknown;
   moduleData?: Record<string, unknown> | null;
 }
 
@@ -96,10 +99,19 @@ export function readBackDiscounts(bill: SavedBill): ReadBackDiscounts {
   return { tableDiscountMode, globalDiscountType, globalDiscount };
 }
 
-/** The discount value a saved line comes back with, as typed in the bill's line discount mode. */
-export function readBackLineDiscount(line: SavedBillLine, fromOfflineDraft: boolean): number {
+/**
+ * The discount value a saved line comes back with, as typed in the bill's line discount mode
+ * (`mode`, as `readBackDiscounts` found it). A final bill keeps the typed value beside the
+ * rupees it came to; a line that kept only the rupees gets its percentage of the line gross.
+ */
+export function readBackLineDiscount(line: SavedBillLine, fromOfflineDraft: boolean, mode: DiscountMode = 'amount'): number {
   if (has(line.moduleData, '_billingDiscountValue')) return readNumber(line.moduleData!._billingDiscountValue);
   if (fromOfflineDraft && has(line, 'discountValue')) return readNumber(line.discountValue);
+  if (mode === 'percent') {
+    if (isGiven(line.discountValue)) return readNumber(line.discountValue);
+    const gross = readNumber(line.price) * readNumber(line.quantity);
+    return gross > 0 ? (readNumber(line.discountAmount) * 100) / gross : 0;
+  }
   if (has(line, 'discountAmount')) return readNumber(line.discountAmount);
   return 0;
 }

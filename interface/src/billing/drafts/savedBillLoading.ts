@@ -8,7 +8,7 @@ import { failureMessage } from '../../session/failureMessage';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import type { BillState, LoadedDraft } from '../controller/billState';
-import type { CartLine } from '../../money/cartLine';
+import type { CartLine, DiscountMode } from '../../money/cartLine';
 import { isOfflineDraft, readBackDiscounts, readBackLineDiscount } from '../controller/discountReadBack';
 import { firstNumber, firstText, objectOf, type Fields } from '../controller/presentValue';
 import { readNumber } from '../../money/readNumber';
@@ -64,7 +64,7 @@ function loadedDraftOf(bill: SavedBill, offline: boolean): LoadedDraft | null {
 }
 
 /** A line of a bill from the service, with the product and variant it names. */
-export function serviceLineToCartLine(line: Fields, lineId: string): CartLine {
+export function serviceLineToCartLine(line: Fields, lineId: string, discountMode: DiscountMode = 'amount'): CartLine {
   const product = objectOf(line.product);
   const variant = objectOf(line.variant);
   const moduleData = objectOf(line.moduleData);
@@ -84,7 +84,7 @@ export function serviceLineToCartLine(line: Fields, lineId: string): CartLine {
     mrp: firstNumber([variant.mrp, product.price], 0),
     rate: readNumber(line.price),
     qty: readNumber(line.quantity),
-    discountValue: readBackLineDiscount(line, false),
+    discountValue: readBackLineDiscount(line, false, discountMode),
     taxRate: firstNumber([product.taxRate], 0),
     hsn: firstText([product.hsn, moduleData.hsn], '-'),
     moduleData,
@@ -112,7 +112,7 @@ export function loadedBill(bill: SavedBill, current: Pick<BillState, 'globalDisc
     globalDiscountType: readNumber(bill.globalDiscountAmt) > 0 ? discounts.globalDiscountType : current.globalDiscountType,
     loadedDraft: loadedDraftOf(bill, offline),
     tableDiscountMode: discounts.tableDiscountMode,
-    cart: lines.map((line) => (offline ? offlineLine(line, newLineId) : serviceLineToCartLine(line, newLineId()))),
+    cart: lines.map((line) => (offline ? offlineLine(line, newLineId) : serviceLineToCartLine(line, newLineId(), discounts.tableDiscountMode))),
   };
 }
 

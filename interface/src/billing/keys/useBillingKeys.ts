@@ -19,6 +19,7 @@ export const NEW_BILL_QUESTION = 'Start a new bill? The lines on this bill will 
 
 export function useBillingKeys(controller: BillingKeysController, options: BillingKeysOptions = {}) {
   const [legendOpen, setLegendOpen] = useState(false);
+  const [reprintOpen, setReprintOpen] = useState(false);
   const [selectedLineId, setSelectedLineId] = useState<string | null>(null);
   const latest = useRef({ controller, options, selectedLineId });
   latest.current = { controller, options, selectedLineId };
@@ -50,6 +51,7 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
     const line = index >= 0 ? c.cart[index] : undefined;
     switch (action) {
       case 'showKeys': setLegendOpen(true); break;
+      case 'reprint': setReprintOpen(true); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
       case 'customerName': focusKeyTarget('customerName'); break;
@@ -153,6 +155,8 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
   return {
     legendOpen,
     closeLegend: useCallback(() => setLegendOpen(false), []),
+    reprintOpen,
+    closeReprint: useCallback(() => setReprintOpen(false), []),
     selectedLineId,
     selectLine: setSelectedLineId,
   };

@@ -1,5 +1,5 @@
 // What both billing screens share: the bill column (header, search bar, grid) beside the
-// summary panel, the quick-add and print dialogs, and the one notification. A screen brings
+// summary panel, the quick-add, print and reprint dialogs, and the one notification. A screen brings
 // its controller and its columns.
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -15,6 +15,7 @@ import type { ColumnDefinition } from '../quickAdd/quickAddColumns';
 import type { BillingController } from '../controller/useBillingController';
 import { KeyLegendDialog } from '../keys/KeyLegendDialog';
 import { useBillingKeys } from '../keys/useBillingKeys';
+import { ReprintDialog } from '../reprint/ReprintDialog';
 
 const TOAST_MS = 3000;
 
@@ -59,6 +60,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       />
       <KeyLegendDialog open={keys.legendOpen} onClose={keys.closeLegend} />
       <PrintDialog open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
+      <ReprintDialog open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
       <Snackbar open={c.toast.open} autoHideDuration={TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>
