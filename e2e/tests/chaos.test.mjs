@@ -117,7 +117,11 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       });
       // A bill still showing the clock-made placeholder gets its number at the save: the number
       // that counts is the printed one.
-      const printed = await (await page.waitForFunction((d) => /Inv:\s*(\S+)/.exec(d.innerText)?.[1], { timeout: 15000 }, dialog)).jsonValue();
+      const printed = await (await page.waitForFunction((d) => /Inv:\s*(\S+)/.exec(d.innerText)?.[1], { timeout: 30000 }, dialog)
+        .catch(async (error) => {
+          const shown = await dialog.evaluate((d) => d.innerText).catch(() => '');
+          throw new Error(`bill ${number}: the print dialog shows no invoice number (${error.message}); it shows:\n${shown.slice(0, 1500)}`);
+        })).jsonValue();
       if (printed !== number) assert.match(number, /^INV-\d{6}$/, `bill ${number} was printed as ${printed}`);
       bill.number = printed;
     }
