@@ -160,14 +160,20 @@ TEST_F(SaleTest, ASavedBillReadsBackWithEverythingTheTerminalLoads)
 
 TEST_F(SaleTest, AFinalBillIsFoundByItsNumberForPrintingAgainAndNothingElseIs)
 {
-    ASSERT_EQ(saveFinal(bill("ALP-77 / A&B")).status, 200);
+    // The bill is saved under the number reserved for it; a number typed with odd characters
+    // that was never handed out is renumbered, so it is found only under the stored number.
+    const std::string number = reserve();
+    ASSERT_EQ(saveFinal(bill(number)).status, 200);
+    const Answer renumbered = saveFinal(bill("ALP-77 / A&B"));
+    ASSERT_EQ(renumbered.status, 200);
+    ASSERT_NE(renumbered.body["data"]["invoiceNumber"], "ALP-77 / A&B");
     ASSERT_EQ(saveDraft(bill("ALP-78", "draft")).status, 200);
     const auto byNumber = [&](const std::string& base, const std::string& query, const httplib::Headers& headers) {
         return get(base + "/by-number?invoiceNumber=" + query, headers);
     };
-    const Answer found = byNumber("/api/sales", "ALP-77%20%2F%20A%26B", workspace(m_token));
+    const Answer found = byNumber("/api/sales", number, workspace(m_token));
     ASSERT_EQ(found.status, 200) << found.body.dump();
-    EXPECT_EQ(found.body["data"]["invoiceNumber"], "ALP-77 / A&B");
+    EXPECT_EQ(found.body["data"]["invoiceNumber"], number);
     EXPECT_EQ(found.body["data"]["status"], "final");
     EXPECT_EQ(found.body["data"]["items"].size(), 2u);
     EXPECT_EQ(found.body["data"]["tender"]["cash"], "6600");
@@ -179,8 +185,9 @@ TEST_F(SaleTest, AFinalBillIsFoundByItsNumberForPrintingAgainAndNothingElseIs)
              { "/api/sales", "ALP-79", workspace(m_token) },
              { "/api/sales", "", workspace(m_token) },
              { "/api/sales", "ALP-77%25%27%20OR%201%3D1", workspace(m_token) },
-             { "/api/universal/sales", "ALP-77%20%2F%20A%26B", workspace(m_token, Fixture::kAlphaStore, "POS_PHARMA") },
-             { "/api/sales", "ALP-77%20%2F%20A%26B", beta } }) {
+             { "/api/sales", "ALP-77%20%2F%20A%26B", workspace(m_token) },
+             { "/api/universal/sales", number, workspace(m_token, Fixture::kAlphaStore, "POS_PHARMA") },
+             { "/api/sales", number, beta } }) {
         const Answer answer = byNumber(base, query, headers);
         EXPECT_EQ(answer.status, 404) << query << " " << answer.body.dump();
         EXPECT_EQ(answer.body["message"], "Sale not found");
