@@ -81,6 +81,25 @@ TEST_F(SyncBootstrapTest, ProductsAndCustomersArePagedIndependently)
     EXPECT_FALSE(beyond.body["data"]["serverTime"].get<std::string>().empty());
 }
 
+// The terminal's network stack accepts brotli on every request; compressing a catalogue page
+// at the library's brotli setting took longer than the page itself.
+TEST_F(SyncBootstrapTest, RepliesTravelUncompressedWhateverTheClientAccepts)
+{
+    httplib::Client client("127.0.0.1", port());
+    client.set_decompress(false);
+    httplib::Headers headers = workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", "till-1");
+    headers.emplace("Accept-Encoding", "zstd, br, gzip, deflate");
+    for (const std::string path : { "/api/sync/bootstrap?deviceId=till-1&productPage=1&customerPage=1",
+             "/api/universal/products/suggest?query=a", "/api/sync/bootstrap?deviceId=till-1&productPage=x" }) {
+        SCOPED_TRACE(path);
+        const httplib::Result reply = client.Get(path, headers);
+        ASSERT_TRUE(reply);
+        EXPECT_FALSE(reply->has_header("Content-Encoding"));
+        EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        EXPECT_FALSE(json::parse(reply->body, nullptr, false).is_discarded()) << reply->body.substr(0, 80);
+    }
+}
+
 TEST_F(SyncBootstrapTest, AWalkByCursorPagesOneKindAndMeetsEveryRecordOnce)
 {
     for (const std::string kind : { "products", "customers" }) {
