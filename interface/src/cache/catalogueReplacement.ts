@@ -6,6 +6,7 @@ import { platform } from '../platform';
 import type { Platform } from '../platform';
 import { customerRow, productRow, type ServiceRecord } from './catalogueRows';
 import { openDatabase } from './localDatabase';
+import { holdSearchIndexes, releaseSearchIndexes } from './searchIndex';
 
 type RecordOrText = ServiceRecord | string;
 export type CatalogueKind = 'product' | 'customer';
@@ -14,6 +15,26 @@ export async function beginCatalogueReplacement(orgId: string, moduleCode: strin
   const db = await openDatabase(p);
   if (!db) return;
   await db.execute('DELETE FROM catalogue_download_seen WHERE org_id = ? AND module_code = ?', [orgId, moduleCode]);
+}
+
+/**
+ * Runs a whole download's writes with the search indexes held, and rebuilds them once at the end,
+ * whether the download completes or stops.
+ */
+export async function withSearchIndexesHeld<T>(work: () => Promise<T>, p: Platform = platform()): Promise<T> {
+  const db = await openDatabase(p);
+  if (!db?.searchIndexed) return work();
+  await holdSearchIndexes(db);
+  let result: T;
+  try {
+    result = await work();
+  } catch (failure) {
+    // The download's own failure is the one to report; a file left held is rebuilt when next opened.
+    await releaseSearchIndexes(db).catch((problem) => console.warn('Offline search index rebuild failed:', (problem as Error).message));
+    throw failure;
+  }
+  await releaseSearchIndexes(db);
+  return result;
 }
 
 function rowIds(kind: CatalogueKind, records: RecordOrText[], orgId: string, moduleCode: string): string[] {

@@ -3,9 +3,10 @@ import type { Platform, SqlValue } from '../platform';
 import { createSqlStandIn } from '../platform/testing/sqlStandIn';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { searchCustomers, searchProducts, upsertCustomers, upsertProduct, upsertProducts } from './catalogue';
-import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded } from './catalogueReplacement';
+import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded, withSearchIndexesHeld } from './catalogueReplacement';
 import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase } from './localDatabase';
 import { SCHEMA_STATEMENTS } from './schema';
+import { holdSearchIndexes } from './searchIndex';
 
 const garment = { orgId: 'store-1', moduleCode: 'POS_GARMENT' };
 
@@ -89,6 +90,43 @@ describe('indexed search', () => {
     await noteDownloadedRows('product', [{ id: 'n1', name: 'New Shirt' }], garment.orgId, garment.moduleCode, p);
     await pruneRowsNotDownloaded(garment.orgId, garment.moduleCode, p);
     expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'shirt', 25, p))).toEqual(['n1']);
+  });
+
+  it('held through a download, follows every row written, changed or pruned meanwhile once released', async () => {
+    const p = createTestPlatform();
+    await upsertProducts(awkwardProducts(300), garment.orgId, garment.moduleCode, p);
+    const download = awkwardProducts(200).map((product, i) => (i % 2 ? product : { ...product, name: `Peacock Saree ${i}` }));
+    await withSearchIndexesHeld(async () => {
+      await beginCatalogueReplacement(garment.orgId, garment.moduleCode, p);
+      await upsertProducts(download, garment.orgId, garment.moduleCode, p);
+      await noteDownloadedRows('product', download, garment.orgId, garment.moduleCode, p);
+      await pruneRowsNotDownloaded(garment.orgId, garment.moduleCode, p);
+    }, p);
+    for (const query of ['peacock saree', 'shirt', 'kurtä', '8900', 'ébène']) {
+      expect(ids(await searchProducts(garment.orgId, garment.moduleCode, query, 5000, p)), query)
+        .toEqual(await scanned(p, 'products', ['barcode', 'name', 'brand', 'category'], query, 5000));
+    }
+    // Released, the index follows single writes again.
+    await upsertProduct({ id: 'late', name: 'Late Peacock Saree' }, garment.orgId, garment.moduleCode, p);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'late peacock', 25, p))).toEqual(['late']);
+  });
+
+  it('rebuilds indexes left held by a stop part-way when the file is next opened', async () => {
+    const sql = createSqlStandIn();
+    const p = createTestPlatform({ sql });
+    await upsertProducts([{ id: 'v1', name: 'Cotton Shirt' }], garment.orgId, garment.moduleCode, p);
+    await holdSearchIndexes((await openDatabase(p))!);
+    // Renamed while held (the row count stays), then the terminal stops before the indexes are released.
+    await upsertProducts([{ id: 'v1', name: 'Silk Saree' }], garment.orgId, garment.moduleCode, p);
+
+    forgetOpenedDatabases();
+    const reopened = createTestPlatform({ sql });
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'silk', 25, reopened))).toEqual(['v1']);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'cotton', 25, reopened))).toEqual([]);
+    await upsertProducts([{ id: 'v3', name: 'Silk Dupatta' }], garment.orgId, garment.moduleCode, reopened);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'silk d', 25, reopened))).toEqual(['v3']);
+    const db = (await openDatabase(reopened))!;
+    expect(await db.select("SELECT key FROM sync_meta WHERE key LIKE 'search%'")).toEqual([]);
   });
 
   it('builds the index when a cache file written before it existed is opened, keeping every row', async () => {

@@ -33,13 +33,24 @@ interface Connection {
   select(statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
 }
 
+const SEARCHED_TABLES = [PRODUCT_SEARCH, CUSTOMER_SEARCH];
+// Noted in sync_meta while the indexes do not follow their tables: they are rebuilt before it goes,
+// so a file left so by a stop part-way is put right when it is next opened.
+const HELD_KEY = 'searchIndexesHeld';
+
+async function rebuild(db: Connection, searched: SearchedTable): Promise<void> {
+  const index = indexOf(searched);
+  await db.execute(`INSERT INTO ${index} (${index}) VALUES ('rebuild')`);
+}
+
 /**
  * Creates the indexes on a file that has none (a file written before they existed, or a new one)
- * and fills any index that does not cover every row of its table. Answers false when the engine
- * has no trigram index: searches then scan.
+ * and fills any index that does not cover every row of its table, or that was held when the file
+ * was last used. Answers false when the engine has no trigram index: searches then scan.
  */
 export async function prepareSearchIndexes(db: Connection): Promise<boolean> {
-  for (const searched of [PRODUCT_SEARCH, CUSTOMER_SEARCH]) {
+  const [held] = await db.select('SELECT 1 AS held FROM sync_meta WHERE key = ?', [HELD_KEY]);
+  for (const searched of SEARCHED_TABLES) {
     try {
       for (const statement of indexStatements(searched)) await db.execute(statement);
     } catch (failure) {
@@ -51,11 +62,31 @@ export async function prepareSearchIndexes(db: Connection): Promise<boolean> {
     const [counts] = await db.select(
       `SELECT (SELECT COUNT(*) FROM ${searched.table}) AS rowCount, (SELECT COUNT(*) FROM ${index}_docsize) AS indexedCount`,
     );
-    if (Number(counts?.rowCount) !== Number(counts?.indexedCount)) {
-      await db.execute(`INSERT INTO ${index} (${index}) VALUES ('rebuild')`);
-    }
+    if (held || Number(counts?.rowCount) !== Number(counts?.indexedCount)) await rebuild(db, searched);
   }
+  if (held) await db.execute('DELETE FROM sync_meta WHERE key = ?', [HELD_KEY]);
   return true;
+}
+
+/**
+ * Stops the indexes following their tables, for a bulk write: indexing row by row costs several
+ * times what one rebuild at the end does. Searches meanwhile narrow by the index as it was, so
+ * rows written since may be missed, never wrongly shown. `releaseSearchIndexes` must follow.
+ */
+export async function holdSearchIndexes(db: Connection): Promise<void> {
+  await db.execute("INSERT OR REPLACE INTO sync_meta (key, value) VALUES (?, '1')", [HELD_KEY]);
+  for (const searched of SEARCHED_TABLES) {
+    for (const change of ['insert', 'delete', 'update']) await db.execute(`DROP TRIGGER IF EXISTS ${indexOf(searched)}_${change}`);
+  }
+}
+
+/** Makes the indexes follow their tables again and rebuilds them from what the tables hold. */
+export async function releaseSearchIndexes(db: Connection): Promise<void> {
+  for (const searched of SEARCHED_TABLES) {
+    for (const statement of indexStatements(searched)) await db.execute(statement);
+    await rebuild(db, searched);
+  }
+  await db.execute('DELETE FROM sync_meta WHERE key = ?', [HELD_KEY]);
 }
 
 /**

@@ -243,6 +243,19 @@ describe('downloading from a service that answers what the local one does not', 
     expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toMatchObject({ lastBootstrapAt: '', needsFullDownload: true });
   });
 
+  it('reports a page it cannot store, while the next page is already on its way, as a saving failure', async () => {
+    // Page 1 holds a product without a key, which the cache refuses; page 2, asked for
+    // meanwhile, fails too: the cashier hears of the page that could not be stored.
+    answers = (path, query) => {
+      if (path !== endpoints.syncBootstrap) return [200, { success: true, data: null }];
+      if (query.get('productPage') === '2') return [500, ''];
+      return [200, { success: true, data: { products: [{ name: 'No key' }], pagination: { products: { hasMore: true } } } }];
+    };
+    const p = createTestPlatform();
+    await expect(fullBootstrap(undefined, p, () => clientFor(baseUrl).client)).rejects.toThrow(/^Saving products to local cache failed: /);
+    expect(await workspaceSyncState('store-1', 'POS_GARMENT', p)).toMatchObject({ needsFullDownload: true });
+  });
+
   it('keeps the previous catalogue whole when a re-download fails at page 3, and downloads in full at the next sync', async () => {
     const p = createTestPlatform();
     answers = threeProductPages;

@@ -7,7 +7,8 @@ import { platform } from '../platform';
 import type { Platform } from '../platform';
 import { upsertCustomers, upsertProducts } from '../cache/catalogue';
 import type { ServiceRecord } from '../cache/catalogue';
-import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded } from '../cache/catalogueReplacement';
+import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded, withSearchIndexesHeld } from '../cache/catalogueReplacement';
+import type { CatalogueKind } from '../cache/catalogueReplacement';
 import { storePoolAllocation } from '../cache/invoicePool';
 import type { PoolAllocation } from '../cache/invoicePool';
 import { oneAtATime } from '../cache/oneAtATime';
@@ -51,12 +52,19 @@ export interface DeltaResult {
 
 type ClientSource = () => ApiClient;
 
-/** Runs a step; its failure becomes the cashier's message with the reason in sync words. */
+/** A step's failure, already worded for the cashier. */
+class StepFailed extends Error {}
+
+/**
+ * Runs a step; its failure becomes the cashier's message with the reason in sync words. A step
+ * inside it that failed keeps its own message.
+ */
 async function step<T>(message: string, work: () => Promise<T>): Promise<T> {
   try {
     return await work();
   } catch (failure) {
-    throw new Error(`${message}: ${syncErrorText(failure)}`);
+    if (failure instanceof StepFailed) throw failure;
+    throw new StepFailed(`${message}: ${syncErrorText(failure)}`);
   }
 }
 
@@ -152,6 +160,51 @@ function startRun(client: ClientSource): { context: DeviceContext; pinned: Clien
   return { context, pinned: () => api };
 }
 
+interface KindDownload {
+  phase: 'products' | 'customers';
+  kind: CatalogueKind;
+  downloadFailed: string;
+  savingFailed: string;
+  write: (records: ServiceRecord[], orgId: string, moduleCode: string, p: Platform) => Promise<number>;
+}
+
+const PRODUCT_DOWNLOAD: KindDownload = {
+  phase: 'products', kind: 'product', downloadFailed: 'Product download failed', savingFailed: 'Saving products to local cache failed',
+  write: upsertProducts,
+};
+const CUSTOMER_DOWNLOAD: KindDownload = {
+  phase: 'customers', kind: 'customer', downloadFailed: 'Customer download failed', savingFailed: 'Saving customers to local cache failed',
+  write: upsertCustomers,
+};
+
+/**
+ * Every page of one kind, each written as it comes. The next page is asked for before this one is
+ * written, so the service and the cache work side by side; pages are still written in order.
+ * `onPage` hears each page once it is stored, with the number of records written.
+ */
+async function downloadPages(download: KindDownload, context: DeviceContext, client: ClientSource, p: Platform,
+  onPage: (data: Record<string, unknown>, stored: number, next: PagePosition) => void): Promise<void> {
+  const { orgId, moduleCode } = context;
+  const fetchPage = (position: PagePosition) =>
+    step(`${download.downloadFailed} (page ${position.page})`, () => bootstrapPage(context, download.phase, position, client));
+  let position = FIRST_PAGE;
+  let coming: Promise<Record<string, unknown>> | null = fetchPage(position);
+  while (coming) {
+    const data: Record<string, unknown> = await coming;
+    const next = nextPosition(data, download.phase, position);
+    coming = hasMore(data, download.phase) ? fetchPage(next) : null;
+    // A failure of the page asked for ahead is reported when it is awaited, unless this page's write fails first.
+    coming?.catch(() => {});
+    const records = recordsOf(data[download.phase]);
+    const stored = await step(download.savingFailed, async () => {
+      await noteDownloadedRows(download.kind, records, orgId, moduleCode, p);
+      return download.write(records, orgId, moduleCode, p);
+    });
+    position = next;
+    onPage(data, stored, next);
+  }
+}
+
 async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => void) | undefined, client: ClientSource, p: Platform): Promise<FullBootstrapResult> {
   const { context, pinned } = startRun(client);
   if (!hasWorkspace(context)) throw new Error('Select a store and module before syncing.');
@@ -174,40 +227,24 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     totals = { productTotal: latest.productTotal ?? totals.productTotal, customerTotal: latest.customerTotal ?? totals.customerTotal };
     return totals;
   };
-
-  let position = FIRST_PAGE;
-  let more = true;
-  while (more) {
-    const productPage = position.page;
-    const data = await step(`Product download failed (page ${productPage})`, () => bootstrapPage(context, 'products', position, pinned));
+  const noteServerTime = (data: Record<string, unknown>) => {
     if (data.serverTime) serverTime = String(data.serverTime);
-    const products = recordsOf(data.products);
-    totalProducts += await step('Saving products to local cache failed', async () => {
-      await noteDownloadedRows('product', products, orgId, moduleCode, p);
-      return upsertProducts(products, orgId, moduleCode, p);
-    });
-    more = hasMore(data, 'products');
-    position = nextPosition(data, 'products', position);
-    onProgress?.({ phase: 'products', productPage: position.page, totalProducts, totalCustomers, ...keepTotals(data) });
-  }
+  };
 
-  position = FIRST_PAGE;
-  more = true;
-  while (more) {
-    const customerPage = position.page;
-    const data = await step(`Customer download failed (page ${customerPage})`, () => bootstrapPage(context, 'customers', position, pinned));
-    if (data.serverTime) serverTime = String(data.serverTime);
-    const customers = recordsOf(data.customers);
-    totalCustomers += await step('Saving customers to local cache failed', async () => {
-      await noteDownloadedRows('customer', customers, orgId, moduleCode, p);
-      return upsertCustomers(customers, orgId, moduleCode, p);
+  // The search indexes are rebuilt once the pages are in, which a failure of its own reports as saving.
+  await step('Saving the catalogue to local cache failed', () => withSearchIndexesHeld(async () => {
+    await downloadPages(PRODUCT_DOWNLOAD, context, pinned, p, (data, stored, next) => {
+      noteServerTime(data);
+      totalProducts += stored;
+      onProgress?.({ phase: 'products', productPage: next.page, totalProducts, totalCustomers, ...keepTotals(data) });
     });
-    more = hasMore(data, 'customers');
-    position = nextPosition(data, 'customers', position);
-    onProgress?.({ phase: 'customers', customerPage: position.page, totalProducts, totalCustomers, ...keepTotals(data) });
-  }
-
-  await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));
+    await downloadPages(CUSTOMER_DOWNLOAD, context, pinned, p, (data, stored, next) => {
+      noteServerTime(data);
+      totalCustomers += stored;
+      onProgress?.({ phase: 'customers', customerPage: next.page, totalProducts, totalCustomers, ...keepTotals(data) });
+    });
+    await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));
+  }, p));
   const invoicePool = await allocateInvoiceNumbers(context, pinned, p);
   await markFullDownloadComplete(orgId, moduleCode, serverTime, p);
   await refreshReferenceData('Module setup cache failed during bootstrap:', context, pinned, p);
