@@ -6,12 +6,20 @@
 #include <QApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QQuickWindow>
 #include <QStandardPaths>
+#include <QStyleHints>
 
 int main(int argc, char *argv[])
 {
     InterfaceSchemeHandler::registerScheme();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The window is drawn in software unless told otherwise (QT_QUICK_BACKEND): the billing
+    // screens are forms, and many counter PCs have no usable GPU or run in a remote session. There
+    // an OpenGL window falls back to a software rasteriser that redraws the whole window for every
+    // change of the page: about three times the processor time of drawing it in software outright.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QApplication app(argc, argv);
     // An empty organisation keeps the per-user data directory named by the identifier alone.
     QCoreApplication::setOrganizationName(QString());
@@ -23,6 +31,9 @@ int main(int argc, char *argv[])
     // An Indian counter: the web view starts in the en-IN locale (dates dd/mm/yyyy), whatever the
     // desktop's own language. It must be set before the web engine starts.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::India));
+    // A steady caret: a blinking one redraws the window twice a second while the barcode field
+    // waits for a scan, 7-10 % of a core on a PC without a GPU.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 
     const HostConfig config = HostConfig::fromBuildAndEnvironment();
     if (!config.apiBaseUrl.isValid() || config.apiBaseUrl.isRelative())
