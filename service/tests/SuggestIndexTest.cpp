@@ -80,7 +80,9 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
                 product.bind(1, id).bind(2, store).bind(3, name).bind(4, part(seed * 11 + 1)).bind(5, id % 3 ? std::string() : part(seed));
                 product.run();
                 product.reset();
-                for (int v = 0; v < 1 + static_cast<int>(id % 3); ++v, ++variantId) {
+                // Now and then a product without variants, which no suggestion shows.
+                const int variants = id % 25 == 12 || id % 42 == 6 ? 0 : 1 + static_cast<int>(id % 3);
+                for (int v = 0; v < variants; ++v, ++variantId) {
                     const std::string barcode = variantId % 9 == 0 ? part(variantId) : "89" + std::to_string(variantId * 7919);
                     variant.bind(1, variantId).bind(2, id).bind(3, store).bind(4, barcode);
                     variant.run();

@@ -139,20 +139,39 @@ ProductSuggestions::Hits ProductSuggestions::trigramHits(const std::string& text
     return hits;
 }
 
-// Joins, tests and sorts every hit: cheap while hits are few.
+// Joins, tests and sorts the hits. With many hits only the products that can
+// reach the page are joined to their variants: those named up to the name of
+// the page's last matching product (each product has a variant or more), and
+// the barcode hits; should products without variants leave the page short,
+// every hit is joined.
 void ProductSuggestions::addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page)
 {
-    // The unary + keeps the planner off the workspace's name index, which would
-    // walk every product of the workspace: the hits drive.
-    const std::string sql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
-          " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
-        + kVariantMatches;
-    Statement rows(m_db, sql.c_str());
-    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, static_cast<long long>(page.limit + page.scanned.size()))
-        .bind(5, hits.productIds.dump()).bind(6, hits.variantIds.dump());
-    page.addContaining(rows);
+    const auto add = [&](bool narrowed) {
+        // The unary + keeps the planner off the workspace's name index, which would
+        // walk every product of the workspace: the hits drive.
+        const std::string products = narrowed
+            ? "WITH named(id, name) AS (SELECT p.id, p.name FROM json_each(?5) AS hit CROSS JOIN products p ON p.id = hit.value"
+              " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\'"
+              " OR p.category LIKE ?3 ESCAPE '\\'))"
+              // A BLOB sorts after every text: with fewer matching products than wanted, all of them.
+              " SELECT id FROM named WHERE name <= COALESCE((SELECT name FROM named ORDER BY name LIMIT 1 OFFSET ?4 - 1), x'')"
+            : "SELECT value FROM json_each(?5)";
+        const std::string sql = std::string(CatalogueRecords::kProductColumns)
+            + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (" + products + ")"
+              " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
+            + kVariantMatches;
+        Statement rows(m_db, sql.c_str());
+        rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, static_cast<long long>(page.limit + page.scanned.size()))
+            .bind(5, hits.productIds.dump()).bind(6, hits.variantIds.dump());
+        page.addContaining(rows);
+    };
+    const bool many = hits.productIds.size() > m_plan.fewHits;
+    add(many);
+    if (many && !page.full()) {
+        page.dropContaining();
+        add(false);
+    }
 }
 
 // Walks the workspace's products in name order up to the walked-products
