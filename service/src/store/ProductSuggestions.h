@@ -5,7 +5,8 @@
 // taken literally), by name and then variant id. Three plans give that same
 // answer, each cheap for a different kind of text on a large workspace: join
 // the few rows the trigram indexes name, walk the workspace in name order until
-// the page is full, or join every row the indexes name.
+// the page is full, or rank every product the indexes name and join those that
+// reach the page.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
