@@ -22,10 +22,32 @@ const searchRepeats = 20;
 // Texts a cashier types: words of names, a brand, a category, part of a barcode, two letters, nothing found.
 const SEARCH_TEXTS = ['Basmati', 'rice 1 kg', 'Annapurna', 'Grains', '890500001', 'ri', 'zzqx'];
 
-/** The terminal's own search statement, from the interface's source, so both sides run the same SQL. */
-async function searchStatementOfTheInterface() {
+/**
+ * The statements the terminal's own search (from the interface's source) runs for a text on this
+ * file: its choices depend on the rows, so it is run once through the bridge while they are noted.
+ * Both sides then time the same statements.
+ */
+async function searchStatementsOfTheInterface(page, orgId, moduleCode) {
   const { module } = await interfaceModule('cache/searchIndex.ts');
-  return (orgId, moduleCode, text) => module.searchStatement(module.PRODUCT_SEARCH, true, orgId, moduleCode, text, 25);
+  return async (text) => {
+    const statements = [];
+    const noting = {
+      async select(statement, values = []) {
+        statements.push({ statement, values });
+        const answer = await bridgeCall(page, 'sql', 'select', { database: DATABASE, statement, values });
+        if (!answer.ok) throw new Error(`search statement failed: ${answer.payload}`);
+        return answer.payload;
+      },
+    };
+    await module.searchRows(noting, module.PRODUCT_SEARCH, true, orgId, moduleCode, text, 25);
+    return statements;
+  };
+}
+
+/** Milliseconds of each search: the sum of its statements' times, given in order of the searches. */
+function perSearch(searches, statementTimes) {
+  let next = 0;
+  return searches.map((statements) => statements.reduce((sum) => sum + statementTimes[next++], 0));
 }
 
 /** A module of the interface's source, compiled for Node; `imports` maps its imports to compiled modules. */
@@ -115,10 +137,13 @@ function timedThroughBridge(page, statements) {
   }, DATABASE, statements);
 }
 
-/** Milliseconds of each statement run by the sqlite3 shell on the file, as its timer reports them. */
+/**
+ * Milliseconds of each statement run by the sqlite3 shell on the file, as its timer reports them,
+ * with the page cache the host gives its connection (host/src/core/SqlService.cpp).
+ */
 function timedDirectly(file, statements) {
   const literal = (value) => (typeof value === 'number' ? String(value) : `'${String(value).replace(/'/g, "''")}'`);
-  const script = ['.timer on', '.mode list', '.output stdout'];
+  const script = ['PRAGMA cache_size=-32768;', '.timer on', '.mode list', '.output stdout'];
   for (const { statement, values } of statements) {
     script.push('.parameter clear', ...values.map((value, index) => `.parameter set ?${index + 1} ${literal(value)}`), `${statement};`);
   }
@@ -220,7 +245,7 @@ async function main() {
     // The first download: from pressing Sign in to the billing screen with the catalogue complete.
     const home = makeHome();
     const terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl });
-    let searches = [];
+    let searches = []; // per search, the statements it runs
     let bridgeTimes = [];
     let downloadSeconds = null;
     let workspace = null;
@@ -261,12 +286,14 @@ async function main() {
       // Offline product search: the terminal's statement through the bridge, then the same on the file.
       [workspace] = (await bridgeCall(page, 'sql', 'select', { database: DATABASE,
         statement: 'SELECT org_id, module_code FROM products LIMIT 1', values: [] })).payload;
-      const statementFor = await searchStatementOfTheInterface();
+      const statementsFor = await searchStatementsOfTheInterface(page, workspace.org_id, workspace.module_code);
+      const byText = new Map();
+      for (const text of SEARCH_TEXTS) byText.set(text, await statementsFor(text));
       searches = [];
       for (let round = 0; round < searchRepeats; round += 1) {
-        for (const text of SEARCH_TEXTS) searches.push(statementFor(workspace.org_id, workspace.module_code, text));
+        for (const text of SEARCH_TEXTS) searches.push(byText.get(text));
       }
-      bridgeTimes = await timedThroughBridge(page, searches);
+      bridgeTimes = perSearch(searches, await timedThroughBridge(page, searches.flat()));
     } finally {
       await terminal.stop();
     }
@@ -280,7 +307,7 @@ async function main() {
         downloadSeconds <= 20 && downloadSeconds <= 2.5 * yardstick);
     }
     if (searches.length) {
-      const directTimes = timedDirectly(cacheFile, searches);
+      const directTimes = perSearch(searches, timedDirectly(cacheFile, searches.flat()));
       const bridgeP95 = percentile(bridgeTimes, 0.95);
       const directP95 = percentile(directTimes, 0.95);
       figure('Offline search, direct SQLite: median / p95 ms', `${percentile(directTimes, 0.5).toFixed(2)} / ${directP95.toFixed(2)}`, '(yardstick)', true);

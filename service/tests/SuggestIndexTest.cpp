@@ -1,6 +1,7 @@
-// Product suggestions through the trigram indexes find what a LIKE walk over
-// the workspace finds, in the same order, also on a database written before
-// the indexes existed.
+// Product suggestions find what a LIKE walk over the workspace finds, in the
+// same order, whichever plan answers (the few index hits, a bounded walk in
+// name order, or every index hit), also on a database written before the
+// indexes existed.
 #include "app/Clock.h"
 #include "db/Database.h"
 #include "db/LikePattern.h"
@@ -73,10 +74,15 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
                 std::string name = part(seed * 7) + " " + part(seed * 13 + 3);
                 if (id % 5)
                     name += " " + std::to_string(id % 37);
+                // A crowd of equal names, so that the walk's bound falls among ties.
+                if (id % 6 == 0)
+                    name = "Peacock Shirt";
                 product.bind(1, id).bind(2, store).bind(3, name).bind(4, part(seed * 11 + 1)).bind(5, id % 3 ? std::string() : part(seed));
                 product.run();
                 product.reset();
-                for (int v = 0; v < 1 + static_cast<int>(id % 3); ++v, ++variantId) {
+                // Now and then a product without variants, which no suggestion shows.
+                const int variants = id % 25 == 12 || id % 42 == 6 ? 0 : 1 + static_cast<int>(id % 3);
+                for (int v = 0; v < variants; ++v, ++variantId) {
                     const std::string barcode = variantId % 9 == 0 ? part(variantId) : "89" + std::to_string(variantId * 7919);
                     variant.bind(1, variantId).bind(2, id).bind(3, store).bind(4, barcode);
                     variant.run();
@@ -87,29 +93,35 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
         }
         Schema::migrate(db);
 
-        ProductStore products(db, stamps);
         const Workspace workspace { 1, 1, "POS_GARMENT" };
         const std::vector<std::string> queries = { "a", "A", "x", "9", "%", "_", "ab", "AB", "10", "ä", "é", "shirt", "SHIRT",
             "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
-            "\"quote", "o'neil", "peacock", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190", "895543", "shirt 1",
-            "t K", "zzz", "Shirt Shirt" };
+            "\"quote", "o'neil", "peacock", "Peacock Shirt", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190",
+            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt" };
+        // Few-hit and walk bounds small enough that each plan, and each hand-over, answers some of the queries.
+        const std::vector<SuggestPlan> plans = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 } };
         size_t compared = 0;
-        for (const std::string& query : queries) {
-            for (const int limit : { 25, 5000 }) {
-                std::vector<std::string> found;
-                for (const nlohmann::json& record : products.suggest(workspace, query, limit))
-                    found.push_back(record["variantId"]);
-                std::vector<std::string> expected;
-                {
-                    auto guard = db.lock();
-                    expected = walked(db, query, limit);
+        for (const SuggestPlan& plan : plans) {
+            ProductStore products(db, stamps, plan);
+            for (const std::string& query : queries) {
+                for (const int limit : { 25, 5000 }) {
+                    std::vector<std::string> found;
+                    for (const nlohmann::json& record : products.suggest(workspace, query, limit))
+                        found.push_back(record["variantId"]);
+                    std::vector<std::string> expected;
+                    {
+                        auto guard = db.lock();
+                        expected = walked(db, query, limit);
+                    }
+                    EXPECT_EQ(found, expected) << query << " limit " << limit << " plan " << plan.fewHits << "/"
+                                               << plan.walkedProducts;
+                    compared += found.size();
                 }
-                EXPECT_EQ(found, expected) << query << " limit " << limit;
-                compared += found.size();
             }
         }
-        EXPECT_GT(compared, 5000u);
+        EXPECT_GT(compared, 5000u * plans.size());
 
+        ProductStore products(db, stamps);
         // A renamed product is found by its new name only.
         {
             auto guard = db.lock();

@@ -10,7 +10,7 @@ import { openDatabase } from './localDatabase';
 import type { LocalDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
 import { pendingCount } from './pendingCount';
-import { CUSTOMER_SEARCH, PRODUCT_SEARCH, searchStatement } from './searchIndex';
+import { CUSTOMER_SEARCH, PRODUCT_SEARCH, searchRows } from './searchIndex';
 import type { SearchedTable } from './searchIndex';
 import { workspaceSyncState } from './workspaceSyncState';
 
@@ -108,8 +108,7 @@ async function search(searched: SearchedTable, orgId: string, moduleCode: string
   if (!text) return [];
   const db = await openDatabase(p);
   if (!db) return [];
-  const { statement, values } = searchStatement(searched, db.searchIndexed, orgId, moduleCode, text, limit);
-  return parsedPayloads(await db.select(statement, values));
+  return parsedPayloads(await searchRows(db, searched, db.searchIndexed, orgId, moduleCode, text, limit));
 }
 
 export function searchProducts(orgId: string, moduleCode: string, query: string, limit?: number, p: Platform = platform()): Promise<ServiceRecord[]> {

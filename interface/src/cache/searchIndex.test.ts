@@ -6,7 +6,7 @@ import { searchCustomers, searchProducts, upsertCustomers, upsertProduct, upsert
 import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded, withSearchIndexesHeld } from './catalogueReplacement';
 import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase } from './localDatabase';
 import { SCHEMA_STATEMENTS } from './schema';
-import { holdSearchIndexes } from './searchIndex';
+import { CUSTOMER_SEARCH, holdSearchIndexes, PRODUCT_SEARCH, SEARCH_PLAN, searchRows } from './searchIndex';
 
 const garment = { orgId: 'store-1', moduleCode: 'POS_GARMENT' };
 
@@ -23,8 +23,8 @@ function awkwardProducts(count: number) {
   return Array.from({ length: count }, (_, i) => ({
     id: `p${i}`,
     variantId: `v${i}`,
-    // Repeated names make ties, which the row order breaks.
-    name: `${pick(i * 7, PARTS)} ${pick(i * 13 + 3, PARTS)}${i % 5 === 0 ? '' : ` ${i % 37}`}`,
+    // Repeated names make ties, which the row order breaks; a crowd of them puts a walk's bound among ties.
+    name: i % 6 === 0 ? 'Peacock Shirt' : `${pick(i * 7, PARTS)} ${pick(i * 13 + 3, PARTS)}${i % 5 === 0 ? '' : ` ${i % 37}`}`,
     barcode: i % 4 === 0 ? '' : `89${String(i * 7919).padStart(8, '0')}`,
     brand: pick(i * 11 + 1, PARTS),
     category: i % 3 === 0 ? pick(i, PARTS) : '',
@@ -41,7 +41,7 @@ const QUERIES = [
   'a', 'A', 'x', '9', '%', '_', 'ab', 'AB', '10', 'ä', 'é', 'É', // one and two characters
   'shirt', 'SHIRT', 'sHiRt', 'kurtä', 'KURTÄ', 'kurta', 'ébène', 'ÉBÈNE', 'साड़ी', 'ड़ी', 'straße', 'STRASSE', 'ss',
   '10%', '1_0', '%10', 'a_b', '"quote', 'quote"', "o'neil", 'peacock', 'eaco', '₹99', 'istanbul', 'İst', 'ǅem', 'džem',
-  '8900', '00079', '98000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt',
+  '8900', '00079', '98000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt', 'Peacock Shirt',
 ];
 
 /** The rule the terminal has always searched by: LIKE over the whole workspace, by name. */
@@ -79,6 +79,39 @@ describe('indexed search', () => {
     }
     expect(compared).toBeGreaterThan(10000);
     expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'renamed peacock', 25, p))).toEqual(['p1']);
+  });
+
+  it('finds the same whichever way answers: few hits, a walk in name order cut short, or every hit', async () => {
+    const p = createTestPlatform();
+    await upsertProducts(awkwardProducts(600), garment.orgId, garment.moduleCode, p);
+    await upsertCustomers(awkwardCustomers(300), garment.orgId, garment.moduleCode, p);
+    const db = (await openDatabase(p))!;
+    // Bounds small enough that each way, and each hand-over, answers some of the queries.
+    const plans = [SEARCH_PLAN, { fewHits: 0, walkedRows: 1 }, { fewHits: 0, walkedRows: 7 }, { fewHits: 3, walkedRows: 50 },
+      { fewHits: 40, walkedRows: 333 }, { fewHits: 0, walkedRows: 100000 }];
+    const found = async (plan: typeof SEARCH_PLAN, query: string, limit: number) => [
+      ...await searchRows(db, PRODUCT_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),
+      ...await searchRows(db, CUSTOMER_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),
+    ].map((row) => JSON.parse(String(row.payload)).id);
+    const expected = async (query: string, limit: number) => [
+      ...await scanned(p, 'products', ['barcode', 'name', 'brand', 'category'], query, limit),
+      ...await scanned(p, 'customers', ['name', 'phone'], query, limit),
+    ];
+    const compare = async () => {
+      for (const plan of plans) {
+        for (const query of QUERIES) {
+          for (const limit of [25, 5000]) {
+            expect(await found(plan, query, limit), `"${query}" limit ${limit} plan ${JSON.stringify(plan)}`)
+              .toEqual(await expected(query, limit));
+          }
+        }
+      }
+    };
+    await compare();
+    // A row without a name sorts before every named one, where a walk bounded by name cannot see it.
+    await db.execute(`INSERT INTO products (variant_id, product_id, org_id, module_code, barcode, payload)
+      VALUES ('unnamed', 'unnamed', ?, ?, 'SHIRT-0', '{"id":"unnamed"}')`, [garment.orgId, garment.moduleCode]);
+    await compare();
   });
 
   it('forgets deleted rows', async () => {

@@ -90,23 +90,99 @@ export async function releaseSearchIndexes(db: Connection): Promise<void> {
 }
 
 /**
- * The statement and values that find the workspace's rows with `text` inside any searched column,
- * ordered by name (ties by row). SQLite's LIKE decides: it ignores case for A to Z only, and % or _
- * act as wildcards. The trigram index only narrows the rows LIKE looks at, which it can do for a
- * text of three characters or more without wildcards; it folds more cases than LIKE, never fewer.
+ * Where one way of searching hands over to the next; tests shrink them to reach every way on a
+ * small catalogue.
  */
-export function searchStatement(searched: SearchedTable, indexed: boolean, orgId: string, moduleCode: string,
-  text: string, limit: number): { statement: string; values: SqlValue[] } {
-  const { table, columns } = searched;
-  const index = indexOf(searched);
-  const pattern = `%${text}%`;
-  const matches = columns.map((column) => `t.${column} LIKE ?`).join(' OR ');
-  const useIndex = indexed && [...text].length >= 3 && !/[%_]/.test(text);
-  // CROSS JOIN keeps the index first: the planner would otherwise walk the workspace by name.
-  const source = useIndex ? `${index} CROSS JOIN ${table} AS t ON t.rowid = ${index}.rowid` : `${table} AS t`;
+export interface SearchPlan {
+  /** A text with at most this many index hits is answered from the hits. */
+  fewHits: number;
+  /** A text with more walks at most this many rows in name order; a common text fills the page long before. */
+  walkedRows: number;
+}
+
+export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300 };
+
+interface Query {
+  searched: SearchedTable;
+  orgId: string;
+  moduleCode: string;
+  text: string;
+  limit: number;
+}
+
+// SQLite's LIKE decides every match: it ignores case for A to Z only, and % or _ act as wildcards.
+function likeTest({ searched, text }: Query): { sql: string; values: SqlValue[] } {
   return {
-    statement: `SELECT t.payload FROM ${source} WHERE ${useIndex ? `${index} MATCH ? AND ` : ''}`
-      + `t.org_id = ? AND t.module_code = ? AND (${matches}) ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-    values: [...(useIndex ? [`"${text.replace(/"/g, '""')}"`] : []), orgId, moduleCode, ...columns.map(() => pattern), limit],
+    sql: `(${searched.columns.map((column) => `t.${column} LIKE ?`).join(' OR ')})`,
+    values: searched.columns.map(() => `%${text}%`),
   };
+}
+
+/** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
+function scan(db: SearchConnection, query: Query, before?: string): Promise<SqlRow[]> {
+  const { searched, orgId, moduleCode, limit } = query;
+  const like = likeTest(query);
+  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ?`
+    + `${before === undefined ? '' : ' AND t.name < ?'} AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
+  [orgId, moduleCode, ...(before === undefined ? [] : [before]), ...like.values, limit]);
+}
+
+/**
+ * Rows the index says may hold the text, in any workspace: at most `cap` + 1 of them, so that a
+ * common text costs no more than a rare one to recognise (no cap: all of them). The index folds
+ * more cases than LIKE, never fewer.
+ */
+async function indexHits(db: SearchConnection, { searched, text }: Query, cap?: number): Promise<number[]> {
+  const index = indexOf(searched);
+  const rows = await db.select(`SELECT rowid AS id FROM ${index} WHERE ${index} MATCH ?${cap === undefined ? '' : ' LIMIT ?'}`,
+    [`"${text.replace(/"/g, '""')}"`, ...(cap === undefined ? [] : [cap + 1])]);
+  return rows.map((row) => Number(row.id));
+}
+
+/** Tests and sorts the given rows: cheap while they are few. */
+function fromHits(db: SearchConnection, query: Query, hits: number[]): Promise<SqlRow[]> {
+  const { searched, orgId, moduleCode, limit } = query;
+  const like = likeTest(query);
+  // CROSS JOIN keeps the hits first: the planner would otherwise walk the workspace by name.
+  return db.select(`SELECT t.payload FROM json_each(?) AS hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.value`
+    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
+  [JSON.stringify(hits), orgId, moduleCode, ...like.values, limit]);
+}
+
+/**
+ * Walks the workspace in name order over the rows named before the `walkedRows`-th name (ties
+ * included, so never more than that many rows): a page filled from them is the answer. Null when
+ * the page stays short while more rows lie beyond.
+ */
+async function walkedInNameOrder(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
+  const { searched, orgId, moduleCode, limit } = query;
+  const names = `FROM ${searched.table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1`;
+  // Rows without a name sort first but fall outside a walk bounded by name; the writers never
+  // leave one NULL, so such a workspace is searched through its hits.
+  const [{ bound, unnamed }] = await db.select(`SELECT (SELECT name ${names} OFFSET ?) AS bound,`
+    + ` (SELECT name IS NULL ${names}) AS unnamed`, [orgId, moduleCode, plan.walkedRows - 1, orgId, moduleCode]);
+  if (Number(unnamed) === 1) return null;
+  // A workspace smaller than the walk is walked whole.
+  if (bound === null || bound === undefined) return scan(db, query);
+  const rows = await scan(db, query, String(bound));
+  return rows.length >= limit ? rows : null;
+}
+
+export interface SearchConnection {
+  select(statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
+}
+
+/**
+ * The workspace's rows with `text` inside any searched column, ordered by name (ties by row), as
+ * a LIKE scan of the workspace finds them. The index narrows a text of three characters or more
+ * without wildcards: few hits are tested directly; a common text walks the name order until the
+ * page is full, or, when it is common only far along that order, tests every hit.
+ */
+export async function searchRows(db: SearchConnection, searched: SearchedTable, indexed: boolean, orgId: string,
+  moduleCode: string, text: string, limit: number, plan: SearchPlan = SEARCH_PLAN): Promise<SqlRow[]> {
+  const query: Query = { searched, orgId, moduleCode, text, limit };
+  if (!indexed || [...text].length < 3 || /[%_]/.test(text) || limit <= 0) return scan(db, query);
+  const hits = await indexHits(db, query, plan.fewHits);
+  if (hits.length <= plan.fewHits) return fromHits(db, query, hits);
+  return (await walkedInNameOrder(db, query, plan)) ?? fromHits(db, query, await indexHits(db, query));
 }

@@ -17,6 +17,9 @@ Database::Database(const std::string& path)
     execute("PRAGMA journal_mode = WAL");
     execute("PRAGMA synchronous = NORMAL");
     execute("PRAGMA foreign_keys = ON");
+    // 64 MiB of pages (the default is 2 MiB): a large catalogue's indexes and the rows that
+    // searches join stay in memory instead of being read from the file on every request.
+    execute("PRAGMA cache_size = -65536");
 }
 
 Database::~Database()

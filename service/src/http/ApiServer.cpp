@@ -46,6 +46,10 @@ ApiServer::ApiServer(Logger& logger)
 {
     m_server.set_payload_max_length(kMaxBodyBytes);
     m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    // A reply goes out as headers, then body: with Nagle's algorithm the body
+    // waits for the client's delayed acknowledgement of the headers, some 40 ms
+    // on every request of a kept-alive connection.
+    m_server.set_tcp_nodelay(true);
     m_server.set_socket_options([this](socket_t socket) {
         httplib::default_socket_options(socket);
         m_listenSocket = socket;

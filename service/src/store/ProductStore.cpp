@@ -1,15 +1,10 @@
 #include "store/ProductStore.h"
 
 #include "db/Database.h"
-#include "db/LikePattern.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "store/CatalogueRecords.h"
 #include "store/UpdateStamps.h"
-
-#include <algorithm>
-#include <iterator>
-#include <set>
 
 using nlohmann::json;
 
@@ -41,64 +36,11 @@ std::string nextNumberedBarcode(Database& db, const Workspace& workspace)
     return barcode;
 }
 
-// The text as one phrase of the index's query language: every trigram of it,
-// in order, inside one column.
-std::string phrase(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (const char c : text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
-    }
-    return quoted + "\"";
-}
-
 }
 
 json ProductStore::suggest(const Workspace& workspace, const std::string& text, int limit)
 {
-    json records = json::array();
-    std::set<long long> scanned;
-    auto guard = m_db.lock();
-    const std::string exactSql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE v.store_id = ?1 AND v.module_code = ?2 AND v.barcode = ?3 ORDER BY v.id LIMIT ?4";
-    Statement exact(m_db, exactSql.c_str());
-    exact.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text).bind(4, limit);
-    while (exact.step()) {
-        scanned.insert(exact.integer(0));
-        records.push_back(CatalogueRecords::product(exact));
-    }
-    // LIKE decides which variants match: their product's name, brand or
-    // category, or their own barcode. A text of three characters or more is
-    // first looked up in the trigram indexes, which fold more cases than LIKE
-    // and never fewer, so only the products they name are tested; a shorter
-    // text walks the workspace's products in name order, matching barcodes
-    // once beside that walk.
-    const bool indexed = std::distance(text.begin(), text.end())
-            - std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; })
-        >= 3
-        // The index's query language ends a phrase at a NUL; such a text walks the products instead.
-        && text.find('\0') == std::string::npos;
-    const std::string rowMatches = " AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
-                                   " OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
-    const std::string containingSql = std::string(CatalogueRecords::kProductColumns)
-        + (indexed ? " WHERE (v.product_id IN (SELECT rowid FROM product_search WHERE product_search MATCH ?5)"
-                     " OR v.id IN (SELECT rowid FROM barcode_search WHERE barcode_search MATCH ?5))"
-                     " AND p.store_id = ?1 AND p.module_code = ?2"
-                   : " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\'"
-                     " OR p.category LIKE ?3 ESCAPE '\\' OR p.id IN (SELECT product_id FROM product_variants"
-                     " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))")
-        + rowMatches;
-    Statement containing(m_db, containingSql.c_str());
-    containing.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, static_cast<long long>(limit + scanned.size()));
-    if (indexed)
-        containing.bind(5, phrase(text));
-    while (records.size() < static_cast<size_t>(limit) && containing.step())
-        if (!scanned.count(containing.integer(0)))
-            records.push_back(CatalogueRecords::product(containing));
-    return records;
+    return m_suggestions.find(workspace, text, limit);
 }
 
 QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProduct& product)

@@ -1,6 +1,7 @@
 #pragma once
 // Products as billing finds and adds them: suggestions for a typed or scanned
 // text, and products added at the till (quick-add).
+#include "store/ProductSuggestions.h"
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
@@ -34,10 +35,11 @@ struct QuickAddResult {
 
 class ProductStore {
 public:
-    ProductStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
+    ProductStore(Database& db, UpdateStamps& stamps, SuggestPlan plan = {})
+        : m_db(db), m_stamps(stamps), m_suggestions(db, plan) {}
 
     // Variants whose barcode equals the text come first (a scan), then those
-    // whose barcode, name, brand or category contains it, by name.
+    // whose barcode, name, brand or category contains it, by name (ProductSuggestions).
     nlohmann::json suggest(const Workspace& workspace, const std::string& text, int limit);
     // A barcode is unique within the workspace. The new variant carries a
     // fresh change stamp, so the next delta delivers it to every terminal.
@@ -46,4 +48,5 @@ public:
 private:
     Database& m_db;
     UpdateStamps& m_stamps;
+    ProductSuggestions m_suggestions;
 };
