@@ -9,9 +9,12 @@ import { ErrorScreen } from './shell/ErrorScreen';
 // The first route decision reads the session, so the host's platform is connected and the
 // tokens and the durable copy of the settings are restored before anything renders.
 async function start(root: HTMLElement): Promise<void> {
+  // Marks of the start, read by the cold-start benchmark.
+  performance.mark('tavorin:script');
   const view = createRoot(root);
   try {
     await restoreSession(await startPlatform());
+    performance.mark('tavorin:session');
   } catch (failure) {
     // Without the host there is nothing to bill with; say so instead of leaving a blank window.
     console.error('Desktop app crashed:', failure, `at ${window.location.pathname}`);

@@ -1,5 +1,5 @@
 // The first screen whenever no access token is stored.
-import { useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -19,6 +19,10 @@ export function SignInPage() {
   const [busy, setBusy] = useState(false);
   const [tried, setTried] = useState(false);
 
+  // The page takes input from here on: the cold-start benchmark reads this mark.
+  useEffect(() => {
+    performance.mark('tavorin:sign-in');
+  }, []);
   const emailInvalid = tried && (email.trim() === '' || !looksLikeEmail(email));
   const passwordInvalid = tried && password === '';
 
