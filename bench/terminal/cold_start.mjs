@@ -1,8 +1,14 @@
 // Cold start of the terminal: from launching the host (as the end-to-end tests launch it) to a
-// sign-in page that takes input. The terminal benchmark takes its figure from here; by itself,
-//   node bench/terminal/cold_start.mjs [runs, default 5]
+// sign-in page that takes input. The terminal benchmark takes its figures from here; by itself,
+//   node bench/terminal/cold_start.mjs [runs of each kind, default 5]
 // times only the cold starts against the demo service (the sign-in page asks nothing of the
 // service) and prints where each start spent its time.
+//
+// Two kinds of start. The figure is the undisturbed one: the driver connects over DevTools only
+// once the start is over and reads when the page showed the sign-in form (the page's own mark,
+// on the same wall clock). Connecting while the terminal starts puts the protocol's work on the
+// host's main thread, which also serves the interface's bridge: the attached start, timed as the
+// driver sees the "Email" label, is printed beside it to show that share.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -43,24 +49,28 @@ function pageTimeline(page) {
   });
 }
 
+// Long enough for an undisturbed start to be over on a loaded machine; a slower one is still
+// timed by its own mark, only no longer undisturbed.
+const UNDISTURBED_MS = 8000;
+
 /**
- * Cold starts, each with a fresh home. The figure is from launching the host to the driver seeing
- * the "Email" label: it includes the private D-Bus session and the DevTools connection, which the
- * phases show apart. Answers the seconds of each start and each start's phases.
+ * Cold starts, each with a fresh home; `attached`: the driver connects at once (as the tests do)
+ * and the start ends when it sees the "Email" label, else the start ends at the page's own mark.
+ * Answers the seconds of each start and each start's phases, in seconds after the launch.
  */
-export async function measureColdStarts(display, apiBaseUrl, runs) {
+export async function measureColdStarts(display, apiBaseUrl, runs, { attached = false } = {}) {
   const seconds = [];
   const timelines = [];
   for (let run = 0; run < runs; run += 1) {
     const home = makeHome();
     const launched = Date.now();
-    const terminal = await startTerminal({ display, home, apiBaseUrl });
+    const terminal = await startTerminal({ display, home, apiBaseUrl, connectAfterMs: attached ? 0 : UNDISTURBED_MS });
     try {
       const connected = Date.now();
       await signInPageShows(terminal.page);
       const seen = Date.now();
-      seconds.push((seen - launched) / 1000);
       const timeline = { ...(await pageTimeline(terminal.page)), 'driver connected': connected, 'driver saw "Email"': seen };
+      seconds.push(((attached ? seen : timeline['sign-in page shown']) - launched) / 1000);
       timelines.push(Object.fromEntries(Object.entries(timeline).map(([phase, at]) => [phase, at === null ? null : (at - launched) / 1000])));
     } finally {
       await terminal.stop();
@@ -70,10 +80,27 @@ export async function measureColdStarts(display, apiBaseUrl, runs) {
   return { seconds, timelines };
 }
 
+const summary = (seconds) => `${percentile(seconds, 0.5).toFixed(2)} / ${percentile(seconds, 0.95).toFixed(2)}`;
+
+/** The figure: undisturbed starts, to the page's own mark. */
 export function coldStartFigure(seconds) {
   const median = percentile(seconds, 0.5);
-  return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`,
-    `${median.toFixed(2)} / ${percentile(seconds, 0.95).toFixed(2)}`, 'median <= 2', median <= 2];
+  return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 2', median <= 2];
+}
+
+/** Beside it: starts with the driver attached throughout, to the driver seeing the label. */
+export function attachedColdStartFigure(seconds) {
+  return [`Cold start, driver attached, s (median / p95 of ${seconds.length})`, summary(seconds), '(driver included)', true];
+}
+
+function printTimelines(title, timelines) {
+  console.log(`${title.padEnd(22)} ${timelines.map((_, run) => `run ${run + 1}`.padStart(7)).join('')}   median`);
+  for (const phase of Object.keys(timelines[0])) {
+    const values = timelines.map((timeline) => timeline[phase]);
+    const known = values.filter((value) => value !== null);
+    const cells = values.map((value) => (value === null ? '-' : value.toFixed(3)).padStart(7)).join('');
+    console.log(`${phase.padEnd(22)} ${cells}  ${known.length ? percentile(known, 0.5).toFixed(3).padStart(7) : ''}`);
+  }
 }
 
 async function main() {
@@ -82,17 +109,13 @@ async function main() {
   let service;
   try {
     service = await startService();
-    const { seconds, timelines } = await measureColdStarts(display, service.apiBaseUrl, runs);
-    const phases = Object.keys(timelines[0]);
-    console.log(`seconds after launch   ${timelines.map((_, run) => `run ${run + 1}`.padStart(7)).join('')}   median`);
-    for (const phase of phases) {
-      const values = timelines.map((timeline) => timeline[phase]);
-      const known = values.filter((value) => value !== null);
-      const cells = values.map((value) => (value === null ? '-' : value.toFixed(3)).padStart(7)).join('');
-      console.log(`${phase.padEnd(22)} ${cells}  ${known.length ? percentile(known, 0.5).toFixed(3).padStart(7) : ''}`);
+    const undisturbed = await measureColdStarts(display, service.apiBaseUrl, runs);
+    const attached = await measureColdStarts(display, service.apiBaseUrl, runs, { attached: true });
+    printTimelines('undisturbed, s', undisturbed.timelines);
+    printTimelines('driver attached, s', attached.timelines);
+    for (const [name, measured, budget, pass] of [coldStartFigure(undisturbed.seconds), attachedColdStartFigure(attached.seconds)]) {
+      console.log(`${name}: ${measured} (${budget}) ${pass ? 'PASS' : 'FAIL'}`);
     }
-    const [name, measured, budget, pass] = coldStartFigure(seconds);
-    console.log(`${name}: ${measured} (budget ${budget}) ${pass ? 'PASS' : 'FAIL'}`);
   } finally {
     await service?.stop();
     await display.stop();

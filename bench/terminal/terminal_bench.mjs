@@ -12,7 +12,7 @@ import { startDisplay } from '../../e2e/lib/display.mjs';
 import { bridgeCall, fill } from '../../e2e/lib/screens.mjs';
 import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
-import { coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
+import { attachedColdStartFigure, coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
 
 const SCALE_EMAIL = 'scale@bench.tavorin.test';
 const SCALE_RECORDS = 120000;
@@ -187,8 +187,10 @@ async function main() {
     const seeding = performance.now();
     service = await startService({}, { seed: 'scale' });
     console.error(`scale seed written in ${((performance.now() - seeding) / 1000).toFixed(1)} s`);
-    const { seconds } = await measureColdStarts(display, service.apiBaseUrl, coldStarts);
-    figure(...coldStartFigure(seconds));
+    const undisturbed = await measureColdStarts(display, service.apiBaseUrl, coldStarts);
+    figure(...coldStartFigure(undisturbed.seconds));
+    const attached = await measureColdStarts(display, service.apiBaseUrl, coldStarts, { attached: true });
+    figure(...attachedColdStartFigure(attached.seconds));
 
     // The first download: from pressing Sign in to the billing screen with the catalogue complete.
     const home = makeHome();

@@ -4,9 +4,9 @@ import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import CircularProgress from '@mui/material/CircularProgress';
-import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
+import { OutlinedField } from './OutlinedField';
 import { apiClient } from './serviceClient';
 import { getDeviceType, getOrCreateDeviceId, isAllowedRole, storeSignIn } from './sessionStore';
 import { looksLikeEmail, signIn } from './signIn';
@@ -85,25 +85,8 @@ export function SignInPage() {
           </Alert>
         )}
         <Box component="form" noValidate onSubmit={submit} sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
-          <TextField
-            label="Email"
-            type="email"
-            required
-            fullWidth
-            autoFocus
-            value={email}
-            error={emailInvalid}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-          <TextField
-            label="Password"
-            type="password"
-            required
-            fullWidth
-            value={password}
-            error={passwordInvalid}
-            onChange={(event) => setPassword(event.target.value)}
-          />
+          <OutlinedField label="Email" type="email" required autoFocus value={email} error={emailInvalid} onChange={setEmail} />
+          <OutlinedField label="Password" type="password" required value={password} error={passwordInvalid} onChange={setPassword} />
           <Button type="submit" variant="contained" size="large" fullWidth disabled={busy}>
             {busy ? <CircularProgress size={22} color="inherit" /> : 'Sign in'}
           </Button>
