@@ -5,8 +5,8 @@
 // service) and prints where each start spent its time.
 //
 // Two kinds of start. The figure is the undisturbed one: the driver connects over DevTools only
-// once the start is over and reads when the page showed the sign-in form (the page's own mark,
-// on the same wall clock). Connecting while the terminal starts puts the protocol's work on the
+// once the start is over and reads when the page made the sign-in form and drew it (the page's
+// own mark and its first contentful paint, on the same wall clock). Connecting while the terminal starts puts the protocol's work on the
 // host's main thread, which also serves the interface's bridge: the attached start, timed as the
 // driver sees the "Email" label, is printed beside it to show that share.
 import fs from 'node:fs';
@@ -43,19 +43,19 @@ function pageTimeline(page) {
       'document parsed': at(navigation?.domInteractive),
       'script evaluated': mark('tavorin:script'),
       'session restored': mark('tavorin:session'),
-      'first paint': at(performance.getEntriesByName('first-paint')[0]?.startTime),
-      'sign-in page shown': mark('tavorin:sign-in'),
+      'sign-in form made': mark('tavorin:sign-in'),
+      'first contentful paint': at(performance.getEntriesByName('first-contentful-paint')[0]?.startTime),
     };
   });
 }
 
 // Long enough for an undisturbed start to be over on a loaded machine; a slower one is still
-// timed by its own mark, only no longer undisturbed.
+// timed by the page's record, only no longer undisturbed.
 const UNDISTURBED_MS = 8000;
 
 /**
  * Cold starts, each with a fresh home; `attached`: the driver connects at once (as the tests do)
- * and the start ends when it sees the "Email" label, else the start ends at the page's own mark.
+ * and the start ends when it sees the "Email" label, else when the page has made and drawn the form.
  * Answers the seconds of each start and each start's phases, in seconds after the launch.
  */
 export async function measureColdStarts(display, apiBaseUrl, runs, { attached = false } = {}) {
@@ -70,7 +70,10 @@ export async function measureColdStarts(display, apiBaseUrl, runs, { attached = 
       await signInPageShows(terminal.page);
       const seen = Date.now();
       const timeline = { ...(await pageTimeline(terminal.page)), 'driver connected': connected, 'driver saw "Email"': seen };
-      seconds.push(((attached ? seen : timeline['sign-in page shown']) - launched) / 1000);
+      // The form is usable once it is in the page and drawn: the first contentful paint is the
+      // sign-in page's, as nothing is drawn before it.
+      const shown = Math.max(timeline['sign-in form made'], timeline['first contentful paint'] ?? Infinity);
+      seconds.push(((attached ? seen : shown) - launched) / 1000);
       timelines.push(Object.fromEntries(Object.entries(timeline).map(([phase, at]) => [phase, at === null ? null : (at - launched) / 1000])));
     } finally {
       await terminal.stop();
@@ -82,7 +85,7 @@ export async function measureColdStarts(display, apiBaseUrl, runs, { attached = 
 
 const summary = (seconds) => `${percentile(seconds, 0.5).toFixed(2)} / ${percentile(seconds, 0.95).toFixed(2)}`;
 
-/** The figure: undisturbed starts, to the page's own mark. */
+/** The figure: undisturbed starts, to the sign-in form made and drawn. */
 export function coldStartFigure(seconds) {
   const median = percentile(seconds, 0.5);
   return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 2', median <= 2];

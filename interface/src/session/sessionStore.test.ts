@@ -258,7 +258,8 @@ describe('without a protected credential store', () => {
     const durable = new Map<string, string>();
     const start = () => restoreSession(hostPlatform({ credentials, storage: createMemoryStorage(durable) }), localStorage);
     await start();
-    expect(tokensOutliveThisRun()).toBe(false);
+    // With no sign-in stored the start does not wait for the store's answer.
+    await vi.waitFor(() => expect(tokensOutliveThisRun()).toBe(false));
 
     storeSignIn('acc-1', 'ref-1', 'org_admin', user);
     expect(readSession()).toMatchObject({ accessToken: 'acc-1', refreshToken: 'ref-1' });

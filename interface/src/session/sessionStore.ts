@@ -63,8 +63,11 @@ function current(): SessionBackend {
  * to answer that it is not there (a keyring that is locked or was never set up).
  */
 export async function restoreSession(from: Platform = platform(), area: SettingsArea = webViewSettingsArea()): Promise<void> {
+  // The settings are asked for first: the host answers them from its own file, the tokens from
+  // the platform's store.
+  const restoring = restoreDurableCopy(area, from.storage, settingNames);
   const opening = startOpeningTokenVault(from.credentials, tokenNames);
-  await restoreDurableCopy(area, from.storage, settingNames);
+  await restoring;
   const settings = createPersistentSettings(area, from.storage);
   const signInStored = settings.read(storageNames.role) !== '' || settings.read(storageNames.user) !== '';
   const tokens = signInStored ? await opening.restored() : opening.withoutRestoring();
