@@ -1,8 +1,8 @@
 import { defineConfig } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 
-// The desktop host embeds Chromium 102 (Qt 6.4): build for that engine and keep one
-// entry chunk so the host serves exactly index.html, assets/index-{hash}.js and favicon.png.
+// The desktop host embeds Chromium 102 (Qt 6.4): build for that engine. The entry script is
+// assets/index-{hash}.js; the screens loaded later are chunks beside it in assets/.
 export default defineConfig({
   plugins: [react()],
   base: '/',
@@ -15,8 +15,8 @@ export default defineConfig({
     cssCodeSplit: false,
     rollupOptions: {
       output: {
-        inlineDynamicImports: true,
         entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
       },
     },
   },

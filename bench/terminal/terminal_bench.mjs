@@ -9,9 +9,10 @@ import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { startDisplay } from '../../e2e/lib/display.mjs';
-import { bridgeCall, fill, waitForScreen } from '../../e2e/lib/screens.mjs';
+import { bridgeCall, fill } from '../../e2e/lib/screens.mjs';
 import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
+import { attachedColdStartFigure, coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
 
 const SCALE_EMAIL = 'scale@bench.tavorin.test';
 const SCALE_RECORDS = 120000;
@@ -155,11 +156,6 @@ function figure(name, measured, budget, pass) {
   console.log(['FIGURE', name, measured, budget, pass ? 'PASS' : 'FAIL'].join('\t'));
 }
 
-function percentile(values, fraction) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.min(sorted.length - 1, Math.ceil(fraction * sorted.length) - 1)];
-}
-
 /** The processes of the terminal's group: its session, the host and the web engine's children. */
 function groupProcesses(group) {
   return fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((pid) => {
@@ -209,30 +205,6 @@ async function storedRecords(page) {
   return answer.ok ? Number(answer.payload?.[0]?.stored ?? 0) : 0;
 }
 
-async function signInPageShows(page) {
-  await waitForScreen(page, 'Tavorin', '/login');
-  await page.waitForFunction(() => [...document.querySelectorAll('label')].some((label) => label.textContent?.startsWith('Email')), { timeout: 15000 });
-}
-
-/** Cold start: from launching the host to a sign-in page that takes input. */
-async function measureColdStarts(display, apiBaseUrl) {
-  const seconds = [];
-  for (let run = 0; run < coldStarts; run += 1) {
-    const home = makeHome();
-    const started = performance.now();
-    const terminal = await startTerminal({ display, home, apiBaseUrl });
-    try {
-      await signInPageShows(terminal.page);
-      seconds.push((performance.now() - started) / 1000);
-    } finally {
-      await terminal.stop();
-      fs.rmSync(home, { recursive: true, force: true });
-    }
-  }
-  const median = percentile(seconds, 0.5);
-  figure(`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, `${median.toFixed(2)} / ${percentile(seconds, 0.95).toFixed(2)}`, 'median <= 2', median <= 2);
-}
-
 async function main() {
   const display = await startDisplay();
   let service;
@@ -240,7 +212,10 @@ async function main() {
     const seeding = performance.now();
     service = await startService({}, { seed: 'scale' });
     console.error(`scale seed written in ${((performance.now() - seeding) / 1000).toFixed(1)} s`);
-    await measureColdStarts(display, service.apiBaseUrl);
+    const undisturbed = await measureColdStarts(display, service.apiBaseUrl, coldStarts);
+    figure(...coldStartFigure(undisturbed.seconds));
+    const attached = await measureColdStarts(display, service.apiBaseUrl, coldStarts, { attached: true });
+    figure(...attachedColdStartFigure(attached.seconds));
 
     // The first download: from pressing Sign in to the billing screen with the catalogue complete.
     const home = makeHome();

@@ -80,9 +80,11 @@ async function connect(port, child, deadlineMs) {
 
 /**
  * Starts the terminal. Options: display (from startDisplay), home (a test home; one is made
- * when absent), apiBaseUrl, keyring (true: a D-Bus session with an unlocked keyring).
+ * when absent), apiBaseUrl, keyring (true: a D-Bus session with an unlocked keyring),
+ * connectAfterMs (how long to leave the terminal alone before connecting over DevTools: a
+ * benchmark that times the start keeps the driver's own work out of it).
  */
-export async function startTerminal({ display, home = makeHome(), apiBaseUrl, keyring = false } = {}) {
+export async function startTerminal({ display, home = makeHome(), apiBaseUrl, keyring = false, connectAfterMs = 0 } = {}) {
   const port = await freePort();
   const runtimeDirectory = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-run-'));
   const removeRuntimeDirectory = () => fs.rmSync(runtimeDirectory, { recursive: true, force: true });
@@ -121,6 +123,7 @@ export async function startTerminal({ display, home = makeHome(), apiBaseUrl, ke
 
   let connection;
   try {
+    if (connectAfterMs > 0) await new Promise((r) => setTimeout(r, connectAfterMs));
     connection = await connect(port, child, 30000);
     await connection.page.waitForFunction(() => document.readyState === 'complete', { timeout: 20000 });
   } catch (error) {

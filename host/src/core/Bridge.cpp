@@ -110,6 +110,9 @@ Bridge::Bridge(const HostConfig &config, const QString &dataDirectory, QObject *
     });
 
     DurableStore *durable = m_durable.get();
+    // The interface reads the durable copy first thing at start: its file is opened (on a first
+    // start created, with a synchronous write) while the web engine is still starting.
+    m_sqlThread->start([durable] { durable->ensureOpen(); });
     grant("storage", "readAll", [=](const QJsonObject &, const ServiceReply &r) {
         onSqlThread([=] { return durable->readAll(); }, r);
     });

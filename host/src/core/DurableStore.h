@@ -10,14 +10,14 @@ class DurableStore {
 public:
     explicit DurableStore(const QString &dataDirectory);
 
+    /** Opens the file, creating it and its table on a first start; later calls do nothing. */
+    ServiceResult ensureOpen();
     /** Answers every stored value as a map from key to text. */
     ServiceResult readAll();
     ServiceResult write(const QString &key, const QString &value);
     ServiceResult remove(const QString &key);
 
 private:
-    ServiceResult ensureOpen();
-
     SqlService m_sql;
     bool m_open = false;
 };

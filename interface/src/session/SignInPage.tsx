@@ -1,12 +1,12 @@
 // The first screen whenever no access token is stored.
-import { useState, type FormEvent } from 'react';
+import { useEffect, useState, type FormEvent } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import CircularProgress from '@mui/material/CircularProgress';
-import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
+import { OutlinedField } from './OutlinedField';
 import { apiClient } from './serviceClient';
 import { getDeviceType, getOrCreateDeviceId, isAllowedRole, storeSignIn } from './sessionStore';
 import { looksLikeEmail, signIn } from './signIn';
@@ -19,6 +19,10 @@ export function SignInPage() {
   const [busy, setBusy] = useState(false);
   const [tried, setTried] = useState(false);
 
+  // The page takes input from here on: the cold-start benchmark reads this mark.
+  useEffect(() => {
+    performance.mark('tavorin:sign-in');
+  }, []);
   const emailInvalid = tried && (email.trim() === '' || !looksLikeEmail(email));
   const passwordInvalid = tried && password === '';
 
@@ -81,25 +85,8 @@ export function SignInPage() {
           </Alert>
         )}
         <Box component="form" noValidate onSubmit={submit} sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
-          <TextField
-            label="Email"
-            type="email"
-            required
-            fullWidth
-            autoFocus
-            value={email}
-            error={emailInvalid}
-            onChange={(event) => setEmail(event.target.value)}
-          />
-          <TextField
-            label="Password"
-            type="password"
-            required
-            fullWidth
-            value={password}
-            error={passwordInvalid}
-            onChange={(event) => setPassword(event.target.value)}
-          />
+          <OutlinedField label="Email" type="email" required autoFocus value={email} error={emailInvalid} onChange={setEmail} />
+          <OutlinedField label="Password" type="password" required value={password} error={passwordInvalid} onChange={setPassword} />
           <Button type="submit" variant="contained" size="large" fullWidth disabled={busy}>
             {busy ? <CircularProgress size={22} color="inherit" /> : 'Sign in'}
           </Button>

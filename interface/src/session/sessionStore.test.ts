@@ -258,7 +258,8 @@ describe('without a protected credential store', () => {
     const durable = new Map<string, string>();
     const start = () => restoreSession(hostPlatform({ credentials, storage: createMemoryStorage(durable) }), localStorage);
     await start();
-    expect(tokensOutliveThisRun()).toBe(false);
+    // With no sign-in stored the start does not wait for the store's answer.
+    await vi.waitFor(() => expect(tokensOutliveThisRun()).toBe(false));
 
     storeSignIn('acc-1', 'ref-1', 'org_admin', user);
     expect(readSession()).toMatchObject({ accessToken: 'acc-1', refreshToken: 'ref-1' });
@@ -284,5 +285,35 @@ describe('without a protected credential store', () => {
     expect(changed).toHaveBeenCalledTimes(1);
     expect(readSession().accessToken).toBe('secret-acc');
     expect(JSON.stringify(warn.mock.calls)).not.toMatch(/secret-/);
+  });
+});
+
+describe('a start with no sign-in stored', () => {
+  it('is signed out at once, without waiting on the credential store, and learns later that the store does not work', async () => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+    let fail: (failure: Error) => void = () => undefined;
+    const answer = new Promise<string | null>((_resolve, reject) => { fail = reject; });
+    const slowStore = { ...createMemoryCredentials(), read: () => answer };
+    await restoreSession(hostPlatform({ credentials: slowStore, storage: createMemoryStorage() }), localStorage);
+    expect(sessionState(readSession())).toBe('signedOut');
+    expect(tokensOutliveThisRun()).toBe(true);
+
+    const changed = vi.fn();
+    subscribeToTokenProtection(changed);
+    fail(new Error('no protected store available'));
+    await vi.waitFor(() => expect(tokensOutliveThisRun()).toBe(false));
+    expect(changed).toHaveBeenCalledTimes(1);
+  });
+
+  it('does not take up tokens left in the store by a sign-in no longer stored, and writes the next sign-in through', async () => {
+    const t = terminal();
+    t.secrets.set('tavorin_access_token', 'left-behind');
+    await t.start();
+    expect(readSession()).toMatchObject({ accessToken: '', role: '' });
+
+    storeSignIn('acc-2', 'ref-2', 'org_user', user);
+    await t.restart((s) => s.clear());
+    expect(readSession()).toMatchObject({ accessToken: 'acc-2', refreshToken: 'ref-2', role: 'org_user' });
+    expect(tokensOutliveThisRun()).toBe(true);
   });
 });

@@ -17,7 +17,7 @@ import {
   type SessionRecord,
   type SessionUser,
 } from './sessionRules';
-import { memoryTokenVault, openTokenVault, type TokenVault } from './tokenVault';
+import { memoryTokenVault, startOpeningTokenVault, type TokenVault } from './tokenVault';
 
 export * from './sessionRules';
 
@@ -56,13 +56,22 @@ function current(): SessionBackend {
   return backend;
 }
 
-/** Reads the tokens once and brings the settings in line with their durable copy. Never fails. */
+/**
+ * Reads the tokens once and brings the settings in line with their durable copy. Never fails.
+ * The tokens are waited for only when a sign-in is stored: without one the terminal starts
+ * signed out, and its sign-in page does not wait on a credential store that may take seconds
+ * to answer that it is not there (a keyring that is locked or was never set up).
+ */
 export async function restoreSession(from: Platform = platform(), area: SettingsArea = webViewSettingsArea()): Promise<void> {
-  const [tokens] = await Promise.all([
-    openTokenVault(from.credentials, tokenNames),
-    restoreDurableCopy(area, from.storage, settingNames),
-  ]);
-  backend = { settings: createPersistentSettings(area, from.storage), tokens, ids: from };
+  // The settings are asked for first: the host answers them from its own file, the tokens from
+  // the platform's store.
+  const restoring = restoreDurableCopy(area, from.storage, settingNames);
+  const opening = startOpeningTokenVault(from.credentials, tokenNames);
+  await restoring;
+  const settings = createPersistentSettings(area, from.storage);
+  const signInStored = settings.read(storageNames.role) !== '' || settings.read(storageNames.user) !== '';
+  const tokens = signInStored ? await opening.restored() : opening.withoutRestoring();
+  backend = { settings, tokens, ids: from };
 }
 
 /** Resolves once every write made so far has reached the host (or failed there). */

@@ -23,7 +23,12 @@ function warnNoProtectedStore(failure: unknown): void {
   console.warn('No protected credential store; sign-in is kept for this run only:', failureMessage(failure));
 }
 
-function createTokenVault(credentials: CredentialService | null, restored: Map<string, string>): TokenVault {
+interface OwnTokenVault extends TokenVault {
+  /** Stops writing to the store for the rest of the run and tells the listeners. */
+  giveUpStore(failure: unknown): void;
+}
+
+function createTokenVault(credentials: CredentialService | null, restored: Map<string, string>): OwnTokenVault {
   const tokens = new Map(restored);
   const writes = createOrderedWrites();
   const listeners = new Set<() => void>();
@@ -42,6 +47,7 @@ function createTokenVault(credentials: CredentialService | null, restored: Map<s
   };
 
   return {
+    giveUpStore,
     read: (name) => tokens.get(name) ?? '',
     write(name, token) {
       tokens.set(name, token);
@@ -60,17 +66,43 @@ function createTokenVault(credentials: CredentialService | null, restored: Map<s
   };
 }
 
+export interface TokenVaultOpening {
+  /** The vault with the tokens the store holds; waits for the store's answer. */
+  restored(): Promise<TokenVault>;
+  /**
+   * A vault without the stored tokens, usable at once: for a start with no sign-in to restore,
+   * which need not wait on the store. It writes to the store, and gives it up if the store's
+   * answer to the reading turns out to be a failure.
+   */
+  withoutRestoring(): TokenVault;
+}
+
 // The host answers "no protected store" within seconds when a locked keyring would wait on
-// an unlock prompt nobody sees, so start-up is never held here.
-export async function openTokenVault(credentials: CredentialService | null, names: readonly string[]): Promise<TokenVault> {
-  if (!credentials) return createTokenVault(null, new Map());
-  try {
-    const read = await Promise.all(names.map(async (name) => [name, (await credentials.read(name)) ?? ''] as const));
-    return createTokenVault(credentials, new Map(read.filter(([, token]) => token !== '')));
-  } catch (failure) {
-    warnNoProtectedStore(failure);
-    return createTokenVault(null, new Map());
-  }
+// an unlock prompt nobody sees, so start-up is never held here for longer.
+/** Starts reading the tokens from the credential store at once. */
+export function startOpeningTokenVault(credentials: CredentialService | null, names: readonly string[]): TokenVaultOpening {
+  const reading = credentials
+    ? Promise.all(names.map(async (name) => [name, (await credentials.read(name)) ?? ''] as const))
+    : null;
+  // Only the opening asked for handles the answer; the other must not report it as unhandled.
+  reading?.catch(() => undefined);
+  return {
+    async restored() {
+      if (!reading) return createTokenVault(null, new Map());
+      try {
+        const read = await reading;
+        return createTokenVault(credentials, new Map(read.filter(([, token]) => token !== '')));
+      } catch (failure) {
+        warnNoProtectedStore(failure);
+        return createTokenVault(null, new Map());
+      }
+    },
+    withoutRestoring() {
+      const vault = createTokenVault(credentials, new Map());
+      reading?.catch(vault.giveUpStore);
+      return vault;
+    },
+  };
 }
 
 /** Tokens for this run only, before the credential store has been asked. */

@@ -61,6 +61,8 @@ function failInsideScreen(element: Element, message: string) {
 }
 
 const heading = () => screen.getByRole('heading', { level: 1 }).textContent;
+// The workspace page and the billing frame load their scripts when first shown.
+const shownHeading = async () => (await screen.findByRole('heading', { level: 1 })).textContent;
 const click = (name: string) => fireEvent.click(screen.getByRole('button', { name }));
 
 beforeEach(() => localStorage.clear());
@@ -87,7 +89,7 @@ describe('route table', () => {
     await startTerminal(session);
     const { addedEntries } = openAt(path);
     expect(window.location.pathname).toBe(landing);
-    expect(heading()).toBe(title);
+    expect(await shownHeading()).toBe(title);
     expect(addedEntries()).toBe(0);
   });
 
@@ -97,7 +99,7 @@ describe('route table', () => {
   ])('%s shows the %s under the workspace', async (session, screenId, subtitle) => {
     await startTerminal(session);
     openAt('/billing');
-    expect(screen.getByTestId(screenId)).toBeTruthy();
+    expect(await screen.findByTestId(screenId)).toBeTruthy();
     expect(screen.getByTestId('header-subtitle').textContent).toBe(subtitle);
   });
 
@@ -115,13 +117,13 @@ describe('route table', () => {
     storeWorkspace('store-3', 'Park Street', 'POS_PHARMA');
     goTo('/billing');
     expect(window.location.pathname).toBe('/billing');
-    expect(screen.getByTestId('header-subtitle').textContent).toBe('Park Street · Pharma POS');
+    expect((await screen.findByTestId('header-subtitle')).textContent).toBe('Park Street · Pharma POS');
 
     fireEvent.click(screen.getAllByRole('button', { name: 'Switch store' })[0]);
     expect(window.location.pathname).toBe('/workspace');
     expect(readSession()).toMatchObject({ accessToken: 'acc-9', storeId: '', moduleCode: '' });
 
-    click('Logout');
+    fireEvent.click(await screen.findByRole('button', { name: 'Logout' }));
     expect(window.location.pathname).toBe('/login');
     expect(readSession().accessToken).toBe('');
   });
@@ -145,7 +147,7 @@ describe('error screen', () => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined);
     await startTerminal('working');
     openAt('/billing');
-    failInsideScreen(screen.getByTestId('garment-billing-screen'), 'The billing screen failed while it was displayed.');
+    failInsideScreen(await screen.findByTestId('garment-billing-screen'), 'The billing screen failed while it was displayed.');
 
     expect(heading()).toBe('Something went wrong');
     expect(screen.getByRole('alert').textContent).toBe('The billing screen failed while it was displayed.');
@@ -158,7 +160,7 @@ describe('error screen', () => {
     expect(window.location.pathname).toBe('/billing');
     cleanup();
     openAt(window.location.pathname);
-    expect(screen.getByTestId('garment-billing-screen')).toBeTruthy();
+    expect(await screen.findByTestId('garment-billing-screen')).toBeTruthy();
   });
 
   it.each([new Error(''), {}, null, 'plain text'])('falls back to the default text for a failure without a message: %j', (failure) => {

@@ -1,12 +1,15 @@
 // The route table. Guards and the "/" redirect read the session every time they are displayed,
 // so a sign-in, workspace choice or sign-out a moment ago decides the next navigation.
-import type { ReactNode } from 'react';
+// The sign-in page is part of the first script; the workspace page and the billing frame load
+// their own scripts when first shown, so a start on the sign-in page compiles only what it shows.
+import { lazy, Suspense, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { hasWorkspace, isSignedIn, readSession, sessionState } from '../session/sessionStore';
 import { SignInPage } from '../session/SignInPage';
-import { WorkspacePage } from '../session/WorkspacePage';
-import { PageFrame } from './PageFrame';
 import { startPathFor } from './startPath';
+
+const WorkspacePage = lazy(() => import('../session/WorkspacePage').then(({ WorkspacePage }) => ({ default: WorkspacePage })));
+const PageFrame = lazy(() => import('./PageFrame').then(({ PageFrame }) => ({ default: PageFrame })));
 
 function SignedInGuard({ children }: { children: ReactNode }) {
   return isSignedIn() ? children : <Navigate to="/login" replace />;
@@ -22,28 +25,31 @@ function StartRedirect() {
 
 export function AppRoutes() {
   return (
-    <Routes>
-      <Route path="/login" element={<SignInPage />} />
-      <Route
-        path="/workspace"
-        element={
-          <SignedInGuard>
-            <WorkspacePage />
-          </SignedInGuard>
-        }
-      />
-      <Route
-        path="/billing"
-        element={
-          <SignedInGuard>
-            <WorkspaceGuard>
-              <PageFrame />
-            </WorkspaceGuard>
-          </SignedInGuard>
-        }
-      />
-      <Route path="/" element={<StartRedirect />} />
-      <Route path="*" element={<Navigate to="/" replace />} />
-    </Routes>
+    // Nothing shows while a screen's script loads: it is stored in the program and takes a moment.
+    <Suspense fallback={null}>
+      <Routes>
+        <Route path="/login" element={<SignInPage />} />
+        <Route
+          path="/workspace"
+          element={
+            <SignedInGuard>
+              <WorkspacePage />
+            </SignedInGuard>
+          }
+        />
+        <Route
+          path="/billing"
+          element={
+            <SignedInGuard>
+              <WorkspaceGuard>
+                <PageFrame />
+              </WorkspaceGuard>
+            </SignedInGuard>
+          }
+        />
+        <Route path="/" element={<StartRedirect />} />
+        <Route path="*" element={<Navigate to="/" replace />} />
+      </Routes>
+    </Suspense>
   );
 }
