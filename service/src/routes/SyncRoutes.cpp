@@ -99,8 +99,8 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
     const long long pageSize = m.settings.bootstrapPageSize;
     const bool withProducts = !byCursor || products.byCursor;
     const bool withCustomers = !byCursor || customers.byCursor;
-    // Pages run to thousands of records: SQLite writes their JSON text
-    // straight into the answer, which is sized for it up front.
+    // Pages run to thousands of records: their JSON text is written straight
+    // into the answer, which is sized for it up front.
     std::string answer = Reply::dataOpening(static_cast<size_t>(
         std::min((withProducts + withCustomers) * pageSize * kRecordBytesReserved, kMaxPageBytesReserved)));
     answer += R"({"serverTime":)";
