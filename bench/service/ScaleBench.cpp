@@ -40,7 +40,9 @@ ScaleBench::ScaleBench(const std::string& name)
     }
     const std::string token = nlohmann::json::parse(signedIn->body)["accessToken"];
     m_headers = { { "Authorization", "Bearer " + token }, { "x-active-store-id", "1" },
-        { "x-active-module-code", ScaleSeed::kModuleCode }, { "x-desktop-device-id", "bench-till" } };
+        { "x-active-module-code", ScaleSeed::kModuleCode }, { "x-desktop-device-id", "bench-till" },
+        // What the terminal's HTTP client (Qt's network access) offers on every request.
+        { "Accept-Encoding", "zstd, br, gzip, deflate" } };
 }
 
 ScaleBench::~ScaleBench()

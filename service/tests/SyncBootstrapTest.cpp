@@ -81,25 +81,6 @@ TEST_F(SyncBootstrapTest, ProductsAndCustomersArePagedIndependently)
     EXPECT_FALSE(beyond.body["data"]["serverTime"].get<std::string>().empty());
 }
 
-// The terminal's network stack accepts brotli on every request; compressing a catalogue page
-// at the library's brotli setting took longer than the page itself.
-TEST_F(SyncBootstrapTest, RepliesTravelUncompressedWhateverTheClientAccepts)
-{
-    httplib::Client client("127.0.0.1", port());
-    client.set_decompress(false);
-    httplib::Headers headers = workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", "till-1");
-    headers.emplace("Accept-Encoding", "zstd, br, gzip, deflate");
-    for (const std::string path : { "/api/sync/bootstrap?deviceId=till-1&productPage=1&customerPage=1",
-             "/api/universal/products/suggest?query=a", "/api/sync/bootstrap?deviceId=till-1&productPage=x" }) {
-        SCOPED_TRACE(path);
-        const httplib::Result reply = client.Get(path, headers);
-        ASSERT_TRUE(reply);
-        EXPECT_FALSE(reply->has_header("Content-Encoding"));
-        EXPECT_EQ(reply->get_header_value("Content-Type"), "application/json; charset=utf-8");
-        EXPECT_FALSE(json::parse(reply->body, nullptr, false).is_discarded()) << reply->body.substr(0, 80);
-    }
-}
-
 TEST_F(SyncBootstrapTest, AWalkByCursorPagesOneKindAndMeetsEveryRecordOnce)
 {
     for (const std::string kind : { "products", "customers" }) {
@@ -150,7 +131,12 @@ TEST_F(SyncBootstrapTest, PagesCarryTheSameRecordsAsTheDelta)
     db.execute("UPDATE products SET module_data = '[1,2]' WHERE id = (SELECT MIN(id) FROM products)");
     db.execute("UPDATE products SET module_data = 'not json' WHERE id = (SELECT MAX(id) FROM products)");
     db.execute("UPDATE product_variants SET sale_price = 12.35, stock = 2 WHERE id = (SELECT MIN(id) FROM product_variants)");
-    db.execute("UPDATE customers SET address = 'Shop 4, \"Main\" Road' || char(10) || 'Pune ₹' WHERE id = (SELECT MIN(id) FROM customers)");
+    // Text with quotes, control characters and a byte that is not UTF-8 (stored by an older writer).
+    db.execute("UPDATE customers SET address = 'Shop 4, \"Main\" Road\\' || char(10) || 'Pune ₹' || char(1)"
+               " || CAST(X'FF' AS TEXT) WHERE id = (SELECT MIN(id) FROM customers)");
+    // An amount that 15 digits do not carry, and one that overflowed to infinity.
+    const std::string lastVariant = byPageNumber("products").rbegin()->first;
+    db.execute("UPDATE product_variants SET mrp = 0.1 + 0.2, stock = 1e300 * 1e10 WHERE id = " + lastVariant);
     const json changes = delta("2025-12-31T00:00:00.000Z").body["data"];
     for (const std::string kind : { "products", "customers" }) {
         SCOPED_TRACE(kind);
@@ -159,6 +145,10 @@ TEST_F(SyncBootstrapTest, PagesCarryTheSameRecordsAsTheDelta)
         for (const json& record : changes[kind])
             EXPECT_EQ(pages.at(record["id"].get<std::string>()), record);
     }
+    EXPECT_EQ(byPageNumber("customers").begin()->second["address"], "Shop 4, \"Main\" Road\\\nPune ₹\x01\uFFFD");
+    const json last = byPageNumber("products").at(lastVariant);
+    EXPECT_EQ(last["mrp"].get<double>(), 0.1 + 0.2);
+    EXPECT_TRUE(last["stock"].is_null());
 }
 
 TEST_F(SyncBootstrapTest, RecordsCarryWhatTheTerminalCachesAndOnlyTheWorkspacesProducts)

@@ -59,10 +59,10 @@ ApiServer::ApiServer(Logger& logger)
             handleException(request, response, error);
         });
     // Called for every status of 400 and above; only fills replies that have
-    // no body yet (unknown paths, oversized bodies, unparseable requests).
+    // no content yet (unknown paths, oversized bodies, unparseable requests).
     m_server.set_error_handler(httplib::Server::HandlerWithResponse(
         [](const httplib::Request&, httplib::Response& response) {
-            if (!response.body.empty())
+            if (response.has_header("Content-Type"))
                 return httplib::Server::HandlerResponse::Unhandled;
             Reply::failure(response, response.status, defaultMessage(response.status));
             return httplib::Server::HandlerResponse::Handled;

@@ -24,6 +24,11 @@ namespace {
 constexpr int kBootstrapRunGapSeconds = 120;
 // Far beyond any catalogue, and small enough that page times page size cannot overflow.
 constexpr long long kMaxPage = 10'000'000;
+// Room set aside for a bootstrap page, so that it is not copied as it grows:
+// a product's JSON text runs to about 450 bytes. Pages are never reserved
+// beyond the cap, whatever page size the settings name.
+constexpr long long kRecordBytesReserved = 640;
+constexpr long long kMaxPageBytesReserved = 64LL * 1024 * 1024;
 
 json poolStatus(const InvoiceAllocation& allocation)
 {
@@ -59,12 +64,12 @@ PagedKind pagedKind(const httplib::Request& request, const char* pageName, const
 }
 
 // A kind left out of a walk by cursor tells at most its total.
-json paginationOf(const PagedKind& kind, const RecordPage& records, bool byCursor, long long pageSize)
+json paginationOf(const PagedKind& kind, const PageEnd& end, bool byCursor, long long pageSize)
 {
     if (byCursor && !kind.byCursor)
         return json::object();
-    return { { "page", kind.page }, { "pageSize", pageSize }, { "hasMore", records.hasMore },
-        { "nextCursor", records.lastId ? records.lastId : kind.cursor } };
+    return { { "page", kind.page }, { "pageSize", pageSize }, { "hasMore", end.hasMore },
+        { "nextCursor", end.lastId ? end.lastId : kind.cursor } };
 }
 }
 
@@ -92,36 +97,42 @@ void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& r
         : m.devices.bootstrapServerTime(caller.orgId, deviceId, caller.userId, firstPage, m.clock.now(), kBootstrapRunGapSeconds);
 
     const long long pageSize = m.settings.bootstrapPageSize;
-    RecordPage productRecords;
-    if (!byCursor || products.byCursor)
-        productRecords = m.catalogue.productPage(workspace, products.start(pageSize), pageSize);
-    RecordPage customerRecords;
-    if (!byCursor || customers.byCursor)
-        customerRecords = m.catalogue.customerPage(workspace, customers.start(pageSize), pageSize);
+    const bool withProducts = !byCursor || products.byCursor;
+    const bool withCustomers = !byCursor || customers.byCursor;
+    // Pages run to thousands of records: their JSON text is written straight
+    // into the answer, which is sized for it up front.
+    std::string answer = Reply::dataOpening(static_cast<size_t>(
+        std::min((withProducts + withCustomers) * pageSize * kRecordBytesReserved, kMaxPageBytesReserved)));
+    answer += R"({"serverTime":)";
+    answer += json(serverTime).dump();
+    // A kind the request leaves out answers an empty list.
+    const auto appendList = [&answer](const char* key, bool included, const auto& appendPage) {
+        answer += key;
+        if (included)
+            return appendPage();
+        answer += "[]";
+        return PageEnd {};
+    };
+    const PageEnd productsEnd = appendList(R"(,"products":)", withProducts,
+        [&] { return m.catalogue.appendProductPage(answer, workspace, products.start(pageSize), pageSize); });
+    const PageEnd customersEnd = appendList(R"(,"customers":)", withCustomers,
+        [&] { return m.catalogue.appendCustomerPage(answer, workspace, customers.start(pageSize), pageSize); });
     // The totals let the terminal show how far its download has come. Counting
     // a large workspace costs more than a page, so a walk by cursor learns them
     // on its first page only.
     json pagination = {
-        { "products", paginationOf(products, productRecords, byCursor, pageSize) },
-        { "customers", paginationOf(customers, customerRecords, byCursor, pageSize) },
+        { "products", paginationOf(products, productsEnd, byCursor, pageSize) },
+        { "customers", paginationOf(customers, customersEnd, byCursor, pageSize) },
     };
     if (!byCursor || (products.byCursor && products.first()) || (customers.byCursor && customers.first())) {
         const CatalogueCounts totals = m.catalogue.counts(workspace);
         pagination["products"]["total"] = totals.products;
         pagination["customers"]["total"] = totals.customers;
     }
-    // Pages run to thousands of records: their JSON text goes into the
-    // answer as SQLite wrote it.
-    std::string data = R"({"serverTime":)" + json(serverTime).dump();
-    data.reserve(productRecords.records.size() + customerRecords.records.size() + 512);
-    data += R"(,"products":)";
-    data += productRecords.records;
-    data += R"(,"customers":)";
-    data += customerRecords.records;
-    data += R"(,"pagination":)";
-    data += pagination.dump();
-    data += '}';
-    Reply::dataText(response, std::move(data));
+    answer += R"(,"pagination":)";
+    answer += pagination.dump();
+    answer += '}';
+    Reply::sendData(response, std::move(answer));
 }
 
 void SyncRoutes::delta(const httplib::Request& request, httplib::Response& response)

@@ -1,5 +1,6 @@
 #include "store/CatalogueRecords.h"
 
+#include "app/JsonText.h"
 #include "db/Statement.h"
 
 using nlohmann::json;
@@ -14,91 +15,87 @@ const char* const kProductColumns =
 const char* const kCustomerColumns =
     "SELECT id, name, phone, email, gstin, customer_type, address, city, state, updated_at FROM customers";
 
-// Ids go out as text, amounts as REAL even when stored otherwise, and module
-// data that is not a JSON object as an empty object, as product() and
-// customer() below answer them.
-const char* const kProductJsonColumns =
-    "SELECT v.id, json_object('id', CAST(v.id AS TEXT), 'variantId', CAST(v.id AS TEXT),"
-    " 'productId', CAST(v.product_id AS TEXT), 'barcode', v.barcode, 'name', p.name, 'brand', p.brand,"
-    " 'category', p.category, 'unit', p.unit, 'size', v.size, 'color', v.color,"
-    " 'rate', CAST(v.sale_price AS REAL), 'salePrice', CAST(v.sale_price AS REAL), 'mrp', CAST(v.mrp AS REAL),"
-    " 'stock', CAST(v.stock AS REAL), 'gstPercent', CAST(p.gst_percent AS REAL),"
-    " 'taxRate', CAST(p.gst_percent AS REAL), 'hsn', p.hsn,"
-    " 'moduleData', CASE WHEN p.module_data = '{}' THEN json_object()"
-    "   WHEN json_valid(p.module_data) AND json_type(p.module_data) = 'object' THEN json(p.module_data)"
-    "   ELSE json_object() END,"
-    " 'serverUpdatedAt', v.updated_at,"
-    " 'variants', json_array(json_object('id', CAST(v.id AS TEXT), 'barcode', v.barcode, 'size', v.size,"
-    "   'color', v.color, 'mrp', CAST(v.mrp AS REAL), 'salePrice', CAST(v.sale_price AS REAL),"
-    "   'stock', CAST(v.stock AS REAL))))"
-    " FROM product_variants v JOIN products p ON p.id = v.product_id";
-
-const char* const kCustomerJsonColumns =
-    "SELECT id, json_object('id', CAST(id AS TEXT), 'name', name, 'phone', phone, 'email', email, 'gstin', gstin,"
-    " 'customerType', customer_type, 'address', address, 'city', city, 'state', state,"
-    " 'serverUpdatedAt', updated_at)"
-    " FROM customers";
-
 json storedObject(const std::string& text)
 {
     json parsed = json::parse(text, nullptr, false);
     return parsed.is_object() ? parsed : json::object();
 }
 
-json product(const Statement& row)
+void appendProduct(std::string& out, const Statement& row)
 {
-    const std::string variantId = std::to_string(row.integer(0));
+    const long long variantId = row.integer(0);
+    const std::string_view barcode = row.textView(2);
+    const std::string_view size = row.textView(7);
+    const std::string_view color = row.textView(8);
     const double salePrice = row.real(9);
     const double mrp = row.real(10);
     const double stock = row.real(11);
     const double gstPercent = row.real(12);
-    json variant = {
-        { "id", variantId },
-        { "barcode", row.text(2) },
-        { "size", row.text(7) },
-        { "color", row.text(8) },
-        { "mrp", mrp },
-        { "salePrice", salePrice },
-        { "stock", stock },
-    };
-    return json {
-        { "id", variantId },
-        { "variantId", variantId },
-        { "productId", std::to_string(row.integer(1)) },
-        { "barcode", row.text(2) },
-        { "name", row.text(3) },
-        { "brand", row.text(4) },
-        { "category", row.text(5) },
-        { "unit", row.text(6) },
-        { "size", row.text(7) },
-        { "color", row.text(8) },
-        { "rate", salePrice },
-        { "salePrice", salePrice },
-        { "mrp", mrp },
-        { "stock", stock },
-        { "gstPercent", gstPercent },
-        { "taxRate", gstPercent },
-        { "hsn", row.text(13) },
-        { "moduleData", storedObject(row.text(14)) },
-        { "serverUpdatedAt", row.text(15) },
-        { "variants", json::array({ variant }) },
-    };
+    const std::string_view moduleData = row.textView(14);
+    JsonText record(out);
+    record.idText("id", variantId)
+        .idText("variantId", variantId)
+        .idText("productId", row.integer(1))
+        .text("barcode", barcode)
+        .text("name", row.textView(3))
+        .text("brand", row.textView(4))
+        .text("category", row.textView(5))
+        .text("unit", row.textView(6))
+        .text("size", size)
+        .text("color", color)
+        .number("rate", salePrice)
+        .number("salePrice", salePrice)
+        .number("mrp", mrp)
+        .number("stock", stock)
+        .number("gstPercent", gstPercent)
+        .number("taxRate", gstPercent)
+        .text("hsn", row.textView(13))
+        .json("moduleData",
+            moduleData == "{}" ? "{}"
+                               : storedObject(std::string(moduleData)).dump(-1, ' ', false, json::error_handler_t::replace))
+        .text("serverUpdatedAt", row.textView(15));
+    out += R"(,"variants":[)";
+    JsonText variant(out);
+    variant.idText("id", variantId)
+        .text("barcode", barcode)
+        .text("size", size)
+        .text("color", color)
+        .number("mrp", mrp)
+        .number("salePrice", salePrice)
+        .number("stock", stock)
+        .close();
+    out += ']';
+    record.close();
+}
+
+void appendCustomer(std::string& out, const Statement& row)
+{
+    JsonText(out)
+        .idText("id", row.integer(0))
+        .text("name", row.textView(1))
+        .text("phone", row.textView(2))
+        .text("email", row.textView(3))
+        .text("gstin", row.textView(4))
+        .text("customerType", row.textView(5))
+        .text("address", row.textView(6))
+        .text("city", row.textView(7))
+        .text("state", row.textView(8))
+        .text("serverUpdatedAt", row.textView(9))
+        .close();
+}
+
+json product(const Statement& row)
+{
+    std::string text;
+    appendProduct(text, row);
+    return json::parse(text);
 }
 
 json customer(const Statement& row)
 {
-    return json {
-        { "id", std::to_string(row.integer(0)) },
-        { "name", row.text(1) },
-        { "phone", row.text(2) },
-        { "email", row.text(3) },
-        { "gstin", row.text(4) },
-        { "customerType", row.text(5) },
-        { "address", row.text(6) },
-        { "city", row.text(7) },
-        { "state", row.text(8) },
-        { "serverUpdatedAt", row.text(9) },
-    };
+    std::string text;
+    appendCustomer(text, row);
+    return json::parse(text);
 }
 
 }

@@ -13,12 +13,12 @@ namespace CatalogueRecords {
 // One row per sellable variant; append a WHERE clause.
 extern const char* const kProductColumns;
 extern const char* const kCustomerColumns;
-// The same records as JSON object text built by SQLite, for pages of
-// thousands where building each record in C++ costs more than the query:
-// "SELECT <id>, <record>" over the same tables; append a WHERE clause.
-extern const char* const kProductJsonColumns;
-extern const char* const kCustomerJsonColumns;
 
+// The record of a row as JSON object text appended to `out`: pages of
+// thousands go into an answer this way without building values first.
+void appendProduct(std::string& out, const Statement& row);
+void appendCustomer(std::string& out, const Statement& row);
+// The same records as values.
 nlohmann::json product(const Statement& row);
 nlohmann::json customer(const Statement& row);
 // Stored JSON object text (module data, preferences); anything else reads as an empty object.

@@ -10,50 +10,50 @@ using nlohmann::json;
 namespace {
 
 // Reads one row more than the page holds to learn whether another page
-// follows. Each row is the record's id and its JSON text.
-RecordPage readPage(Statement& query, long long pageSize)
+// follows. The first column of each row is the record's id.
+PageEnd appendPage(std::string& out, Statement& query, long long pageSize, void (*appendRecord)(std::string&, const Statement&))
 {
-    RecordPage page;
-    page.records.assign(1, '[');
+    PageEnd end;
+    out += '[';
     long long read = 0;
     while (query.step()) {
         if (++read > pageSize) {
-            page.hasMore = true;
+            end.hasMore = true;
             break;
         }
         if (read > 1)
-            page.records += ',';
-        page.records += query.textView(1);
-        page.lastId = query.integer(0);
+            out += ',';
+        appendRecord(out, query);
+        end.lastId = query.integer(0);
     }
-    page.records += ']';
-    return page;
+    out += ']';
+    return end;
 }
 
 }
 
-RecordPage CatalogueStore::productPage(const Workspace& workspace, PageStart start, long long pageSize)
+PageEnd CatalogueStore::appendProductPage(std::string& out, const Workspace& workspace, PageStart start, long long pageSize)
 {
     auto guard = m_db.lock();
     // The page's ids are found on the covering index alone (an offset walks
     // it without touching the rows); only the page's rows are joined.
-    const std::string sql = std::string(CatalogueRecords::kProductJsonColumns)
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE v.id IN (SELECT id FROM product_variants WHERE store_id = ? AND module_code = ? AND id > ?"
           " ORDER BY id LIMIT ? OFFSET ?) ORDER BY v.id";
     Statement query(m_db, sql.c_str());
     query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, start.afterId).bind(4, pageSize + 1)
         .bind(5, start.skip);
-    return readPage(query, pageSize);
+    return appendPage(out, query, pageSize, CatalogueRecords::appendProduct);
 }
 
-RecordPage CatalogueStore::customerPage(const Workspace& workspace, PageStart start, long long pageSize)
+PageEnd CatalogueStore::appendCustomerPage(std::string& out, const Workspace& workspace, PageStart start, long long pageSize)
 {
     auto guard = m_db.lock();
-    const std::string sql = std::string(CatalogueRecords::kCustomerJsonColumns)
+    const std::string sql = std::string(CatalogueRecords::kCustomerColumns)
         + " WHERE id IN (SELECT id FROM customers WHERE org_id = ? AND id > ? ORDER BY id LIMIT ? OFFSET ?) ORDER BY id";
     Statement query(m_db, sql.c_str());
     query.bind(1, workspace.orgId).bind(2, start.afterId).bind(3, pageSize + 1).bind(4, start.skip);
-    return readPage(query, pageSize);
+    return appendPage(out, query, pageSize, CatalogueRecords::appendCustomer);
 }
 
 CatalogueDelta CatalogueStore::changesSince(const Workspace& workspace, const std::string& since)

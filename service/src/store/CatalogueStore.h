@@ -10,11 +10,10 @@
 class Database;
 class UpdateStamps;
 
-// One page of records as JSON array text, ready to go into an answer.
-struct RecordPage {
-    std::string records = "[]";
+// How a page of records ended: whether another page follows, and the id of
+// its last record, where the next page starts (0 for an empty page).
+struct PageEnd {
     bool hasMore = false;
-    // The id of the page's last record: where the next page starts.
     long long lastId = 0;
 };
 
@@ -40,9 +39,10 @@ class CatalogueStore {
 public:
     CatalogueStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
 
-    // Pages follow the record ids, so pages never overlap.
-    RecordPage productPage(const Workspace& workspace, PageStart start, long long pageSize);
-    RecordPage customerPage(const Workspace& workspace, PageStart start, long long pageSize);
+    // Append one page of records to `out` as JSON array text, straight into
+    // the answer. Pages follow the record ids, so pages never overlap.
+    PageEnd appendProductPage(std::string& out, const Workspace& workspace, PageStart start, long long pageSize);
+    PageEnd appendCustomerPage(std::string& out, const Workspace& workspace, PageStart start, long long pageSize);
     // Records whose last change is later than `since`. The server time is
     // stamped under the same lock that writers stamp under, so a change
     // missing from this answer is later than its server time.
