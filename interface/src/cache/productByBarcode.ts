@@ -6,14 +6,17 @@ import type { ServiceRecord } from './catalogueRows';
 import { readJsonObject } from './jsonObject';
 import { openDatabase } from './localDatabase';
 
+// Through the barcode index by name: asked to order by name, the planner would otherwise walk the
+// whole workspace in name order looking for the barcode, half a second for a scan in a catalogue
+// of 100,000 products.
+export const BARCODE_LOOKUP = `SELECT payload FROM products INDEXED BY idx_products_lookup
+  WHERE org_id = ? AND module_code = ? AND barcode = ? ORDER BY name ASC LIMIT 10`;
+
 export async function productsWithBarcode(orgId: string, moduleCode: string, barcode: string, p: Platform = platform()): Promise<ServiceRecord[]> {
   const text = barcode.trim();
   if (!text) return [];
   const db = await openDatabase(p);
   if (!db) return [];
-  const rows = await db.select(
-    'SELECT payload FROM products WHERE org_id = ? AND module_code = ? AND barcode = ? ORDER BY name ASC LIMIT 10',
-    [orgId, moduleCode, text],
-  );
+  const rows = await db.select(BARCODE_LOOKUP, [orgId, moduleCode, text]);
   return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
 }
