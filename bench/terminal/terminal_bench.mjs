@@ -12,6 +12,7 @@ import { startDisplay } from '../../e2e/lib/display.mjs';
 import { bridgeCall, fill } from '../../e2e/lib/screens.mjs';
 import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
+import { counterFigures } from './counter_figures.mjs';
 import { attachedColdStartFigure, coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
 
 const SCALE_EMAIL = 'scale@bench.tavorin.test';
@@ -269,6 +270,21 @@ async function main() {
         for (const text of SEARCH_TEXTS) searches.push(byText.get(text));
       }
       bridgeTimes = perSearch(searches, await timedThroughBridge(page, searches.flat()));
+
+      // At the counter, offline: search in the field, scans, then 50 sales uploaded.
+      try {
+        const counter = await counterFigures(page, service);
+        const searchP95 = percentile(counter.searches, 0.95);
+        figure(`Offline search end to end, less the debounce: median / p95 ms (${counter.searches.length})`,
+          `${percentile(counter.searches, 0.5).toFixed(1)} / ${searchP95.toFixed(1)}`, 'p95 <= 50', searchP95 <= 50);
+        const scanP95 = percentile(counter.scans, 0.95);
+        figure(`Offline scan to line: median / p95 ms (${counter.scans.length})`,
+          `${percentile(counter.scans, 0.5).toFixed(1)} / ${scanP95.toFixed(1)}`, 'p95 <= 60', scanP95 <= 60);
+        figure('Upload of 50 queued sales, s', counter.uploadSeconds.toFixed(2), '<= 3', counter.uploadSeconds <= 3);
+      } catch (failure) {
+        console.error('counter figures failed:', failure);
+        figure('Offline search end to end, scan to line, upload of 50 sales', 'error', '', false);
+      }
     } finally {
       await terminal.stop();
     }
