@@ -145,7 +145,7 @@ function timedThroughBridge(page, statements) {
  */
 function timedDirectly(file, statements) {
   const literal = (value) => (typeof value === 'number' ? String(value) : `'${String(value).replace(/'/g, "''")}'`);
-  const script = ['PRAGMA cache_size=-32768;', '.timer on', '.mode list', '.output stdout'];
+  const script = ['PRAGMA cache_size=-16384;', '.timer on', '.mode list', '.output stdout'];
   for (const { statement, values } of statements) {
     script.push('.parameter clear', ...values.map((value, index) => `.parameter set ?${index + 1} ${literal(value)}`), `${statement};`);
   }

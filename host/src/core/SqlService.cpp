@@ -164,10 +164,10 @@ ServiceResult SqlService::open(const QString &connection)
     sqlite3_busy_timeout(db, 5000);
     // WAL with FULL sync: a statement that returned is on disk (a queued sale survives a
     // crash), and appends to the log stay cheap next to the bridge's own cost per call.
-    // A 32 MiB page cache (the default is 2 MiB) keeps a large catalogue's name index and the
+    // A 16 MiB page cache (the default is 2 MiB) keeps a large catalogue's name index and the
     // rows searches keep reading in memory, where each would otherwise be read from the file.
     char *message = nullptr;
-    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-32768;", nullptr,
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA cache_size=-16384;", nullptr,
                      nullptr, &message)
         != SQLITE_OK) {
         const QString error = QString::fromUtf8(message ? message : "cannot configure database");
