@@ -127,26 +127,32 @@ function scan(db: SearchConnection, query: Query, before?: string): Promise<SqlR
   [orgId, moduleCode, ...(before === undefined ? [] : [before]), ...like.values, limit]);
 }
 
+const matchText = ({ text }: Query) => `"${text.replace(/"/g, '""')}"`;
+
 /**
- * Rows the index says may hold the text, in any workspace: at most `cap` + 1 of them, so that a
- * common text costs no more than a rare one to recognise (no cap: all of them). The index folds
- * more cases than LIKE, never fewer.
+ * How many rows the index says may hold the text, in any workspace, counted up to `cap` + 1 so
+ * that a common text costs no more than a rare one to recognise.
  */
-async function indexHits(db: SearchConnection, { searched, text }: Query, cap?: number): Promise<number[]> {
-  const index = indexOf(searched);
-  const rows = await db.select(`SELECT rowid AS id FROM ${index} WHERE ${index} MATCH ?${cap === undefined ? '' : ' LIMIT ?'}`,
-    [`"${text.replace(/"/g, '""')}"`, ...(cap === undefined ? [] : [cap + 1])]);
-  return rows.map((row) => Number(row.id));
+async function indexHitCount(db: SearchConnection, query: Query, cap: number): Promise<number> {
+  const index = indexOf(query.searched);
+  const [row] = await db.select(`SELECT COUNT(*) AS hits FROM (SELECT 1 FROM ${index} WHERE ${index} MATCH ? LIMIT ?)`,
+    [matchText(query), cap + 1]);
+  return Number(row?.hits ?? 0);
 }
 
-/** Tests and sorts the given rows: cheap while they are few. */
-function fromHits(db: SearchConnection, query: Query, hits: number[]): Promise<SqlRow[]> {
+/**
+ * Tests and sorts every row the index names, in the database: cheap while they are few. The
+ * index folds more cases than LIKE, never fewer.
+ */
+function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
   const { searched, orgId, moduleCode, limit } = query;
+  const index = indexOf(searched);
   const like = likeTest(query);
   // CROSS JOIN keeps the hits first: the planner would otherwise walk the workspace by name.
-  return db.select(`SELECT t.payload FROM json_each(?) AS hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.value`
+  return db.select(`SELECT t.payload FROM (SELECT rowid AS id FROM ${index} WHERE ${index} MATCH ?) AS hit`
+    + ` CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
     + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [JSON.stringify(hits), orgId, moduleCode, ...like.values, limit]);
+  [matchText(query), orgId, moduleCode, ...like.values, limit]);
 }
 
 /**
@@ -182,7 +188,6 @@ export async function searchRows(db: SearchConnection, searched: SearchedTable, 
   moduleCode: string, text: string, limit: number, plan: SearchPlan = SEARCH_PLAN): Promise<SqlRow[]> {
   const query: Query = { searched, orgId, moduleCode, text, limit };
   if (!indexed || [...text].length < 3 || /[%_]/.test(text) || limit <= 0) return scan(db, query);
-  const hits = await indexHits(db, query, plan.fewHits);
-  if (hits.length <= plan.fewHits) return fromHits(db, query, hits);
-  return (await walkedInNameOrder(db, query, plan)) ?? fromHits(db, query, await indexHits(db, query));
+  if (await indexHitCount(db, query, plan.fewHits) <= plan.fewHits) return fromHits(db, query);
+  return (await walkedInNameOrder(db, query, plan)) ?? fromHits(db, query);
 }
