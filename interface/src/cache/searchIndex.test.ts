@@ -81,14 +81,16 @@ describe('indexed search', () => {
     expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'renamed peacock', 25, p))).toEqual(['p1']);
   });
 
-  it('finds the same whichever way answers: few hits, a walk in name order cut short, or every hit', async () => {
+  it('finds the same whichever way answers: few hits, a walk in name order cut short, a walk among the hits, or every hit', async () => {
     const p = createTestPlatform();
     await upsertProducts(awkwardProducts(600), garment.orgId, garment.moduleCode, p);
     await upsertCustomers(awkwardCustomers(300), garment.orgId, garment.moduleCode, p);
     const db = (await openDatabase(p))!;
     // Bounds small enough that each way, and each hand-over, answers some of the queries.
-    const plans = [SEARCH_PLAN, { fewHits: 0, walkedRows: 1 }, { fewHits: 0, walkedRows: 7 }, { fewHits: 3, walkedRows: 50 },
-      { fewHits: 40, walkedRows: 333 }, { fewHits: 0, walkedRows: 100000 }];
+    const plans = [SEARCH_PLAN, { fewHits: 0, walkedRows: 1, hitWalkRows: 1 }, { fewHits: 0, walkedRows: 7, hitWalkRows: 7 },
+      { fewHits: 3, walkedRows: 1, hitWalkRows: 50 }, { fewHits: 3, walkedRows: 50, hitWalkRows: 120 },
+      { fewHits: 40, walkedRows: 5, hitWalkRows: 333 }, { fewHits: 0, walkedRows: 1, hitWalkRows: 100000 },
+      { fewHits: 0, walkedRows: 100000, hitWalkRows: 100000 }];
     const found = async (plan: typeof SEARCH_PLAN, query: string, limit: number) => [
       ...await searchRows(db, PRODUCT_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),
       ...await searchRows(db, CUSTOMER_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),

@@ -98,9 +98,15 @@ export interface SearchPlan {
   fewHits: number;
   /** A text with more walks at most this many rows in name order; a common text fills the page long before. */
   walkedRows: number;
+  /**
+   * Then at most this many rows in name order are walked asking only whether the index named
+   * each: a text common in one stretch of the names (a category, an item with many packs) fills
+   * the page there without every hit being read and sorted.
+   */
+  hitWalkRows: number;
 }
 
-export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300 };
+export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300, hitWalkRows: 20000 };
 
 interface Query {
   searched: SearchedTable;
@@ -118,26 +124,24 @@ function likeTest({ searched, text }: Query): { sql: string; values: SqlValue[] 
   };
 }
 
-/** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
-function scan(db: SearchConnection, query: Query, before?: string): Promise<SqlRow[]> {
-  const { searched, orgId, moduleCode, limit } = query;
-  const like = likeTest(query);
-  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ?`
-    + `${before === undefined ? '' : ' AND t.name < ?'} AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [orgId, moduleCode, ...(before === undefined ? [] : [before]), ...like.values, limit]);
-}
-
 const matchText = ({ text }: Query) => `"${text.replace(/"/g, '""')}"`;
 
+/** The rowids the index names for the text, in any workspace: a superset of the LIKE matches. */
+const hitsOf = ({ searched }: Query) => `SELECT rowid AS id FROM ${indexOf(searched)} WHERE ${indexOf(searched)} MATCH ?`;
+
 /**
- * How many rows the index says may hold the text, in any workspace, counted up to `cap` + 1 so
- * that a common text costs no more than a rare one to recognise.
+ * The workspace in name order, stopping when the page is full: for texts the index cannot narrow.
+ * `before` stops the walk at that name; `amongHits` passes over rows the index did not name
+ * without reading them (the name index holds the rowid).
  */
-async function indexHitCount(db: SearchConnection, query: Query, cap: number): Promise<number> {
-  const index = indexOf(query.searched);
-  const [row] = await db.select(`SELECT COUNT(*) AS hits FROM (SELECT 1 FROM ${index} WHERE ${index} MATCH ? LIMIT ?)`,
-    [matchText(query), cap + 1]);
-  return Number(row?.hits ?? 0);
+function scan(db: SearchConnection, query: Query, { before, amongHits = false }: { before?: string; amongHits?: boolean } = {}): Promise<SqlRow[]> {
+  const { searched, orgId, moduleCode, limit } = query;
+  const like = likeTest(query);
+  // The + keeps the hits from leading: the walk must follow the name order to stop early.
+  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ?`
+    + `${before === undefined ? '' : ' AND t.name < ?'}${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''}`
+    + ` AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
+  [orgId, moduleCode, ...(before === undefined ? [] : [before]), ...(amongHits ? [matchText(query)] : []), ...like.values, limit]);
 }
 
 /**
@@ -146,32 +150,48 @@ async function indexHitCount(db: SearchConnection, query: Query, cap: number): P
  */
 function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
   const { searched, orgId, moduleCode, limit } = query;
-  const index = indexOf(searched);
   const like = likeTest(query);
   // CROSS JOIN keeps the hits first: the planner would otherwise walk the workspace by name.
-  return db.select(`SELECT t.payload FROM (SELECT rowid AS id FROM ${index} WHERE ${index} MATCH ?) AS hit`
+  return db.select(`SELECT t.payload FROM (${hitsOf(query)}) AS hit`
     + ` CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
     + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
   [matchText(query), orgId, moduleCode, ...like.values, limit]);
 }
 
 /**
- * Walks the workspace in name order over the rows named before the `walkedRows`-th name (ties
+ * The page from the first `fewHits` + 1 rows the index names, with their count ahead of it, in
+ * one statement so that the index is read once. Null when there were more hits than that: the
+ * page then came from only some of them.
+ */
+async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
+  const { searched, orgId, moduleCode, limit } = query;
+  const like = likeTest(query);
+  const [counted, ...page] = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?)`
+    + ' SELECT COUNT(*) AS hits, NULL AS payload FROM hit UNION ALL SELECT * FROM ('
+    + `SELECT NULL, t.payload FROM hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
+    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?)`,
+  [matchText(query), plan.fewHits + 1, orgId, moduleCode, ...like.values, limit]);
+  if (Number(counted?.hits ?? 0) > plan.fewHits) return null;
+  return page.map(({ payload }) => ({ payload }));
+}
+
+/**
+ * Walks the workspace in name order over the rows named before the `rows`-th name (ties
  * included, so never more than that many rows): a page filled from them is the answer. Null when
  * the page stays short while more rows lie beyond.
  */
-async function walkedInNameOrder(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
+async function walkedInNameOrder(db: SearchConnection, query: Query, rows: number, amongHits: boolean): Promise<SqlRow[] | null> {
   const { searched, orgId, moduleCode, limit } = query;
   const names = `FROM ${searched.table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1`;
   // Rows without a name sort first but fall outside a walk bounded by name; the writers never
   // leave one NULL, so such a workspace is searched through its hits.
   const [{ bound, unnamed }] = await db.select(`SELECT (SELECT name ${names} OFFSET ?) AS bound,`
-    + ` (SELECT name IS NULL ${names}) AS unnamed`, [orgId, moduleCode, plan.walkedRows - 1, orgId, moduleCode]);
+    + ` (SELECT name IS NULL ${names}) AS unnamed`, [orgId, moduleCode, rows - 1, orgId, moduleCode]);
   if (Number(unnamed) === 1) return null;
   // A workspace smaller than the walk is walked whole.
-  if (bound === null || bound === undefined) return scan(db, query);
-  const rows = await scan(db, query, String(bound));
-  return rows.length >= limit ? rows : null;
+  if (bound === null || bound === undefined) return scan(db, query, { amongHits });
+  const found = await scan(db, query, { before: String(bound), amongHits });
+  return found.length >= limit ? found : null;
 }
 
 export interface SearchConnection {
@@ -182,12 +202,15 @@ export interface SearchConnection {
  * The workspace's rows with `text` inside any searched column, ordered by name (ties by row), as
  * a LIKE scan of the workspace finds them. The index narrows a text of three characters or more
  * without wildcards: few hits are tested directly; a common text walks the name order until the
- * page is full, or, when it is common only far along that order, tests every hit.
+ * page is full, first testing every row, then farther passing over rows the index did not name;
+ * a text common only far along that order tests every hit.
  */
 export async function searchRows(db: SearchConnection, searched: SearchedTable, indexed: boolean, orgId: string,
   moduleCode: string, text: string, limit: number, plan: SearchPlan = SEARCH_PLAN): Promise<SqlRow[]> {
   const query: Query = { searched, orgId, moduleCode, text, limit };
   if (!indexed || [...text].length < 3 || /[%_]/.test(text) || limit <= 0) return scan(db, query);
-  if (await indexHitCount(db, query, plan.fewHits) <= plan.fewHits) return fromHits(db, query);
-  return (await walkedInNameOrder(db, query, plan)) ?? fromHits(db, query);
+  return (await fromFewHits(db, query, plan))
+    ?? (await walkedInNameOrder(db, query, plan.walkedRows, false))
+    ?? (await walkedInNameOrder(db, query, plan.hitWalkRows, true))
+    ?? fromHits(db, query);
 }

@@ -31,6 +31,8 @@ import { prefilledCash, tenderBalance } from '../../money/tender';
 
 /** Searches wait this long after the last keystroke. */
 export const SEARCH_DEBOUNCE_MS = 300;
+/** A search still running this long after it was sent shows that it is busy. */
+export const SEARCHING_SIGN_DELAY_MS = 200;
 const MIN_SEARCH_LENGTH = 2;
 
 export interface BillingControllerOptions {
@@ -162,14 +164,21 @@ export function useBillingController(
       return undefined;
     }
     const timer = setTimeout(() => {
-      update((current) => ({ ...current, isSearching: true }));
+      // The busy sign only for a search that takes a while: a quick one would flash it, and each
+      // redraw of the bar costs a software-rendered counter time the answer is waiting for.
+      const busySign = setTimeout(() => {
+        if (run === itemSearchRun.current) update((current) => ({ ...current, isSearching: true }));
+      }, SEARCHING_SIGN_DELAY_MS);
+      const settle = (productOptions?: CartLine[]) => {
+        clearTimeout(busySign);
+        if (run !== itemSearchRun.current) return;
+        update((current) => ({ ...current, isSearching: false, productOptions: productOptions ?? current.productOptions }));
+      };
       findProducts(itemSearchInput, servicesRef.current)
-        .then((found) => {
-          if (run === itemSearchRun.current) update((current) => ({ ...current, productOptions: found.map(catalogueLine) }));
-        })
-        .catch((failure) => console.warn('Search API failed', failureMessage(failure)))
-        .finally(() => {
-          if (run === itemSearchRun.current) update((current) => ({ ...current, isSearching: false }));
+        .then((found) => settle(found.map(catalogueLine)))
+        .catch((failure) => {
+          console.warn('Search API failed', failureMessage(failure));
+          settle();
         });
     }, SEARCH_DEBOUNCE_MS);
     return () => clearTimeout(timer);

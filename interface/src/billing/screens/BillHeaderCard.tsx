@@ -6,9 +6,13 @@ import type { CustomerRecord } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
 import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 
-export type BillHeaderCardProps = Pick<BillingController,
-  'customerNameInput' | 'setCustomerNameInput' | 'customerOptions' | 'isCustomerSearching' | 'handleCustomerSelect' | 'mobileNo'
-  | 'handleMobileNoChange' | 'invoiceNumber' | 'setInvoiceNumber' | 'billingDate' | 'setBillingDate'>;
+/** What the card takes from the billing controller. */
+export const BILL_HEADER_KEYS = [
+  'customerNameInput', 'setCustomerNameInput', 'customerOptions', 'isCustomerSearching', 'handleCustomerSelect', 'mobileNo',
+  'handleMobileNoChange', 'invoiceNumber', 'setInvoiceNumber', 'billingDate', 'setBillingDate',
+] as const satisfies readonly (keyof BillingController)[];
+
+export type BillHeaderCardProps = Pick<BillingController, typeof BILL_HEADER_KEYS[number]>;
 
 function customerLabel(option: CustomerRecord | string): string {
   return typeof option === 'string' ? option : `${option.name ?? ''} (${option.phone ?? ''})`;

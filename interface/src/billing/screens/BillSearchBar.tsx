@@ -16,9 +16,13 @@ import type { SavedBill } from '../drafts/savedBillLoading';
 import type { BillingController } from '../controller/useBillingController';
 import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 
-export type BillSearchBarProps = Pick<BillingController,
-  'itemSearchInput' | 'setItemSearchInput' | 'productOptions' | 'isSearching' | 'addToCart' | 'barcode' | 'setBarcode'
-  | 'handleBarcodeScan' | 'handleLoadDraft' | 'draftRefreshTrigger' | 'handleDraftDeleted' | 'setUnknownBarcode' | 'setIsQuickAddOpen'> & {
+/** What the bar takes from the billing controller. */
+export const BILL_SEARCH_KEYS = [
+  'itemSearchInput', 'setItemSearchInput', 'productOptions', 'isSearching', 'addToCart', 'barcode', 'setBarcode',
+  'handleBarcodeScan', 'handleLoadDraft', 'draftRefreshTrigger', 'handleDraftDeleted', 'setUnknownBarcode', 'setIsQuickAddOpen',
+] as const satisfies readonly (keyof BillingController)[];
+
+export type BillSearchBarProps = Pick<BillingController, typeof BILL_SEARCH_KEYS[number]> & {
   /** The drafts' sales path; the garment screen leaves the drafts button its own. */
   draftsBasePath?: string;
   columnEntries: ColumnMenuEntry[];

@@ -23,10 +23,14 @@ import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
 import type { InvoiceType } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
 
-export type BillSummaryPanelProps = Pick<BillingController,
-  'totals' | 'handleSaveSale' | 'editInvoiceId' | 'globalDiscount' | 'setGlobalDiscount' | 'globalDiscountType' | 'setGlobalDiscountType'
-  | 'cashTendered' | 'setCashTendered' | 'paymentModes' | 'addPaymentMode' | 'removePaymentMode' | 'updatePaymentMode' | 'cashReturn'
-  | 'creditAmount' | 'invoiceType' | 'setInvoiceType' | 'customerGstin' | 'setCustomerGstin' | 'saveLoading'>;
+/** What the panel takes from the billing controller. */
+export const BILL_SUMMARY_KEYS = [
+  'totals', 'handleSaveSale', 'editInvoiceId', 'globalDiscount', 'setGlobalDiscount', 'globalDiscountType', 'setGlobalDiscountType',
+  'cashTendered', 'setCashTendered', 'paymentModes', 'addPaymentMode', 'removePaymentMode', 'updatePaymentMode', 'cashReturn',
+  'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading',
+] as const satisfies readonly (keyof BillingController)[];
+
+export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
 
 const GSTIN_LENGTH = 15;
 const PAYMENT_MODE_NAMES: readonly PaymentModeName[] = ['Paytm', 'Card', 'UPI'];

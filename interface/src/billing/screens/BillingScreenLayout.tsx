@@ -1,15 +1,16 @@
 // What both billing screens share: the bill column (header, search bar, grid) beside the
 // summary panel, the quick-add, print and reprint dialogs, and the one notification. A screen brings
 // its controller and its columns.
+import { memo, useCallback } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Snackbar from '@mui/material/Snackbar';
 import { PrintDialog } from '../../print/PrintDialog';
 import type { TerminalServices } from '../../session/terminalServices';
-import { BillHeaderCard } from './BillHeaderCard';
-import { BillSearchBar, type BillSearchBarProps } from './BillSearchBar';
-import { BillSummaryPanel } from './BillSummaryPanel';
-import { CartGrid, type CartGridProps } from './CartGrid';
+import { BILL_HEADER_KEYS, BillHeaderCard } from './BillHeaderCard';
+import { BILL_SEARCH_KEYS, BillSearchBar, type BillSearchBarProps } from './BillSearchBar';
+import { BILL_SUMMARY_KEYS, BillSummaryPanel } from './BillSummaryPanel';
+import { CART_GRID_KEYS, CartGrid, type CartGridProps } from './CartGrid';
 import { QuickAddDialog } from '../quickAdd/QuickAddDialog';
 import type { ColumnDefinition } from '../quickAdd/quickAddColumns';
 import type { BillingController } from '../controller/useBillingController';
@@ -18,6 +19,24 @@ import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
 
 const TOAST_MS = 3000;
+
+// Each part of the screen redraws only when what it shows changes: a keystroke in one field or a
+// scan would otherwise redraw every field, line and button, which a software-rendered counter
+// feels. Each part is handed just its own values from the controller.
+const HeaderCardPart = memo(BillHeaderCard);
+const SearchBarPart = memo(BillSearchBar);
+const CartGridPart = memo(CartGrid);
+const SummaryPart = memo(BillSummaryPanel);
+const QuickAddPart = memo(QuickAddDialog);
+const KeyLegendPart = memo(KeyLegendDialog);
+const PrintPart = memo(PrintDialog);
+const ReprintPart = memo(ReprintDialog);
+
+function picked<T, K extends keyof T>(source: T, keys: readonly K[]): Pick<T, K> {
+  const chosen = {} as Pick<T, K>;
+  for (const key of keys) chosen[key] = source[key];
+  return chosen;
+}
 
 export interface BillingScreenLayoutProps {
   /** Marks the screen for tests of the frame around it. */
@@ -32,6 +51,9 @@ export interface BillingScreenLayoutProps {
 export function BillingScreenLayout({ testId, controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
   const c = controller;
   const keys = useBillingKeys(c);
+  const { setIsQuickAddOpen, addToCart, catalogueLine } = c;
+  const closeQuickAdd = useCallback(() => setIsQuickAddOpen(false), [setIsQuickAddOpen]);
+  const addQuickAdded = useCallback((product: unknown) => addToCart(catalogueLine(product)), [addToCart, catalogueLine]);
   return (
     <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
       <Box sx={{
@@ -39,28 +61,26 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         gridTemplateColumns: { xs: '1fr', lg: 'minmax(0, 1fr) max(280px, 34%)', xl: 'minmax(0, 1fr) 340px' },
       }}>
         <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2, minWidth: 0 }}>
-          <BillHeaderCard {...c} />
-          <BillSearchBar {...c} {...search} services={services} />
-          <CartGrid {...c} {...grid} selectedLineId={keys.selectedLineId} onSelectLine={keys.selectLine} />
+          <HeaderCardPart {...picked(c, BILL_HEADER_KEYS)} />
+          <SearchBarPart {...picked(c, BILL_SEARCH_KEYS)} {...search} services={services} />
+          <CartGridPart {...picked(c, CART_GRID_KEYS)} {...grid} selectedLineId={keys.selectedLineId} onSelectLine={keys.selectLine} />
         </Box>
         <Box>
-          <BillSummaryPanel {...c} />
+          <SummaryPart {...picked(c, BILL_SUMMARY_KEYS)} />
         </Box>
       </Box>
-      <QuickAddDialog
+      <QuickAddPart
         open={c.isQuickAddOpen}
-        onClose={() => c.setIsQuickAddOpen(false)}
-        onSuccess={(product) => {
-          c.addToCart(c.catalogueLine(product));
-        }}
+        onClose={closeQuickAdd}
+        onSuccess={addQuickAdded}
         initialBarcode={c.unknownBarcode}
         submitQuickAdd={c.submitQuickAdd}
         columnConfig={quickAddColumns}
         services={services}
       />
-      <KeyLegendDialog open={keys.legendOpen} onClose={keys.closeLegend} />
-      <PrintDialog open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
-      <ReprintDialog open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
+      <KeyLegendPart open={keys.legendOpen} onClose={keys.closeLegend} />
+      <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
+      <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
       <Snackbar open={c.toast.open} autoHideDuration={TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>

@@ -1,5 +1,6 @@
 // The bill's lines as a grid: numbers the cashier may change are inputs, amounts come from the
 // bill arithmetic, and the discount column's header chooses how line discounts are read.
+import { memo, useCallback } from 'react';
 import Card from '@mui/material/Card';
 import CircularProgress from '@mui/material/CircularProgress';
 import IconButton from '@mui/material/IconButton';
@@ -30,7 +31,10 @@ export interface CartGridColumn {
   wrap?: boolean;
 }
 
-export type CartGridProps = Pick<BillingController, 'cart' | 'setCart' | 'updateRow' | 'tableDiscountMode' | 'setTableDiscountMode'> & {
+/** What the grid takes from the billing controller. */
+export const CART_GRID_KEYS = ['cart', 'setCart', 'updateRow', 'tableDiscountMode', 'setTableDiscountMode'] as const satisfies readonly (keyof BillingController)[];
+
+export type CartGridProps = Pick<BillingController, typeof CART_GRID_KEYS[number]> & {
   columns: CartGridColumn[];
   numberWidth: number;
   actionWidth: number;
@@ -67,18 +71,60 @@ function inputValue(line: CartLine, field: EditableLineField): number {
   return field === 'mrp' ? (line.mrp ?? 0) : line[field];
 }
 
-export function CartGrid(props: CartGridProps) {
-  const { cart, columns, tableDiscountMode } = props;
-  const cellText = (line: CartLine, id: string) => {
+interface CartRowProps {
+  line: CartLine;
+  index: number;
+  columns: CartGridColumn[];
+  tableDiscountMode: DiscountMode;
+  fieldText: (line: CartLine, id: string) => string;
+  selected: boolean;
+  onSelectLine?: (lineId: string) => void;
+  updateRow: BillingController['updateRow'];
+  removeLine: (lineId: string) => void;
+}
+
+// One line of the grid. Kept apart and memoised: a scan or an edit redraws the lines it changed,
+// not the whole bill, which on a long bill and a software-rendered counter is most of the time.
+const CartRow = memo(function CartRow({ line, index, columns, tableDiscountMode, fieldText, selected, onSelectLine, updateRow, removeLine }: CartRowProps) {
+  const cellText = (id: string) => {
     const values = lineValues(line, tableDiscountMode);
     switch (id) {
       case 'salePrice': return amountText(line.rate);
       case 'netTotal': return amountText(values.net);
       case 'gstAmount': return amountText(values.tax);
       case 'netRate': return amountText(values.netRate);
-      default: return props.fieldText(line, id);
+      default: return fieldText(line, id);
     }
   };
+  return (
+    <TableRow hover selected={selected} aria-selected={selected} onClick={() => onSelectLine?.(line.id)}>
+      <TableCell align="center" sx={cellSx}>{index + 1}</TableCell>
+      {columns.map((column) => {
+        const field = INPUT_FIELDS[column.id];
+        return (
+          <TableCell key={column.id} align={column.align}
+            sx={{ ...cellSx, ...(column.wrap ? wrapSx : {}), fontWeight: column.id === 'netTotal' ? 'bold' : undefined }}>
+            {field ? (
+              <NumberCell sx={inputSx} value={inputValue(line, field)} label={`${column.header} of line ${index + 1}`}
+                htmlProps={field === 'qty' ? keyTarget(`quantity-${line.id}`) : undefined}
+                onCommit={(typed) => updateRow(line.id, field, typed)} />
+            ) : cellText(column.id)}
+          </TableCell>
+        );
+      })}
+      <TableCell align="center" sx={cellSx}>
+        <IconButton size="small" color="error" aria-label={`Remove line ${index + 1}`}
+          onClick={() => removeLine(line.id)}>
+          <DeleteOutlined fontSize="small" />
+        </IconButton>
+      </TableCell>
+    </TableRow>
+  );
+});
+
+export function CartGrid(props: CartGridProps) {
+  const { cart, columns, tableDiscountMode, setCart } = props;
+  const removeLine = useCallback((lineId: string) => setCart((lines) => lines.filter((other) => other.id !== lineId)), [setCart]);
 
   return (
     <Card sx={{ border: '1px solid #cbd5e1', boxShadow: 'none' }}>
@@ -110,29 +156,9 @@ export function CartGrid(props: CartGridProps) {
                 <TableCell colSpan={columns.length + 2} align="center"><CircularProgress size={24} /></TableCell>
               </TableRow>
             ) : cart.map((line, index) => (
-              <TableRow key={line.id} hover selected={line.id === props.selectedLineId} aria-selected={line.id === props.selectedLineId}
-                onClick={() => props.onSelectLine?.(line.id)}>
-                <TableCell align="center" sx={cellSx}>{index + 1}</TableCell>
-                {columns.map((column) => {
-                  const field = INPUT_FIELDS[column.id];
-                  return (
-                    <TableCell key={column.id} align={column.align}
-                      sx={{ ...cellSx, ...(column.wrap ? wrapSx : {}), fontWeight: column.id === 'netTotal' ? 'bold' : undefined }}>
-                      {field ? (
-                        <NumberCell sx={inputSx} value={inputValue(line, field)} label={`${column.header} of line ${index + 1}`}
-                          htmlProps={field === 'qty' ? keyTarget(`quantity-${line.id}`) : undefined}
-                          onCommit={(typed) => props.updateRow(line.id, field, typed)} />
-                      ) : cellText(line, column.id)}
-                    </TableCell>
-                  );
-                })}
-                <TableCell align="center" sx={cellSx}>
-                  <IconButton size="small" color="error" aria-label={`Remove line ${index + 1}`}
-                    onClick={() => props.setCart(cart.filter((other) => other.id !== line.id))}>
-                    <DeleteOutlined fontSize="small" />
-                  </IconButton>
-                </TableCell>
-              </TableRow>
+              <CartRow key={line.id} line={line} index={index} columns={columns} tableDiscountMode={tableDiscountMode}
+                fieldText={props.fieldText} selected={line.id === props.selectedLineId} onSelectLine={props.onSelectLine}
+                updateRow={props.updateRow} removeLine={removeLine} />
             ))}
           </TableBody>
         </Table>

@@ -1,7 +1,7 @@
 // The billing screen of the garment module: ten fixed columns with size and colour on every
 // line, one column choice for every workspace on this terminal, and suggestions that show
 // what tells two garments apart.
-import { useState } from 'react';
+import { useCallback, useMemo, useState, type HTMLAttributes } from 'react';
 import Box from '@mui/material/Box';
 import Typography from '@mui/material/Typography';
 import { webViewSettingsArea } from '../../session/persistentSettings';
@@ -47,15 +47,30 @@ function GarmentSuggestion({ attributes, line }: { attributes: React.HTMLAttribu
   );
 }
 
+const garmentSuggestion = (attributes: HTMLAttributes<HTMLLIElement> & { key: string }, line: CartLine) => (
+  <GarmentSuggestion key={attributes.key} attributes={attributes} line={line} />
+);
+
 export function GarmentBillingScreen({ services, controllerOptions }: GarmentBillingScreenProps) {
   const controller = useBillingController(services, controllerOptions);
   const [shown, setShown] = useState(() => readGarmentColumnChoice(webViewSettingsArea().getItem(GARMENT_COLUMN_CHOICE_KEY)));
 
-  const toggle = (id: string) => {
-    const next = toggleGarmentColumn(shown, id);
-    setShown(next);
-    webViewSettingsArea().setItem(GARMENT_COLUMN_CHOICE_KEY, JSON.stringify(next));
-  };
+  const toggle = useCallback((id: string) => {
+    setShown((current) => {
+      const next = toggleGarmentColumn(current, id);
+      webViewSettingsArea().setItem(GARMENT_COLUMN_CHOICE_KEY, JSON.stringify(next));
+      return next;
+    });
+  }, []);
+
+  // The same list while the choice stands, so the grid's lines need not redraw.
+  const gridColumns = useMemo(
+    () => shownGarmentColumns(shown).map(({ id, header, width, align, wrap }) => ({ id, header, width, align, wrap })),
+    [shown],
+  );
+  const columnEntries = useMemo(() => GARMENT_COLUMNS.map((column) => ({
+    id: column.id, label: column.header, checked: shown.includes(column.id), locked: column.locked,
+  })), [shown]);
 
   return (
     <BillingScreenLayout
@@ -63,19 +78,17 @@ export function GarmentBillingScreen({ services, controllerOptions }: GarmentBil
       controller={controller}
       services={services}
       grid={{
-        columns: shownGarmentColumns(shown).map(({ id, header, width, align, wrap }) => ({ id, header, width, align, wrap })),
+        columns: gridColumns,
         numberWidth: NUMBER_WIDTH,
         actionWidth: ACTION_WIDTH,
         fixedLayout: false,
         fieldText: garmentFieldText,
       }}
       search={{
-        columnEntries: GARMENT_COLUMNS.map((column) => ({
-          id: column.id, label: column.header, checked: shown.includes(column.id), locked: column.locked,
-        })),
+        columnEntries,
         onToggleColumn: toggle,
         addNewDisabled: false,
-        renderSuggestion: (attributes, line) => <GarmentSuggestion key={attributes.key} attributes={attributes} line={line} />,
+        renderSuggestion: garmentSuggestion,
       }}
     />
   );

@@ -1,6 +1,6 @@
 // The billing screen of every module but garments: its grid follows the module setup of the
 // workspace and the cashier's column choice.
-import { useEffect, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { platform } from '../../platform';
 import { apiClient } from '../../session/serviceClient';
 import type { TerminalServices } from '../../session/terminalServices';
@@ -30,11 +30,20 @@ function useWindowWidth(): number {
   return width;
 }
 
+const cartLineText = (line: CartLine, id: string) => lineFieldText(line as unknown as Record<string, unknown>, id);
+
 export function UniversalBillingScreen(props: UniversalBillingScreenProps) {
   const [services] = useState(() => props.services ?? { platform: platform(), client: apiClient });
   const controller = useBillingController(services, props.controllerOptions);
   const { columns, loading, toggle } = useUniversalColumns(services);
   const windowWidth = useWindowWidth();
+  // The same list while the choice and the width stand, so the grid's lines need not redraw.
+  const shownColumns = useMemo(() => gridColumns(columns).map(({ id, label }) => ({
+    id, header: label, width: columnWidth(id, windowWidth), align: LEFT_ALIGNED.includes(id) ? 'left' as const : 'center' as const,
+  })), [columns, windowWidth]);
+  const columnEntries = useMemo(() => menuColumns(columns).map(({ id, label, custom }) => ({
+    id, label, custom, locked: CORE_COLUMNS.includes(id), checked: columns.visibleColumns.includes(id),
+  })), [columns]);
 
   return (
     <BillingScreenLayout
@@ -42,20 +51,16 @@ export function UniversalBillingScreen(props: UniversalBillingScreenProps) {
       controller={controller}
       services={services}
       grid={{
-        columns: gridColumns(columns).map(({ id, label }) => ({
-          id, header: label, width: columnWidth(id, windowWidth), align: LEFT_ALIGNED.includes(id) ? 'left' : 'center',
-        })),
+        columns: shownColumns,
         numberWidth: NUMBER_WIDTH,
         actionWidth: ACTION_WIDTH,
         fixedLayout: true,
         loading,
-        fieldText: (line: CartLine, id: string) => lineFieldText(line as unknown as Record<string, unknown>, id),
+        fieldText: cartLineText,
       }}
       search={{
         draftsBasePath: UNIVERSAL_SALES_PATH,
-        columnEntries: menuColumns(columns).map(({ id, label, custom }) => ({
-          id, label, custom, locked: CORE_COLUMNS.includes(id), checked: columns.visibleColumns.includes(id),
-        })),
+        columnEntries,
         onToggleColumn: toggle,
         addNewDisabled: loading,
       }}
