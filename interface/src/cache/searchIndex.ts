@@ -106,7 +106,7 @@ export interface SearchPlan {
   hitWalkRows: number;
 }
 
-export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300, hitWalkRows: 20000 };
+export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300, hitWalkRows: 10000 };
 
 interface Query {
   searched: SearchedTable;
@@ -129,19 +129,13 @@ const matchText = ({ text }: Query) => `"${text.replace(/"/g, '""')}"`;
 /** The rowids the index names for the text, in any workspace: a superset of the LIKE matches. */
 const hitsOf = ({ searched }: Query) => `SELECT rowid AS id FROM ${indexOf(searched)} WHERE ${indexOf(searched)} MATCH ?`;
 
-/**
- * The workspace in name order, stopping when the page is full: for texts the index cannot narrow.
- * `before` stops the walk at that name; `amongHits` passes over rows the index did not name
- * without reading them (the name index holds the rowid).
- */
-function scan(db: SearchConnection, query: Query, { before, amongHits = false }: { before?: string; amongHits?: boolean } = {}): Promise<SqlRow[]> {
+/** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
+function scan(db: SearchConnection, query: Query): Promise<SqlRow[]> {
   const { searched, orgId, moduleCode, limit } = query;
   const like = likeTest(query);
-  // The + keeps the hits from leading: the walk must follow the name order to stop early.
   return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ?`
-    + `${before === undefined ? '' : ' AND t.name < ?'}${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''}`
     + ` AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [orgId, moduleCode, ...(before === undefined ? [] : [before]), ...(amongHits ? [matchText(query)] : []), ...like.values, limit]);
+  [orgId, moduleCode, ...like.values, limit]);
 }
 
 /**
@@ -159,9 +153,9 @@ function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
 }
 
 /**
- * The page from the first `fewHits` + 1 rows the index names, with their count ahead of it, in
- * one statement so that the index is read once. Null when there were more hits than that: the
- * page then came from only some of them.
+ * The page from the rows the index names, with their count ahead of it, in one statement so that
+ * the index is read once. Null when there were more than `fewHits`: the index is read only that
+ * far, and no page is made.
  */
 async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
   const { searched, orgId, moduleCode, limit } = query;
@@ -169,8 +163,9 @@ async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan)
   const [counted, ...page] = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?)`
     + ' SELECT COUNT(*) AS hits, NULL AS payload FROM hit UNION ALL SELECT * FROM ('
     + `SELECT NULL, t.payload FROM hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
-    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?)`,
-  [matchText(query), plan.fewHits + 1, orgId, moduleCode, ...like.values, limit]);
+    + ` WHERE (SELECT COUNT(*) FROM hit) <= ? AND t.org_id = ? AND t.module_code = ? AND ${like.sql}`
+    + ' ORDER BY t.name ASC, t.rowid ASC LIMIT ?)',
+  [matchText(query), plan.fewHits + 1, plan.fewHits, orgId, moduleCode, ...like.values, limit]);
   if (Number(counted?.hits ?? 0) > plan.fewHits) return null;
   return page.map(({ payload }) => ({ payload }));
 }
@@ -178,19 +173,22 @@ async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan)
 /**
  * Walks the workspace in name order over the rows named before the `rows`-th name (ties
  * included, so never more than that many rows): a page filled from them is the answer. Null when
- * the page stays short while more rows lie beyond.
+ * the page stays short, as more rows may lie beyond. `amongHits` passes over rows the index did
+ * not name without reading them (the name index holds the rowid).
  */
 async function walkedInNameOrder(db: SearchConnection, query: Query, rows: number, amongHits: boolean): Promise<SqlRow[] | null> {
   const { searched, orgId, moduleCode, limit } = query;
-  const names = `FROM ${searched.table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1`;
-  // Rows without a name sort first but fall outside a walk bounded by name; the writers never
-  // leave one NULL, so such a workspace is searched through its hits.
-  const [{ bound, unnamed }] = await db.select(`SELECT (SELECT name ${names} OFFSET ?) AS bound,`
-    + ` (SELECT name IS NULL ${names}) AS unnamed`, [orgId, moduleCode, rows - 1, orgId, moduleCode]);
-  if (Number(unnamed) === 1) return null;
-  // A workspace smaller than the walk is walked whole.
-  if (bound === null || bound === undefined) return scan(db, query, { amongHits });
-  const found = await scan(db, query, { before: String(bound), amongHits });
+  const { table } = searched;
+  const like = likeTest(query);
+  const found = await db.select(`SELECT t.payload FROM ${table} AS t WHERE t.org_id = ? AND t.module_code = ?`
+    // Any text sorts before a BLOB: a workspace smaller than the walk is walked whole.
+    + ` AND t.name < IFNULL((SELECT name FROM ${table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1 OFFSET ?), x'')`
+    // Rows without a name sort first but fall outside a walk bounded by name; the writers never
+    // leave one NULL, so such a workspace is searched through its hits.
+    + ` AND NOT EXISTS (SELECT 1 FROM ${table} WHERE org_id = ? AND module_code = ? AND name IS NULL)`
+    // The + keeps the hits from leading: the walk must follow the name order to stop early.
+    + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
+  [orgId, moduleCode, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []), ...like.values, limit]);
   return found.length >= limit ? found : null;
 }
 

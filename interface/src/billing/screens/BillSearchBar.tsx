@@ -1,6 +1,6 @@
 // The row above the grid: finding items by name or barcode, the saved drafts, the column
 // menu and adding a product the shop has not listed yet.
-import type { HTMLAttributes, ReactNode } from 'react';
+import { memo, type HTMLAttributes, type ReactNode } from 'react';
 import Autocomplete from '@mui/material/Autocomplete';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -35,9 +35,14 @@ export type BillSearchBarProps = Pick<BillingController, typeof BILL_SEARCH_KEYS
 
 const suggestionText = (line: CartLine) => `${line.name} - ${line.barcode}`;
 
-export function BillSearchBar(props: BillSearchBarProps) {
+type ItemSearchProps = Pick<BillSearchBarProps, 'itemSearchInput' | 'setItemSearchInput' | 'productOptions' | 'isSearching'
+  | 'addToCart' | 'renderSuggestion'>;
+
+// The bar's parts redraw apart: a scan clears the barcode field without redrawing the item search,
+// and a keystroke in the item search leaves the rest alone.
+const ItemSearch = memo(function ItemSearch(props: ItemSearchProps) {
   return (
-    <Card sx={{ p: 1, boxShadow: 'none', border: '1px solid #e2e8f0', display: 'flex', flexWrap: 'wrap', gap: 1, alignItems: 'center' }}>
+    <>
       <Autocomplete<CartLine>
         sx={{ flex: 1, minWidth: 220 }}
         options={props.productOptions}
@@ -68,10 +73,25 @@ export function BillSearchBar(props: BillSearchBarProps) {
         )}
       />
       {props.isSearching && <CircularProgress size={24} />}
-      <TextField size="small" label="#BarCode" sx={{ width: 200 }} value={props.barcode} autoFocus
-        slotProps={{ htmlInput: keyTarget('barcode') }}
-        onChange={(event) => props.setBarcode(event.target.value)}
-        onKeyDown={(event) => void props.handleBarcodeScan(event)} />
+    </>
+  );
+});
+
+const BarcodeField = memo(function BarcodeField(props: Pick<BillSearchBarProps, 'barcode' | 'setBarcode' | 'handleBarcodeScan'>) {
+  return (
+    <TextField size="small" label="#BarCode" sx={{ width: 200 }} value={props.barcode} autoFocus
+      slotProps={{ htmlInput: keyTarget('barcode') }}
+      onChange={(event) => props.setBarcode(event.target.value)}
+      onKeyDown={(event) => void props.handleBarcodeScan(event)} />
+  );
+});
+
+type DraftsAndColumnsProps = Pick<BillSearchBarProps, 'handleLoadDraft' | 'draftRefreshTrigger' | 'draftsBasePath'
+  | 'handleDraftDeleted' | 'services' | 'columnEntries' | 'onToggleColumn'>;
+
+const DraftsAndColumns = memo(function DraftsAndColumns(props: DraftsAndColumnsProps) {
+  return (
+    <>
       <DraftsDialog
         // A draft from either list carries what a saved bill carries; only the customer's type is narrower.
         onSelectDraft={(draft) => props.handleLoadDraft(draft as SavedBill)}
@@ -81,6 +101,20 @@ export function BillSearchBar(props: BillSearchBarProps) {
         services={props.services}
       />
       <BillingColumnsMenu entries={props.columnEntries} onToggle={props.onToggleColumn} />
+    </>
+  );
+});
+
+export function BillSearchBar(props: BillSearchBarProps) {
+  return (
+    <Card sx={{ p: 1, boxShadow: 'none', border: '1px solid #e2e8f0', display: 'flex', flexWrap: 'wrap', gap: 1, alignItems: 'center' }}>
+      <ItemSearch itemSearchInput={props.itemSearchInput} setItemSearchInput={props.setItemSearchInput}
+        productOptions={props.productOptions} isSearching={props.isSearching} addToCart={props.addToCart}
+        renderSuggestion={props.renderSuggestion} />
+      <BarcodeField barcode={props.barcode} setBarcode={props.setBarcode} handleBarcodeScan={props.handleBarcodeScan} />
+      <DraftsAndColumns handleLoadDraft={props.handleLoadDraft} draftRefreshTrigger={props.draftRefreshTrigger}
+        draftsBasePath={props.draftsBasePath} handleDraftDeleted={props.handleDraftDeleted} services={props.services}
+        columnEntries={props.columnEntries} onToggleColumn={props.onToggleColumn} />
       <Box>
         <Button variant="contained" color="primary" startIcon={<Add />} sx={{ whiteSpace: 'nowrap' }} disabled={props.addNewDisabled}
           onClick={() => {
