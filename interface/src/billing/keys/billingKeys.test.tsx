@@ -75,6 +75,7 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     await scan(distinct[1].barcode);
     // The field clears at Enter; the lines land once their lookups answer.
     await waitFor(() => expect(rows()).toHaveLength(2), { timeout: 20000 });
+    return distinct;
   }
 
   it('moves focus to each field by its key, and back to the barcode field', async () => {
@@ -114,7 +115,7 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
 
   it('selects lines, changes and removes them, types a return quantity and starts a new bill on request', async () => {
     await opened();
-    await twoLines();
+    const scanned = await twoLines();
     // The newest line is selected once it has landed.
     await waitFor(() => expect(selectedLine()).toBe(2));
     press('previousLine');
@@ -145,10 +146,15 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
 
     press('removeLine');
     expect(rows()).toHaveLength(1);
+    expect(selectedLine()).toBe(1);
+    // A line scanned while another is selected takes the selection.
+    await scan(scanned[0].barcode);
+    await waitFor(() => expect(rows()).toHaveLength(2), { timeout: 20000 });
+    expect(selectedLine()).toBe(2);
 
     const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
     press('newBill');
-    expect(rows()).toHaveLength(1);
+    expect(rows()).toHaveLength(2);
     press('newBill');
     expect(confirm).toHaveBeenCalledWith(NEW_BILL_QUESTION);
     await waitFor(() => expect(screen.queryAllByRole('row')).toHaveLength(1));

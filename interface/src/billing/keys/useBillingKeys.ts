@@ -3,6 +3,7 @@
 // or a closed dialog, and never rests on nothing.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { BillingController } from '../controller/useBillingController';
+import type { CartLine } from '../../money/cartLine';
 import { actionFor, type KeyAction } from './keyMap';
 import { findKeyTarget, focusKeyTarget, isScreenOverlay, overlayOpen, type KeyTargetName } from './keyTargets';
 
@@ -20,7 +21,18 @@ export const NEW_BILL_QUESTION = 'Start a new bill? The lines on this bill will 
 export function useBillingKeys(controller: BillingKeysController, options: BillingKeysOptions = {}) {
   const [legendOpen, setLegendOpen] = useState(false);
   const [reprintOpen, setReprintOpen] = useState(false);
-  const [selectedLineId, setSelectedLineId] = useState<string | null>(null);
+  // The selection follows the cart: a new line is selected, a removed one hands over to the last.
+  // It is worked out while drawing, from the cart it was last made for, so a scan draws the bill
+  // once with its new line selected rather than twice.
+  const { cart } = controller;
+  const [selection, setSelection] = useState<{ lineId: string | null; cart: readonly CartLine[] }>({ lineId: null, cart: [] });
+  let selectedLineId = selection.lineId;
+  if (selection.cart !== cart) {
+    const grew = cart.length > selection.cart.length;
+    if (grew || !cart.some((line) => line.id === selectedLineId)) selectedLineId = cart.at(-1)?.id ?? null;
+    setSelection({ lineId: selectedLineId, cart });
+  }
+  const setSelectedLineId = useCallback((lineId: string | null) => setSelection((current) => ({ ...current, lineId })), []);
   const latest = useRef({ controller, options, selectedLineId });
   latest.current = { controller, options, selectedLineId };
 
@@ -32,18 +44,6 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
   const focusSoon = useCallback((name: KeyTargetName) => {
     if (!focusKeyTarget(name)) pendingFocus.current = name;
   }, []);
-
-  // The selection follows the cart: a new line is selected, a removed one hands over to the last.
-  const { cart } = controller;
-  const lineCount = useRef(cart.length);
-  useEffect(() => {
-    const grew = cart.length > lineCount.current;
-    lineCount.current = cart.length;
-    setSelectedLineId((current) => {
-      if (grew || !cart.some((line) => line.id === current)) return cart.at(-1)?.id ?? null;
-      return current;
-    });
-  }, [cart]);
 
   const act = useCallback((action: KeyAction) => {
     const { controller: c, options: o, selectedLineId: selected } = latest.current;

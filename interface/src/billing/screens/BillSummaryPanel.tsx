@@ -1,7 +1,7 @@
 // The right-hand column of the billing screens: the save buttons, the invoice type with the
 // buyer's GSTIN, the totals with the extra discount, and the tender. Every value and action is
 // the billing controller's; the panel only lays them out.
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
 import Card from '@mui/material/Card';
@@ -45,61 +45,89 @@ function SummaryRow({ label, value, color }: { label: ReactNode; value: ReactNod
   );
 }
 
-export function BillSummaryPanel(props: BillSummaryPanelProps) {
-  const { totals, saveLoading, invoiceType, paymentModes } = props;
+// The panel's parts that a scan leaves as they were (the save buttons, the invoice type, the extra
+// discount) are memoised apart, so that a new line redraws only the totals and the tender.
+const SaveButtons = memo(function SaveButtons(props: Pick<BillSummaryPanelProps, 'saveLoading' | 'editInvoiceId' | 'handleSaveSale'>) {
+  const { saveLoading } = props;
   const saving = saveLoading !== null;
+  return (
+    <>
+      <Button fullWidth size="large" variant="contained" color="primary" sx={{ fontWeight: 'bold' }} disabled={saving}
+        startIcon={saveLoading === 'final' ? <CircularProgress size={18} color="inherit" /> : undefined}
+        onClick={() => void props.handleSaveSale('final')} aria-label={saveLoading === 'final' ? 'SAVING...' : 'SAVE & PRINT'}>
+        {saveLoading === 'final' ? 'SAVING...' : withKeyHint('SAVE & PRINT', 'saveAndPrint')}
+      </Button>
+      {!props.editInvoiceId && (
+        <Button fullWidth variant="outlined" disabled={saving}
+          startIcon={saveLoading === 'draft' ? <CircularProgress size={18} color="inherit" /> : undefined}
+          onClick={() => void props.handleSaveSale('draft')} aria-label={saveLoading === 'draft' ? 'SAVING DRAFT...' : 'SAVE AS DRAFT'}>
+          {saveLoading === 'draft' ? 'SAVING DRAFT...' : withKeyHint('SAVE AS DRAFT', 'saveDraft')}
+        </Button>
+      )}
+    </>
+  );
+});
+
+const InvoiceTypeChoice = memo(function InvoiceTypeChoice(props: Pick<BillSummaryPanelProps, 'invoiceType' | 'setInvoiceType'
+  | 'customerGstin' | 'setCustomerGstin'>) {
+  const { invoiceType } = props;
   const chooseInvoiceType = (type: InvoiceType) => {
     props.setInvoiceType(type);
     if (type === 'B2C') props.setCustomerGstin('');
   };
+  return (
+    <Box sx={{ bgcolor: 'background.default', borderRadius: 1.5, p: 1.5 }}>
+      <Typography variant="caption" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>{withKeyHint('INVOICE TYPE', 'invoiceType')}</Typography>
+      <Select fullWidth size="small" value={invoiceType || 'B2C'} inputProps={{ 'aria-label': 'Invoice type' }}
+        onChange={(event) => chooseInvoiceType(event.target.value as InvoiceType)}>
+        <MenuItem value="B2C"><PersonOutlined fontSize="small" /> Retail Invoice (B2C)</MenuItem>
+        <MenuItem value="B2B"><StorefrontOutlined fontSize="small" color="primary" /> Tax Invoice (B2B)</MenuItem>
+      </Select>
+      <Collapse in={invoiceType === 'B2B'} unmountOnExit>
+        <TextField fullWidth size="small" sx={{ mt: 1.5 }} label="Customer GSTIN (15 Digits)" value={props.customerGstin}
+          slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH, ...keyTarget('gstin') } }}
+          onChange={(event) => props.setCustomerGstin(event.target.value.toUpperCase().slice(0, GSTIN_LENGTH))} />
+      </Collapse>
+    </Box>
+  );
+});
+
+const ExtraDiscount = memo(function ExtraDiscount(props: Pick<BillSummaryPanelProps, 'globalDiscount' | 'setGlobalDiscount'
+  | 'globalDiscountType' | 'setGlobalDiscountType'>) {
+  return (
+    <SummaryRow
+      label={<Typography variant="body2" sx={{ fontWeight: 'bold', color: 'primary.main' }}>Extra Discount</Typography>}
+      value={(
+        <Box sx={{ display: 'flex', gap: 0.5 }}>
+          <TextField type="number" size="small" sx={{ width: 80 }} value={props.globalDiscount}
+            slotProps={{ htmlInput: { 'aria-label': 'Extra Discount' } }}
+            onChange={(event) => props.setGlobalDiscount(event.target.value)} />
+          <Select size="small" value={props.globalDiscountType} inputProps={{ 'aria-label': 'Extra discount type' }}
+            onChange={(event) => props.setGlobalDiscountType(event.target.value as DiscountMode)}>
+            <MenuItem value="amount">₹</MenuItem>
+            <MenuItem value="percent">%</MenuItem>
+          </Select>
+        </Box>
+      )}
+    />
+  );
+});
+
+export function BillSummaryPanel(props: BillSummaryPanelProps) {
+  const { totals, paymentModes } = props;
 
   return (
     <Stack spacing={2}>
       <Card sx={cardSx}>
         <Stack spacing={1.5}>
-          <Button fullWidth size="large" variant="contained" color="primary" sx={{ fontWeight: 'bold' }} disabled={saving}
-            startIcon={saveLoading === 'final' ? <CircularProgress size={18} color="inherit" /> : undefined}
-            onClick={() => void props.handleSaveSale('final')} aria-label={saveLoading === 'final' ? 'SAVING...' : 'SAVE & PRINT'}>
-            {saveLoading === 'final' ? 'SAVING...' : withKeyHint('SAVE & PRINT', 'saveAndPrint')}
-          </Button>
-          {!props.editInvoiceId && (
-            <Button fullWidth variant="outlined" disabled={saving}
-              startIcon={saveLoading === 'draft' ? <CircularProgress size={18} color="inherit" /> : undefined}
-              onClick={() => void props.handleSaveSale('draft')} aria-label={saveLoading === 'draft' ? 'SAVING DRAFT...' : 'SAVE AS DRAFT'}>
-              {saveLoading === 'draft' ? 'SAVING DRAFT...' : withKeyHint('SAVE AS DRAFT', 'saveDraft')}
-            </Button>
-          )}
+          <SaveButtons saveLoading={props.saveLoading} editInvoiceId={props.editInvoiceId} handleSaveSale={props.handleSaveSale} />
           <Divider />
-          <Box sx={{ bgcolor: 'background.default', borderRadius: 1.5, p: 1.5 }}>
-            <Typography variant="caption" sx={{ fontWeight: 'bold', color: 'text.secondary' }}>{withKeyHint('INVOICE TYPE', 'invoiceType')}</Typography>
-            <Select fullWidth size="small" value={invoiceType || 'B2C'} inputProps={{ 'aria-label': 'Invoice type' }}
-              onChange={(event) => chooseInvoiceType(event.target.value as InvoiceType)}>
-              <MenuItem value="B2C"><PersonOutlined fontSize="small" /> Retail Invoice (B2C)</MenuItem>
-              <MenuItem value="B2B"><StorefrontOutlined fontSize="small" color="primary" /> Tax Invoice (B2B)</MenuItem>
-            </Select>
-            <Collapse in={invoiceType === 'B2B'} unmountOnExit>
-              <TextField fullWidth size="small" sx={{ mt: 1.5 }} label="Customer GSTIN (15 Digits)" value={props.customerGstin}
-                slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH, ...keyTarget('gstin') } }}
-                onChange={(event) => props.setCustomerGstin(event.target.value.toUpperCase().slice(0, GSTIN_LENGTH))} />
-            </Collapse>
-          </Box>
+          <InvoiceTypeChoice invoiceType={props.invoiceType} setInvoiceType={props.setInvoiceType}
+            customerGstin={props.customerGstin} setCustomerGstin={props.setCustomerGstin} />
           <SummaryRow label="TOTAL MRP" value={`₹ ${amountText(totals.mrp)}`} />
           <SummaryRow label="GROSS VALUE" value={`₹ ${amountText(totals.gross)}`} />
-          <SummaryRow
-            label={<Typography variant="body2" sx={{ fontWeight: 'bold', color: 'primary.main' }}>Extra Discount</Typography>}
-            value={(
-              <Box sx={{ display: 'flex', gap: 0.5 }}>
-                <TextField type="number" size="small" sx={{ width: 80 }} value={props.globalDiscount}
-                  slotProps={{ htmlInput: { 'aria-label': 'Extra Discount' } }}
-                  onChange={(event) => props.setGlobalDiscount(event.target.value)} />
-                <Select size="small" value={props.globalDiscountType} inputProps={{ 'aria-label': 'Extra discount type' }}
-                  onChange={(event) => props.setGlobalDiscountType(event.target.value as DiscountMode)}>
-                  <MenuItem value="amount">₹</MenuItem>
-                  <MenuItem value="percent">%</MenuItem>
-                </Select>
-              </Box>
-            )}
-          />
+          <ExtraDiscount globalDiscount={props.globalDiscount} setGlobalDiscount={props.setGlobalDiscount}
+            globalDiscountType={props.globalDiscountType} setGlobalDiscountType={props.setGlobalDiscountType} />
           <SummaryRow label="TOTAL DISCOUNT" value={`- ₹ ${amountText(totalDiscount(totals))}`} color="error.main" />
           <SummaryRow label="INCLUDED GST" value={`₹ ${amountText(totals.tax)}`} color="text.secondary" />
           <Divider />
