@@ -4,7 +4,7 @@
 // replaced. Every item scanned or picked lands on exactly one bill: while a save runs, the bill
 // it copied stays as it was and new items wait for the next bill (or for this one again, when
 // the save fails).
-import { useCallback, useEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
+import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
 import { platform } from '../../platform';
 import { reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
 import { failureMessage } from '../../session/failureMessage';
@@ -153,10 +153,11 @@ export function useBillingController(
     });
   }, [totals.net, paymentModeCount, update]);
 
-  // Item search as the cashier types.
+  // Item search as the cashier types. The wait starts as the text is drawn, not after the next
+  // paint, which a software-rendered counter may hold back for a frame or more.
   const itemSearchRun = useRef(0);
   const itemSearchInput = state.itemSearchInput;
-  useEffect(() => {
+  useLayoutEffect(() => {
     const run = ++itemSearchRun.current;
     if (itemSearchInput.length < MIN_SEARCH_LENGTH) {
       update((current) => (current.productOptions.length === 0 && !current.isSearching
