@@ -11,6 +11,7 @@ import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { startCuttingProxy } from '../lib/cuttingProxy.mjs';
+import { closePrintDialog } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
@@ -126,7 +127,9 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       bill.number = printed;
     }
     bill.seen = true;
-    if (!draft) await clickButton(page, 'Done');
+    // The dialog must be gone before the next bill's save: a dialog still closing would be read
+    // as the next one.
+    if (!draft) await closePrintDialog(page);
   };
 
   before(async () => {

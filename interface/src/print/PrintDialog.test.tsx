@@ -242,8 +242,9 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     await loaded();
     await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
 
+    // The printer fields show once the installed printers are listed, which may come after the settings.
     const pick = async (label: string, option: string) => {
-      fireEvent.mouseDown(screen.getByRole('combobox', { name: new RegExp(`^${label}`) }));
+      fireEvent.mouseDown(await screen.findByRole('combobox', { name: new RegExp(`^${label}`) }));
       fireEvent.click(await screen.findByRole('option', { name: option }));
       await waitFor(() => expect(screen.queryByRole('listbox')).toBeNull());
     };
