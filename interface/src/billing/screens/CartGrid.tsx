@@ -86,8 +86,9 @@ interface CartRowProps {
 // One line of the grid. Kept apart and memoised: a scan or an edit redraws the lines it changed,
 // not the whole bill, which on a long bill and a software-rendered counter is most of the time.
 const CartRow = memo(function CartRow({ line, index, columns, tableDiscountMode, fieldText, selected, onSelectLine, updateRow, removeLine }: CartRowProps) {
+  // The line's amounts once for the row, not once for each of its cells.
+  const values = lineValues(line, tableDiscountMode);
   const cellText = (id: string) => {
-    const values = lineValues(line, tableDiscountMode);
     switch (id) {
       case 'salePrice': return amountText(line.rate);
       case 'netTotal': return amountText(values.net);
