@@ -111,9 +111,10 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       }, { timeout: 15000 }, number);
     } else {
       await clickButton(page, 'SAVE & PRINT');
+      const interfaceLog = () => terminal.log.join('').split('\n').filter((line) => line.startsWith('interface ')).slice(-20).join('\n');
       const dialog = await page.waitForSelector('[role="dialog"]', { timeout: 15000 }).catch(async (error) => {
         const screen = await page.evaluate(() => document.body.innerText).catch(() => '');
-        const log = terminal.log.join('').split('\n').filter((line) => line.startsWith('interface ')).slice(-20).join('\n');
+        const log = interfaceLog();
         throw new Error(`bill ${number}: the save did not reach the print dialog (${error.message}); the terminal logged:\n${log}\nthe screen shows:\n${screen.slice(0, 1500)}`);
       });
       // A bill still showing the clock-made placeholder gets its number at the save: the number
@@ -121,7 +122,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       const printed = await (await page.waitForFunction((d) => /Inv:\s*(\S+)/.exec(d.innerText)?.[1], { timeout: 30000 }, dialog)
         .catch(async (error) => {
           const shown = await dialog.evaluate((d) => d.innerText).catch(() => '');
-          throw new Error(`bill ${number}: the print dialog shows no invoice number (${error.message}); it shows:\n${shown.slice(0, 1500)}`);
+          throw new Error(`bill ${number}: the print dialog shows no invoice number (${error.message}); it shows:\n${shown.slice(0, 1500)}\nthe terminal logged:\n${interfaceLog()}`);
         })).jsonValue();
       if (printed !== number) assert.match(number, /^INV-\d{6}$/, `bill ${number} was printed as ${printed}`);
       bill.number = printed;

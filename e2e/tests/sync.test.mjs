@@ -155,7 +155,11 @@ describe('sync', () => {
 
     await waitForText(page, 'Online', 30000);
     await clickButton(page, 'Upload');
-    await clickText(page, '1 need attention');
+    await clickText(page, '1 need attention').catch(async (error) => {
+      const screen = await page.evaluate(() => document.body.innerText).catch(() => '');
+      const log = terminal.log.join('').split('\n').filter((line) => line.startsWith('interface ')).slice(-20).join('\n');
+      throw new Error(`the refused sale is not shown as needing attention (${error.message}); the terminal logged:\n${log}\nthe screen shows:\n${screen.slice(0, 1500)}`);
+    });
     const entry = await page.waitForSelector('[data-testid="attention-entry"]', { timeout: 15000 });
     const shown = await entry.evaluate((e) => e.innerText);
     const [, number] = /Bill (MFH-\d+)/.exec(shown) ?? [];

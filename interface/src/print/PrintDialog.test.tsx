@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { createServer, type AddressInfo, type Socket } from 'node:net';
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import type { Platform, PrinterService, PrintJob } from '../platform';
 import { createPersistentSettings } from '../session/persistentSettings';
@@ -16,10 +17,28 @@ import { AppTheme } from '../shell/AppTheme';
 import { loadOrganizationSettingsCache, saveOrganizationSettingsCache } from '../sync/referenceCaches';
 import { amountInWords } from './amountInWords';
 import { PrintDialog, type PrintDialogProps } from './PrintDialog';
+import { SETTINGS_WAIT_MS } from './usePrintSettings';
 import { printableBill } from './testPrintableBill';
 
 const owner = 'owner@demo.tavorin.test';
 const unreachable = () => clientFor('http://127.0.0.1:1/api').client;
+
+/** A server that takes connections and never answers, as a hung service does. */
+const silentService = (() => {
+  const held: Socket[] = [];
+  const server = createServer((socket) => held.push(socket));
+  return {
+    server,
+    get url() {
+      return `http://127.0.0.1:${(server.address() as AddressInfo).port}/api`;
+    },
+    start: () => new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve)),
+    stop: () => new Promise<void>((resolve) => {
+      for (const socket of held) socket.destroy();
+      server.close(() => resolve());
+    }),
+  };
+})();
 const bill = printableBill([cartLine({ rate: 1250, mrp: 1250, taxRate: 5 })]);
 
 /** The real client, whose answers to GET wait until the test lets them through. */
@@ -88,6 +107,9 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     return { onClose, print, reopen };
   }
   const loaded = () => waitFor(() => expect(document.querySelector('.print-area')).not.toBeNull());
+
+  beforeAll(() => silentService.start());
+  afterAll(() => silentService.stop());
 
   beforeEach(async () => {
     localStorage.clear();
@@ -200,12 +222,14 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
   });
 
   it.each([
-    ['with settings cached, shows them and reports nothing', { name: 'Cached Corner Store' }, 'Cached Corner Store', []],
-    ['without settings cached, shows the placeholder seller once the request fails', null, 'YOUR BUSINESS NAME', ['Failed to load org settings for print']],
-  ])('offline %s', async (_, cachedSettings, seller, logged) => {
+    ['with settings cached, shows them and reports nothing', { name: 'Cached Corner Store' }, unreachable, 'Cached Corner Store', []],
+    ['without settings cached, shows the placeholder seller once the request fails', null, unreachable, 'YOUR BUSINESS NAME', ['Failed to load org settings for print']],
+    // A service that takes the connection and never answers must not hold the print for long.
+    ['without settings cached, gives up on a service that never answers', null, () => clientFor(silentService.url).client, 'YOUR BUSINESS NAME', ['Failed to load org settings for print']],
+  ])('offline %s', async (_, cachedSettings, client, seller, logged) => {
     if (cachedSettings) await cache(cachedSettings);
-    const { print } = show(unreachable());
-    await screen.findByText(seller);
+    const { print } = show(client());
+    await screen.findByText(seller, undefined, { timeout: SETTINGS_WAIT_MS * 3 });
     await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
     expect(preview()).toEqual({ layout: 'Thermal Receipt', paper: '80mm' });
     fireEvent.click(screen.getByRole('button', { name: 'Print' }));

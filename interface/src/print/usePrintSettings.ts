@@ -33,6 +33,10 @@ export interface PrintSettings {
   saving: boolean;
 }
 
+// A service that hangs must not keep Print disabled: a bill saved offline prints with the cached
+// settings, or without any, once this wait is over.
+export const SETTINGS_WAIT_MS = 5000;
+
 const initialSettings: PrintSettings = {
   organization: null,
   preferences: defaultPrintPreferences,
@@ -83,7 +87,7 @@ export function usePrintSettings(open: boolean, sources: PrintSettingsSources) {
       if (cached !== null) apply({ ...fromOrganization(cached), loading: false });
       let answered: ServiceReply | null = null;
       try {
-        const reply = await client().get<ServiceReply | null>(endpoints.organizationSettings);
+        const reply = await client().get<ServiceReply | null>(endpoints.organizationSettings, { timeout: SETTINGS_WAIT_MS });
         if (reply.data?.success === true) answered = reply.data;
       } catch (failure) {
         if (cached === null) console.warn('Failed to load org settings for print', failureMessage(failure));
