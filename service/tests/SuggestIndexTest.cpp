@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -50,16 +51,42 @@ std::vector<std::string> walked(Database& db, const std::string& text, int limit
     return ids;
 }
 
-TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
-{
-    char pattern[] = "/tmp/tavorin-suggest-index-XXXXXX";
-    const std::string directory = mkdtemp(pattern);
-    ManualClock clock { std::chrono::system_clock::from_time_t(1767225600) };
-    UpdateStamps stamps(clock);
+// A database in a directory of its own, removed with it.
+struct ScratchDatabase {
+    explicit ScratchDatabase(const char* name)
+        : directory(makeDirectory(name))
+        , db(std::make_unique<Database>(directory + "/service.db"))
     {
-        Database db(directory + "/service.db");
-        // As the build before the indexes left it: the rows are there, the indexes are not.
-        Schema::migrate(db, 4);
+    }
+    ~ScratchDatabase()
+    {
+        db.reset();
+        std::filesystem::remove_all(directory);
+    }
+    static std::string makeDirectory(const char* name)
+    {
+        std::string pattern = std::string("/tmp/tavorin-") + name + "-XXXXXX";
+        return mkdtemp(pattern.data());
+    }
+
+    std::string directory;
+    ManualClock clock { std::chrono::system_clock::from_time_t(1767225600) };
+    UpdateStamps stamps { clock };
+    std::unique_ptr<Database> db;
+};
+
+// A database written by an earlier build, with its products, migrated to the
+// current schema: suggestions find exactly what the walk finds.
+class SuggestIndexTest : public testing::TestWithParam<int> { };
+
+TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
+{
+    ScratchDatabase scratch("suggest-index");
+    Database& db = *scratch.db;
+    UpdateStamps& stamps = scratch.stamps;
+    {
+        // As an earlier build left it: the rows are there, the current indexes are not.
+        Schema::migrate(db, GetParam());
         {
             auto guard = db.lock();
             db.execute("PRAGMA foreign_keys = OFF");
@@ -98,8 +125,10 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
             "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
             "\"quote", "o'neil", "peacock", "Peacock Shirt", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190",
             "895543", "shirt 1", "t K", "zzz", "Shirt Shirt" };
-        // Few-hit and walk bounds small enough that each plan, and each hand-over, answers some of the queries.
-        const std::vector<SuggestPlan> plans = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 } };
+        // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
+        // some of the queries.
+        const std::vector<SuggestPlan> plans
+            = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
         size_t compared = 0;
         for (const SuggestPlan& plan : plans) {
             ProductStore products(db, stamps, plan);
@@ -114,7 +143,7 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
                         expected = walked(db, query, limit);
                     }
                     EXPECT_EQ(found, expected) << query << " limit " << limit << " plan " << plan.fewHits << "/"
-                                               << plan.walkedProducts;
+                                               << plan.walkedProducts << "/" << plan.distinctValues;
                     compared += found.size();
                 }
             }
@@ -129,7 +158,45 @@ TEST(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase)
         }
         EXPECT_EQ(products.suggest(workspace, "renamed peacock", 25).size(), 2u);
     }
-    std::filesystem::remove_all(directory);
 }
+
+// A brand's leading products in name order stand for it on the page: a
+// product without variants cannot take a place there, and products sharing the
+// last place's name all come, since their variants may sort before it.
+TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
+{
+    ScratchDatabase scratch("suggest-brand");
+    Database& db = *scratch.db;
+    UpdateStamps& stamps = scratch.stamps;
+    {
+        Schema::migrate(db);
+        {
+            auto guard = db.lock();
+            db.execute("PRAGMA foreign_keys = OFF");
+            // Acme: "A1" has no variants. Zeta: three products named "Same", the last one's variant first.
+            db.execute("INSERT INTO products (id, store_id, module_code, name, brand, created_at, updated_at) VALUES"
+                       " (1, 1, 'POS_GARMENT', 'A1', 'Acme', 'then', 'then'), (2, 1, 'POS_GARMENT', 'A2', 'Acme', 'then', 'then'),"
+                       " (3, 1, 'POS_GARMENT', 'A3', 'Acme', 'then', 'then'), (10, 1, 'POS_GARMENT', 'Same', 'Zeta', 'then', 'then'),"
+                       " (11, 1, 'POS_GARMENT', 'Same', 'Zeta', 'then', 'then'), (12, 1, 'POS_GARMENT', 'Same', 'Zeta', 'then', 'then')");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at) VALUES"
+                       " (7, 2, 1, 'POS_GARMENT', '11', 'then'), (8, 3, 1, 'POS_GARMENT', '12', 'then'),"
+                       " (5, 10, 1, 'POS_GARMENT', '13', 'then'), (6, 11, 1, 'POS_GARMENT', '14', 'then'), (1, 12, 1, 'POS_GARMENT', '15', 'then')");
+            db.execute("PRAGMA foreign_keys = ON");
+        }
+        ProductStore products(db, stamps);
+        const Workspace workspace { 1, 1, "POS_GARMENT" };
+        const auto variantIds = [&](const std::string& text) {
+            std::vector<std::string> ids;
+            for (const nlohmann::json& record : products.suggest(workspace, text, 2))
+                ids.push_back(record["variantId"]);
+            return ids;
+        };
+        EXPECT_EQ(variantIds("acme"), (std::vector<std::string> { "7", "8" }));
+        EXPECT_EQ(variantIds("zeta"), (std::vector<std::string> { "1", "5" }));
+    }
+}
+
+// Before the trigram indexes; and with product names, brands and categories in one trigram index.
+INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5));
 
 }

@@ -254,7 +254,33 @@ INSERT INTO product_search (product_search) VALUES ('rebuild');
 INSERT INTO barcode_search (barcode_search) VALUES ('rebuild');
 )SQL";
 
-const std::array<const char*, 5> kMigrations = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5 };
+// Brand and category repeat across thousands of products: in the trigram
+// index they made a text like a category name as costly as its most common
+// letters. Names alone stay in the index; suggestions read a workspace's few
+// distinct brands and categories from their own indexes, each in name order.
+const char* const kMigration6 = R"SQL(
+DROP TRIGGER product_search_insert;
+DROP TRIGGER product_search_delete;
+DROP TRIGGER product_search_update;
+DROP TABLE product_search;
+CREATE VIRTUAL TABLE product_name_search USING fts5(name, content='products', content_rowid='id', tokenize='trigram');
+CREATE TRIGGER product_name_search_insert AFTER INSERT ON products BEGIN
+  INSERT INTO product_name_search (rowid, name) VALUES (new.id, new.name);
+END;
+CREATE TRIGGER product_name_search_delete AFTER DELETE ON products BEGIN
+  INSERT INTO product_name_search (product_name_search, rowid, name) VALUES ('delete', old.id, old.name);
+END;
+CREATE TRIGGER product_name_search_update AFTER UPDATE OF id, name ON products BEGIN
+  INSERT INTO product_name_search (product_name_search, rowid, name) VALUES ('delete', old.id, old.name);
+  INSERT INTO product_name_search (rowid, name) VALUES (new.id, new.name);
+END;
+INSERT INTO product_name_search (product_name_search) VALUES ('rebuild');
+CREATE INDEX products_workspace_brand ON products(store_id, module_code, brand, name);
+CREATE INDEX products_workspace_category ON products(store_id, module_code, category, name);
+)SQL";
+
+const std::array<const char*, 6> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6 };
 
 int userVersion(Database& db)
 {

@@ -9,16 +9,18 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <vector>
 
 using nlohmann::json;
 
 namespace {
 
+// A product whose name, brand or category contains the text; ?3 is the LIKE pattern.
+#define PRODUCT_MATCHES "p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
+
 // The rule every plan ends with, so that all of them answer the same rows in
-// the same order. ?3 is the LIKE pattern, ?4 the rows wanted.
-const char* const kVariantMatches
-    = " AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
-      " OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
+// the same order. ?4 is the rows wanted.
+const char* const kVariantMatches = " AND (" PRODUCT_MATCHES " OR v.barcode LIKE ?3 ESCAPE '\\') ORDER BY p.name, v.id LIMIT ?4";
 
 // The trigram indexes answer for a text of three characters or more. The
 // index's query language ends a phrase at a NUL; such a text is not looked up.
@@ -44,18 +46,32 @@ std::string phrase(const std::string& text)
 
 }
 
-// The rows of the trigram indexes that may contain the text: products (name,
-// brand, category) and variants (barcode), of every workspace. They fold more
-// cases than LIKE and never fewer; LIKE decides.
+// The products and variants that may contain the text: the rows of the
+// trigram indexes (product names, variant barcodes) of every workspace, which
+// fold more cases than LIKE and never fewer, and the products of the
+// workspace's brands and categories that contain it. LIKE decides.
 struct ProductSuggestions::Hits {
     json productIds = json::array();
     json variantIds = json::array();
     bool productsComplete = true;
     bool variantsComplete = true;
+
+    // Adds product ids not already among the hits.
+    void addProducts(const std::vector<long long>& ids)
+    {
+        std::set<long long> known;
+        for (const auto& id : productIds)
+            known.insert(id.get<long long>());
+        for (const long long id : ids)
+            if (known.insert(id).second)
+                productIds.push_back(id);
+    }
 };
 
 // The suggestions found so far: the scanned variants, then the containing ones.
 struct ProductSuggestions::Page {
+    explicit Page(size_t wanted) : limit(wanted) { }
+
     size_t limit;
     json records = json::array();
     std::set<long long> scanned;
@@ -76,7 +92,7 @@ struct ProductSuggestions::Page {
 
 json ProductSuggestions::find(const Workspace& workspace, const std::string& text, int limit)
 {
-    Page page { static_cast<size_t>(std::max(0, limit)) };
+    Page page(static_cast<size_t>(std::max(0, limit)));
     auto guard = m_db.lock();
     addScanned(workspace, text, page);
     if (page.full())
@@ -85,12 +101,67 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         addUnindexed(workspace, text, page);
         return page.records;
     }
-    const Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
-    if (hits.productsComplete && hits.variantsComplete)
+    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
+    if (!byValue) {
+        addUnindexed(workspace, text, page);
+        return page.records;
+    }
+    Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
+    if (hits.productsComplete && hits.variantsComplete) {
+        hits.addProducts(*byValue);
         addFromHits(workspace, text, hits, page);
-    else if (!addWalkedInNameOrder(workspace, text, hits, page))
-        addFromHits(workspace, text, trigramHits(text, -1), page);
+    } else if (!addWalkedInNameOrder(workspace, text, hits, page)) {
+        Hits all = trigramHits(text, -1);
+        all.addProducts(*byValue);
+        addFromHits(workspace, text, all, page);
+    }
     return page.records;
+}
+
+// For each distinct brand and category of the workspace that contains the
+// text, its products that have variants, in name order, as many as the page
+// holds and any sharing the last one's name. A product of such a value that is
+// not among them has at least a page of matching variants named before it, so
+// it cannot reach the page. None (unknown) when the workspace has more
+// distinct values than the plan reads.
+std::optional<std::vector<long long>> ProductSuggestions::leadingProductsOfMatchingValues(
+    const Workspace& workspace, const std::string& text, const Page& page)
+{
+    const long long wanted = static_cast<long long>(page.limit + page.scanned.size());
+    std::vector<long long> ids;
+    for (const std::string column : { "brand", "category" }) {
+        // One index seek per distinct value, whatever the number of products.
+        Statement values(m_db,
+            ("WITH RECURSIVE value(v) AS (SELECT MIN(" + column + ") FROM products WHERE store_id = ?1 AND module_code = ?2"
+             " UNION ALL SELECT (SELECT MIN(" + column + ") FROM products WHERE store_id = ?1 AND module_code = ?2 AND "
+             + column + " > value.v) FROM value WHERE value.v IS NOT NULL)"
+             " SELECT v, v LIKE ?3 ESCAPE '\\' FROM value WHERE v IS NOT NULL")
+                .c_str());
+        values.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text));
+        std::vector<std::string> matching;
+        for (size_t read = 0; values.step(); ++read) {
+            if (read >= m_plan.distinctValues)
+                return std::nullopt;
+            if (values.integer(1))
+                matching.push_back(values.text(0));
+        }
+        Statement leading(m_db,
+            ("SELECT p.id, p.name FROM products p WHERE p.store_id = ?1 AND p.module_code = ?2 AND p." + column
+             + " = ?3 AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id) ORDER BY p.name")
+                .c_str());
+        for (const std::string& value : matching) {
+            leading.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value);
+            std::string lastName;
+            for (long long taken = 0; leading.step(); ++taken) {
+                if (taken >= wanted && leading.text(1) != lastName)
+                    break;
+                ids.push_back(leading.integer(0));
+                lastName = leading.text(1);
+            }
+            leading.reset();
+        }
+    }
+    return ids;
 }
 
 void ProductSuggestions::addScanned(const Workspace& workspace, const std::string& text, Page& page)
@@ -110,8 +181,7 @@ void ProductSuggestions::addScanned(const Workspace& workspace, const std::strin
 void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::string& text, Page& page)
 {
     const std::string sql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\'"
-          " OR p.category LIKE ?3 ESCAPE '\\' OR p.id IN (SELECT product_id FROM product_variants"
+        + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants"
           " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
         + kVariantMatches;
     Statement rows(m_db, sql.c_str());
@@ -133,45 +203,66 @@ ProductSuggestions::Hits ProductSuggestions::trigramHits(const std::string& text
         return cap < 0 || ids.size() <= static_cast<size_t>(cap);
     };
     hits.productsComplete
-        = collect("SELECT rowid FROM product_search WHERE product_search MATCH ?1 LIMIT ?2", hits.productIds);
+        = collect("SELECT rowid FROM product_name_search WHERE product_name_search MATCH ?1 LIMIT ?2", hits.productIds);
     hits.variantsComplete
         = collect("SELECT rowid FROM barcode_search WHERE barcode_search MATCH ?1 LIMIT ?2", hits.variantIds);
     return hits;
 }
 
 // Joins, tests and sorts the hits. With many hits only the products that can
-// reach the page are joined to their variants: those named up to the name of
-// the page's last matching product (each product has a variant or more), and
-// the barcode hits; should products without variants leave the page short,
-// every hit is joined.
+// reach the page are joined to their variants: the matching ones named up to
+// the name of the page's last matching product (each product has a variant or
+// more), and the barcode hits; should products without variants leave the
+// page short, every hit is joined.
 void ProductSuggestions::addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page)
 {
-    const auto add = [&](bool narrowed) {
+    const auto add = [&](const json& productIds) {
         // The unary + keeps the planner off the workspace's name index, which would
         // walk every product of the workspace: the hits drive.
-        const std::string products = narrowed
-            ? "WITH named(id, name) AS (SELECT p.id, p.name FROM json_each(?5) AS hit CROSS JOIN products p ON p.id = hit.value"
-              " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\'"
-              " OR p.category LIKE ?3 ESCAPE '\\'))"
-              // A BLOB sorts after every text: with fewer matching products than wanted, all of them.
-              " SELECT id FROM named WHERE name <= COALESCE((SELECT name FROM named ORDER BY name LIMIT 1 OFFSET ?4 - 1), x'')"
-            : "SELECT value FROM json_each(?5)";
         const std::string sql = std::string(CatalogueRecords::kProductColumns)
-            + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (" + products + ")"
+            + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
               " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
             + kVariantMatches;
         Statement rows(m_db, sql.c_str());
         rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
             .bind(4, static_cast<long long>(page.limit + page.scanned.size()))
-            .bind(5, hits.productIds.dump()).bind(6, hits.variantIds.dump());
+            .bind(5, productIds.dump()).bind(6, hits.variantIds.dump());
         page.addContaining(rows);
     };
-    const bool many = hits.productIds.size() > m_plan.fewHits;
-    add(many);
-    if (many && !page.full()) {
+    if (hits.productIds.size() > m_plan.fewHits) {
+        add(leadingHits(workspace, text, hits.productIds, static_cast<long long>(page.limit + page.scanned.size())));
+        if (page.full())
+            return;
         page.dropContaining();
-        add(false);
     }
+    add(hits.productIds);
+}
+
+// The matching products among the hits that come first by name, as many as
+// wanted, and every product of the workspace sharing the last one's name
+// (those that do not match are left out when the variants are tested).
+json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds, long long wanted)
+{
+    json leading = json::array();
+    std::string lastName;
+    {
+        Statement ranked(m_db,
+            "SELECT p.id, p.name FROM json_each(?4) AS hit CROSS JOIN products p ON p.id = hit.value"
+            " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES ") ORDER BY p.name LIMIT ?5");
+        ranked.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, productIds.dump()).bind(5, wanted);
+        while (ranked.step()) {
+            leading.push_back(ranked.integer(0));
+            lastName = ranked.text(1);
+        }
+    }
+    if (static_cast<long long>(leading.size()) < wanted)
+        return leading;
+    Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
+    tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, lastName);
+    while (tied.step())
+        leading.push_back(tied.integer(0));
+    return leading;
 }
 
 // Walks the workspace's products in name order up to the walked-products
@@ -197,8 +288,7 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
         + (bound ? " AND p.name < ?5" : "");
     // With many barcode hits a product cannot be ruled out on the index: each walked one's variants are tested.
     if (hits.variantsComplete)
-        sql += " AND (p.name LIKE ?3 ESCAPE '\\' OR p.brand LIKE ?3 ESCAPE '\\' OR p.category LIKE ?3 ESCAPE '\\'"
-               " OR p.id IN (SELECT product_id FROM product_variants WHERE id IN (SELECT value FROM json_each(?6))))";
+        sql += " AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants WHERE id IN (SELECT value FROM json_each(?6))))";
     sql += kVariantMatches;
     Statement rows(m_db, sql.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))

@@ -4,15 +4,17 @@
 // brand or category, or whose own barcode, contains it (LIKE, with % and _
 // taken literally), by name and then variant id. Three plans give that same
 // answer, each cheap for a different kind of text on a large workspace: join
-// the few rows the trigram indexes name, walk the workspace in name order until
-// the page is full, or rank every product the indexes name and join those that
-// reach the page.
+// the few products and variants the trigram indexes and the matching brands
+// and categories name, walk the workspace in name order until the page is
+// full, or rank all of those products and join the ones that reach the page.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 class Database;
 class Statement;
@@ -25,6 +27,9 @@ struct SuggestPlan {
     // A text with more walks at most this many products in name order; a common
     // text fills the page long before.
     long long walkedProducts = 5000;
+    // Brands and categories are read as distinct values up to this many of each
+    // in a workspace; past it, every product is tested.
+    size_t distinctValues = 5000;
 };
 
 class ProductSuggestions {
@@ -39,8 +44,12 @@ private:
 
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
+    std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
+        const Workspace& workspace, const std::string& text, const Page& page);
     Hits trigramHits(const std::string& text, long long cap);
     void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
+    nlohmann::json leadingHits(
+        const Workspace& workspace, const std::string& text, const nlohmann::json& productIds, long long wanted);
     bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;
