@@ -24,9 +24,11 @@ class Statement;
 struct SuggestPlan {
     // A text with at most this many hits in each trigram index is answered from the hits.
     size_t fewHits = 1000;
-    // A text with more walks at most this many products in name order; a common
-    // text fills the page long before.
-    long long walkedProducts = 5000;
+    // A text with more walks at most this many products in name order: one
+    // found in more than a fortieth of them fills the page well before; a
+    // rarer one, or one found only farther along, ranks its hits instead,
+    // which costs less than a longer walk that fails.
+    long long walkedProducts = 1000;
     // Brands and categories are read as distinct values up to this many of each
     // in a workspace; past it, every product is tested.
     size_t distinctValues = 5000;
