@@ -278,6 +278,8 @@ async function main() {
         figure(`Offline search end to end, less the debounce: median / p95 ms (${counter.searches.length})`,
           `${percentile(counter.searches, 0.5).toFixed(1)} / ${searchP95.toFixed(1)}`, 'p95 <= 50', searchP95 <= 50);
         const scanP95 = percentile(counter.scans, 0.95);
+        // In order: whether the slow ones come with the bill's length or anywhere.
+        console.error(`scan to line, each in order, ms: ${counter.scans.map((ms) => ms.toFixed(0)).join(' ')}`);
         figure(`Offline scan to line: median / p95 ms (${counter.scans.length})`,
           `${percentile(counter.scans, 0.5).toFixed(1)} / ${scanP95.toFixed(1)}`, 'p95 <= 60', scanP95 <= 60);
         figure('Upload of 50 queued sales, s', counter.uploadSeconds.toFixed(2), '<= 3', counter.uploadSeconds <= 3);
@@ -301,6 +303,12 @@ async function main() {
       const directTimes = perSearch(searches, timedDirectly(cacheFile, searches.flat()));
       const bridgeP95 = percentile(bridgeTimes, 0.95);
       const directP95 = percentile(directTimes, 0.95);
+      // Which texts set the figure: each text's own times, in the log beside the table.
+      SEARCH_TEXTS.forEach((text, index) => {
+        const ofText = (times) => times.filter((_, search) => search % SEARCH_TEXTS.length === index);
+        const summary = (times) => `${percentile(ofText(times), 0.5).toFixed(2)} / ${percentile(ofText(times), 0.95).toFixed(2)}`;
+        console.error(`offline search "${text}": bridge ${summary(bridgeTimes)}, direct ${summary(directTimes)} ms (median / p95)`);
+      });
       figure('Offline search, direct SQLite: median / p95 ms', `${percentile(directTimes, 0.5).toFixed(2)} / ${directP95.toFixed(2)}`, '(yardstick)', true);
       figure('Offline search through the bridge: median / p95 ms', `${percentile(bridgeTimes, 0.5).toFixed(2)} / ${bridgeP95.toFixed(2)}`,
         'p95 <= 10, <= 2 x direct', bridgeP95 <= 10 && bridgeP95 <= 2 * directP95);
