@@ -7,7 +7,7 @@ export interface RunningService {
   output: string[];
   pause(): void;
   resume(): void;
-  crashAndRestart(): Promise<void>;
+  crashAndRestart(change?: (databaseFile: string) => void | Promise<void>): Promise<void>;
   restartAfter(change: (databaseFile: string) => void | Promise<void>): Promise<void>;
   stop(options?: { keepFiles?: boolean }): Promise<void>;
 }

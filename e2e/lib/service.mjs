@@ -53,17 +53,23 @@ export async function startService(environment = {}, { seed = 'demo' } = {}) {
     resume() {
       child.kill('SIGCONT');
     },
-    /** Ends the service with SIGKILL, as a power cut would, and starts it again on its port over its database. */
-    async crashAndRestart() {
+    /**
+     * Ends the service with SIGKILL, as a power cut would, lets `change(databaseFile)` work on its
+     * database, and starts it again on its port over that database. A service held by `pause` dies
+     * without answering what was sent to it meanwhile.
+     */
+    async crashAndRestart(change = () => {}) {
       const gone = exited(child);
       child.kill('SIGKILL');
       await gone;
+      await change(databaseFile);
       ({ child, origin } = launch(port, databaseFile, env, output, seed));
       await origin;
     },
     /**
      * Stops the service as a shutdown does, lets `change(databaseFile)` work on its database
-     * while no process holds it, and starts it again on its port over that database.
+     * while no process holds it, and starts it again on its port over that database. A service
+     * held by `pause` runs again first, so it may still answer what was sent to it meanwhile.
      */
     async restartAfter(change) {
       const gone = exited(child);

@@ -143,8 +143,10 @@ describe('sync', () => {
     try {
       await offline(page, service);
       await sell(page, item);
-      // The service loses its record of the range the terminal took A's numbers from.
-      await service.restartAfter((databaseFile) => {
+      // The service loses its record of the range the terminal took A's numbers from. It is held
+      // still, so it dies before it can take the sale: a request the terminal sent meanwhile (or
+      // an upload as soon as it answered again) would otherwise land while the range still stood.
+      await service.crashAndRestart((databaseFile) => {
         ranges = sqlite(databaseFile, `SELECT * FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
         sqlite(databaseFile, `DELETE FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
       });
