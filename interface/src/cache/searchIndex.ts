@@ -124,6 +124,12 @@ function likeTest({ searched, text }: Query): { sql: string; values: SqlValue[] 
   };
 }
 
+/** How every statement ends: the LIKE test that decides, then the page in name order. */
+function matchingInNameOrder(query: Query): { sql: string; values: SqlValue[] } {
+  const like = likeTest(query);
+  return { sql: `${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`, values: [...like.values, query.limit] };
+}
+
 const matchText = ({ text }: Query) => `"${text.replace(/"/g, '""')}"`;
 
 /** The rowids the index names for the text, in any workspace: a superset of the LIKE matches. */
@@ -131,11 +137,10 @@ const hitsOf = ({ searched }: Query) => `SELECT rowid AS id FROM ${indexOf(searc
 
 /** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
 function scan(db: SearchConnection, query: Query): Promise<SqlRow[]> {
-  const { searched, orgId, moduleCode, limit } = query;
-  const like = likeTest(query);
-  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ?`
-    + ` AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [orgId, moduleCode, ...like.values, limit]);
+  const { searched, orgId, moduleCode } = query;
+  const matching = matchingInNameOrder(query);
+  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ? AND ${matching.sql}`,
+    [orgId, moduleCode, ...matching.values]);
 }
 
 /**
@@ -143,13 +148,13 @@ function scan(db: SearchConnection, query: Query): Promise<SqlRow[]> {
  * index folds more cases than LIKE, never fewer.
  */
 function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
-  const { searched, orgId, moduleCode, limit } = query;
-  const like = likeTest(query);
+  const { searched, orgId, moduleCode } = query;
+  const matching = matchingInNameOrder(query);
   // CROSS JOIN keeps the hits first: the planner would otherwise walk the workspace by name.
   return db.select(`SELECT t.payload FROM (${hitsOf(query)}) AS hit`
     + ` CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
-    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [matchText(query), orgId, moduleCode, ...like.values, limit]);
+    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${matching.sql}`,
+  [matchText(query), orgId, moduleCode, ...matching.values]);
 }
 
 /**
@@ -158,14 +163,13 @@ function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
  * far, and no page is made.
  */
 async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
-  const { searched, orgId, moduleCode, limit } = query;
-  const like = likeTest(query);
+  const { searched, orgId, moduleCode } = query;
+  const matching = matchingInNameOrder(query);
   const [counted, ...page] = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?)`
     + ' SELECT COUNT(*) AS hits, NULL AS payload FROM hit UNION ALL SELECT * FROM ('
     + `SELECT NULL, t.payload FROM hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
-    + ` WHERE (SELECT COUNT(*) FROM hit) <= ? AND t.org_id = ? AND t.module_code = ? AND ${like.sql}`
-    + ' ORDER BY t.name ASC, t.rowid ASC LIMIT ?)',
-  [matchText(query), plan.fewHits + 1, plan.fewHits, orgId, moduleCode, ...like.values, limit]);
+    + ` WHERE (SELECT COUNT(*) FROM hit) <= ? AND t.org_id = ? AND t.module_code = ? AND ${matching.sql})`,
+  [matchText(query), plan.fewHits + 1, plan.fewHits, orgId, moduleCode, ...matching.values]);
   if (Number(counted?.hits ?? 0) > plan.fewHits) return null;
   return page.map(({ payload }) => ({ payload }));
 }
@@ -179,7 +183,7 @@ async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan)
 async function walkedInNameOrder(db: SearchConnection, query: Query, rows: number, amongHits: boolean): Promise<SqlRow[] | null> {
   const { searched, orgId, moduleCode, limit } = query;
   const { table } = searched;
-  const like = likeTest(query);
+  const matching = matchingInNameOrder(query);
   const found = await db.select(`SELECT t.payload FROM ${table} AS t WHERE t.org_id = ? AND t.module_code = ?`
     // Any text sorts before a BLOB: a workspace smaller than the walk is walked whole.
     + ` AND t.name < IFNULL((SELECT name FROM ${table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1 OFFSET ?), x'')`
@@ -187,8 +191,8 @@ async function walkedInNameOrder(db: SearchConnection, query: Query, rows: numbe
     // leave one NULL, so such a workspace is searched through its hits.
     + ` AND NOT EXISTS (SELECT 1 FROM ${table} WHERE org_id = ? AND module_code = ? AND name IS NULL)`
     // The + keeps the hits from leading: the walk must follow the name order to stop early.
-    + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
-  [orgId, moduleCode, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []), ...like.values, limit]);
+    + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${matching.sql}`,
+  [orgId, moduleCode, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []), ...matching.values]);
   return found.length >= limit ? found : null;
 }
 
