@@ -77,6 +77,8 @@ struct ProductSuggestions::Page {
     std::set<long long> scanned;
 
     bool full() const { return records.size() >= limit; }
+    // Rows a statement must give to fill the page: the scanned ones may come again among them.
+    long long wanted() const { return static_cast<long long>(limit + scanned.size()); }
 
     // Adds the statement's rows (ordered, bound for limit + scanned rows) that
     // the scan did not already add, until the page is full.
@@ -127,7 +129,7 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
 std::optional<std::vector<long long>> ProductSuggestions::leadingProductsOfMatchingValues(
     const Workspace& workspace, const std::string& text, const Page& page)
 {
-    const long long wanted = static_cast<long long>(page.limit + page.scanned.size());
+    const long long wanted = page.wanted();
     std::vector<long long> ids;
     for (const std::string column : { "brand", "category" }) {
         // One index seek per distinct value, whatever the number of products.
@@ -186,7 +188,7 @@ void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::str
         + kVariantMatches;
     Statement rows(m_db, sql.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, static_cast<long long>(page.limit + page.scanned.size()));
+        .bind(4, page.wanted());
     page.addContaining(rows);
 }
 
@@ -225,12 +227,12 @@ void ProductSuggestions::addFromHits(const Workspace& workspace, const std::stri
             + kVariantMatches;
         Statement rows(m_db, sql.c_str());
         rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-            .bind(4, static_cast<long long>(page.limit + page.scanned.size()))
+            .bind(4, page.wanted())
             .bind(5, productIds.dump()).bind(6, hits.variantIds.dump());
         page.addContaining(rows);
     };
     if (hits.productIds.size() > m_plan.fewHits) {
-        add(leadingHits(workspace, text, hits.productIds, static_cast<long long>(page.limit + page.scanned.size())));
+        add(leadingHits(workspace, text, hits.productIds, page.wanted()));
         if (page.full())
             return;
         page.dropContaining();
@@ -292,7 +294,7 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
     sql += kVariantMatches;
     Statement rows(m_db, sql.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, static_cast<long long>(page.limit + page.scanned.size()));
+        .bind(4, page.wanted());
     if (bound)
         rows.bind(5, *bound);
     if (hits.variantsComplete)
