@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 using nlohmann::json;
@@ -103,20 +104,19 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         addUnindexed(workspace, text, page);
         return page.records;
     }
-    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
-    if (!byValue) {
-        addUnindexed(workspace, text, page);
-        return page.records;
-    }
-    Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
-    if (hits.productsComplete && hits.variantsComplete) {
+    // The hits lack the products of matching brands and categories; a walk tests every product it passes.
+    const auto addFromHitsAndValues = [&](Hits hits) {
+        const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
+        if (!byValue)
+            return addUnindexed(workspace, text, page);
         hits.addProducts(*byValue);
         addFromHits(workspace, text, hits, page);
-    } else if (!addWalkedInNameOrder(workspace, text, hits, page)) {
-        Hits all = trigramHits(text, -1);
-        all.addProducts(*byValue);
-        addFromHits(workspace, text, all, page);
-    }
+    };
+    Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
+    if (hits.productsComplete && hits.variantsComplete)
+        addFromHitsAndValues(std::move(hits));
+    else if (!addWalkedInNameOrder(workspace, text, hits, page))
+        addFromHitsAndValues(trigramHits(text, -1));
     return page.records;
 }
 
