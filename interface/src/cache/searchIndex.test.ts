@@ -41,7 +41,7 @@ const QUERIES = [
   'a', 'A', 'x', '9', '%', '_', 'ab', 'AB', '10', 'ä', 'é', 'É', // one and two characters
   'shirt', 'SHIRT', 'sHiRt', 'kurtä', 'KURTÄ', 'kurta', 'ébène', 'ÉBÈNE', 'साड़ी', 'ड़ी', 'straße', 'STRASSE', 'ss',
   '10%', '1_0', '%10', 'a_b', '"quote', 'quote"', "o'neil", 'peacock', 'eaco', '₹99', 'istanbul', 'İst', 'ǅem', 'džem',
-  '8900', '00079', '98000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt', 'Peacock Shirt',
+  '8900', '00079', '98000', '0015838', '89000158380', '8900000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt', 'Peacock Shirt',
 ];
 
 /** The rule the terminal has always searched by: LIKE over the whole workspace, by name. */

@@ -130,7 +130,16 @@ function matchingInNameOrder(query: Query): { sql: string; values: SqlValue[] } 
   return { sql: `${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`, values: [...like.values, query.limit] };
 }
 
-const matchText = ({ text }: Query) => `"${text.replace(/"/g, '""')}"`;
+// Barcodes of one country and maker share their leading digits, so in a long run of digits the
+// leading trigrams name most of the catalogue and reading them is most of the search's cost. The
+// last digits (the item's own number) narrow as well, and every row holding the text holds them.
+const NARROWING_DIGITS = 6;
+
+/** The phrase the index is asked for: the text, or for a long run of digits its last ones. */
+function matchText({ text }: Query): string {
+  const phrase = /^[0-9]+$/.test(text) ? text.slice(-NARROWING_DIGITS) : text;
+  return `"${phrase.replace(/"/g, '""')}"`;
+}
 
 /** The rowids the index names for the text, in any workspace: a superset of the LIKE matches. */
 const hitsOf = ({ searched }: Query) => `SELECT rowid AS id FROM ${indexOf(searched)} WHERE ${indexOf(searched)} MATCH ?`;
@@ -158,42 +167,62 @@ function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
 }
 
 /**
- * The page from the rows the index names, with their count ahead of it, in one statement so that
- * the index is read once. Null when there were more than `fewHits`: the index is read only that
- * far, and no page is made.
+ * The rows of the workspace in name order before the `rows`-th name (ties included, so never
+ * more than that many rows) that pass `matchingInNameOrder`: the condition after WHERE, for a
+ * table aliased t. `amongHits` passes over rows the index did not name without reading them (the
+ * name index holds the rowid). Unless `wanted` holds (a condition on what the statement found
+ * before), the walk's bound is NULL and nothing is walked.
  */
-async function fromFewHits(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
-  const { searched, orgId, moduleCode } = query;
+function nameWalk(query: Query, rows: number, amongHits: boolean, wanted: { sql: string; values: SqlValue[] }):
+{ sql: string; values: SqlValue[] } {
+  const { searched: { table }, orgId, moduleCode } = query;
   const matching = matchingInNameOrder(query);
-  const [counted, ...page] = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?)`
-    + ' SELECT COUNT(*) AS hits, NULL AS payload FROM hit UNION ALL SELECT * FROM ('
-    + `SELECT NULL, t.payload FROM hit CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
-    + ` WHERE (SELECT COUNT(*) FROM hit) <= ? AND t.org_id = ? AND t.module_code = ? AND ${matching.sql})`,
-  [matchText(query), plan.fewHits + 1, plan.fewHits, orgId, moduleCode, ...matching.values]);
-  if (Number(counted?.hits ?? 0) > plan.fewHits) return null;
-  return page.map(({ payload }) => ({ payload }));
+  return {
+    sql: 't.org_id = ? AND t.module_code = ?'
+      // Any text sorts before a BLOB: a workspace smaller than the walk is walked whole.
+      + ` AND t.name < CASE WHEN ${wanted.sql} THEN IFNULL((SELECT name FROM ${table} WHERE org_id = ? AND module_code = ?`
+      + ` ORDER BY name ASC LIMIT 1 OFFSET ?), x'') END`
+      // Rows without a name sort first but fall outside a walk bounded by name; the writers never
+      // leave one NULL, so such a workspace is searched through its hits.
+      + ` AND NOT EXISTS (SELECT 1 FROM ${table} WHERE org_id = ? AND module_code = ? AND name IS NULL)`
+      // The + keeps the hits from leading: the walk must follow the name order to stop early.
+      + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${matching.sql}`,
+    values: [orgId, moduleCode, ...wanted.values, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []),
+      ...matching.values],
+  };
 }
 
 /**
- * Walks the workspace in name order over the rows named before the `rows`-th name (ties
- * included, so never more than that many rows): a page filled from them is the answer. Null when
- * the page stays short, as more rows may lie beyond. `amongHits` passes over rows the index did
- * not name without reading them (the name index holds the rowid).
+ * Every way but the last, in one statement, so that one call answers most texts and the index's
+ * first hits are read once: the count of the rows the index names (read only to `fewHits` + 1);
+ * then, when they are that few, the page from them; else the page from walking the first
+ * `walkedRows` names, which a text common from the start of the names fills; and only while that
+ * page is short, the page from walking `hitWalkRows` names among the hits. Each part is kept
+ * from running (by a condition on the parts before) unless its answer is wanted. Null when every
+ * walk's page stays short, as more rows may lie beyond.
  */
-async function walkedInNameOrder(db: SearchConnection, query: Query, rows: number, amongHits: boolean): Promise<SqlRow[] | null> {
-  const { searched, orgId, moduleCode, limit } = query;
-  const { table } = searched;
+async function fromHitsOrNameWalks(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
+  const { searched: { table }, orgId, moduleCode, limit } = query;
   const matching = matchingInNameOrder(query);
-  const found = await db.select(`SELECT t.payload FROM ${table} AS t WHERE t.org_id = ? AND t.module_code = ?`
-    // Any text sorts before a BLOB: a workspace smaller than the walk is walked whole.
-    + ` AND t.name < IFNULL((SELECT name FROM ${table} WHERE org_id = ? AND module_code = ? ORDER BY name ASC LIMIT 1 OFFSET ?), x'')`
-    // Rows without a name sort first but fall outside a walk bounded by name; the writers never
-    // leave one NULL, so such a workspace is searched through its hits.
-    + ` AND NOT EXISTS (SELECT 1 FROM ${table} WHERE org_id = ? AND module_code = ? AND name IS NULL)`
-    // The + keeps the hits from leading: the walk must follow the name order to stop early.
-    + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${matching.sql}`,
-  [orgId, moduleCode, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []), ...matching.values]);
-  return found.length >= limit ? found : null;
+  const hitCount = '(SELECT COUNT(*) FROM hit)';
+  const manyHits = { sql: `${hitCount} > ?`, values: [plan.fewHits] };
+  const firstNames = nameWalk(query, plan.walkedRows, false, manyHits);
+  const amongHits = nameWalk(query, plan.hitWalkRows, true,
+    { sql: `(SELECT COUNT(*) FROM first) < ? AND ${manyHits.sql}`, values: [limit, ...manyHits.values] });
+  const rows = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?),`
+    + ` first AS MATERIALIZED (SELECT t.payload, t.name, t.rowid AS id FROM ${table} AS t WHERE ${firstNames.sql})`
+    + ' SELECT COUNT(*) AS hits, NULL AS way, NULL AS payload FROM hit'
+    + ` UNION ALL SELECT * FROM (SELECT NULL, 'few', t.payload FROM hit CROSS JOIN ${table} AS t ON t.rowid = hit.id`
+    + ` WHERE ${hitCount} <= ? AND t.org_id = ? AND t.module_code = ? AND ${matching.sql})`
+    + " UNION ALL SELECT * FROM (SELECT NULL, 'first', payload FROM first ORDER BY name ASC, id ASC)"
+    + ` UNION ALL SELECT * FROM (SELECT NULL, 'amongHits', t.payload FROM ${table} AS t`
+    + ` WHERE ${amongHits.sql})`,
+  [matchText(query), plan.fewHits + 1, ...firstNames.values, plan.fewHits, orgId, moduleCode, ...matching.values, ...amongHits.values]);
+  const [counted, ...answers] = rows;
+  const ofWay = (way: string) => answers.filter((row) => row.way === way).map(({ payload }) => ({ payload }));
+  if (Number(counted?.hits ?? 0) <= plan.fewHits) return ofWay('few');
+  const walked = [ofWay('first'), ofWay('amongHits')].find((page) => page.length >= limit);
+  return walked ?? null;
 }
 
 export interface SearchConnection {
@@ -211,8 +240,5 @@ export async function searchRows(db: SearchConnection, searched: SearchedTable, 
   moduleCode: string, text: string, limit: number, plan: SearchPlan = SEARCH_PLAN): Promise<SqlRow[]> {
   const query: Query = { searched, orgId, moduleCode, text, limit };
   if (!indexed || [...text].length < 3 || /[%_]/.test(text) || limit <= 0) return scan(db, query);
-  return (await fromFewHits(db, query, plan))
-    ?? (await walkedInNameOrder(db, query, plan.walkedRows, false))
-    ?? (await walkedInNameOrder(db, query, plan.hitWalkRows, true))
-    ?? fromHits(db, query);
+  return (await fromHitsOrNameWalks(db, query, plan)) ?? fromHits(db, query);
 }
