@@ -19,6 +19,13 @@ import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
 
 const TOAST_MS = 3000;
+const SCREEN_BACKGROUND = '#f1f5f9';
+
+// Each column is drawn on a layer of its own. On one layer, a scan's new line and the new totals
+// were repainted as one rectangle spanning both columns (about 1230 x 550 px), 30-60 ms a frame
+// in software rendering; apart, the frame takes 12-17 ms. The background keeps each layer opaque:
+// the engine draws subpixel text only on opaque layers.
+const ownLayerSx = { willChange: 'transform', bgcolor: SCREEN_BACKGROUND } as const;
 
 // Each part of the screen redraws only when what it shows changes: a keystroke in one field or a
 // scan would otherwise redraw every field, line and button, which a software-rendered counter
@@ -55,17 +62,17 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
   const closeQuickAdd = useCallback(() => setIsQuickAddOpen(false), [setIsQuickAddOpen]);
   const addQuickAdded = useCallback((product: unknown) => addToCart(catalogueLine(product)), [addToCart, catalogueLine]);
   return (
-    <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: '#f1f5f9', p: { xs: 1, md: 2 }, pb: 3 }}>
+    <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: SCREEN_BACKGROUND, p: { xs: 1, md: 2 }, pb: 3 }}>
       <Box sx={{
         display: 'grid', gap: { xs: 1, md: 2 },
         gridTemplateColumns: { xs: '1fr', lg: 'minmax(0, 1fr) max(280px, 34%)', xl: 'minmax(0, 1fr) 340px' },
       }}>
-        <Box sx={{ display: 'flex', flexDirection: 'column', gap: 2, minWidth: 0 }}>
+        <Box sx={{ ...ownLayerSx, display: 'flex', flexDirection: 'column', gap: 2, minWidth: 0 }}>
           <HeaderCardPart {...picked(c, BILL_HEADER_KEYS)} />
           <SearchBarPart {...picked(c, BILL_SEARCH_KEYS)} {...search} services={services} />
           <CartGridPart {...picked(c, CART_GRID_KEYS)} {...grid} selectedLineId={keys.selectedLineId} onSelectLine={keys.selectLine} />
         </Box>
-        <Box>
+        <Box sx={ownLayerSx}>
           <SummaryPart {...picked(c, BILL_SUMMARY_KEYS)} />
         </Box>
       </Box>
