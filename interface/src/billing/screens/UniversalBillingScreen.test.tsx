@@ -4,6 +4,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import type { Platform } from '../../platform';
 import { captureWarnings } from '../../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../../platform/testing/localService';
+import { startLoopbackServer } from '../../platform/testing/loopbackServer';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import type { TerminalServices } from '../../session/terminalServices';
@@ -16,6 +17,7 @@ import { findProducts } from '../controller/billingSearches';
 import { formatProduct } from '../controller/productLine';
 import { columnChoiceKey } from './universalColumns';
 import { UniversalBillingScreen } from './UniversalBillingScreen';
+import { SETUP_WAIT_MS } from './useUniversalColumns';
 
 const headers = () => screen.getAllByRole('columnheader').map((cell) => cell.textContent);
 const PHARMA_GRID = ['Sno.', 'Barcode', 'Item Name', 'Batch No', 'Expiry (YYYY-MM)', 'Qty', 'MRP', 'Disc Amt', 'GST %', 'Sale Price', 'Net Total', 'Brand', 'Act'];
@@ -98,5 +100,27 @@ describe('the universal billing screen of a pharmacy', { timeout: 60000 }, () =>
     }, { platform: p });
     await opened(unreachable);
     expect(headers()).toEqual(['Sno.', 'Barcode', 'Item Name', 'Qty', 'GST %', 'Sale Price', 'Net Total', 'Brand', 'Rate', 'Rack No', 'Act']);
+  });
+
+  it('shows the bill while a service that never answers holds the setup: cached columns at once, else the core ones after the wait', async () => {
+    captureWarnings();
+    const hung = await startLoopbackServer(() => {});
+    try {
+      const silent = recordingClientFor(hung.baseUrl).client;
+      const started = Date.now();
+      await opened(silent);
+      expect(Date.now() - started).toBeGreaterThanOrEqual(SETUP_WAIT_MS);
+      expect(headers()).toEqual(['Sno.', 'Barcode', 'Item Name', 'Qty', 'GST %', 'Sale Price', 'Net Total', 'Act']);
+      cleanup();
+
+      await saveModuleSetup(storeId, 'POS_PHARMA', { blueprint: { systemFields: ['brand'], customFields: [] },
+        preferences: { billingSelectedColumns: ['brand'] } }, { platform: p });
+      render(<AppTheme><UniversalBillingScreen services={services(silent)} controllerOptions={{ editInvoiceId: null }} /></AppTheme>);
+      // Well short of the request's own time limit, which the grid used to wait out.
+      await waitFor(() => expect(screen.getByRole('button', { name: 'Add New' })).toHaveProperty('disabled', false), { timeout: SETUP_WAIT_MS * 3 });
+      expect(headers()).toEqual(['Sno.', 'Barcode', 'Item Name', 'Qty', 'GST %', 'Sale Price', 'Net Total', 'Brand', 'Act']);
+    } finally {
+      await hung.stop();
+    }
   });
 });

@@ -9,6 +9,11 @@ import type { TerminalServices } from '../../session/terminalServices';
 import { loadModuleSetup, saveModuleSetup } from '../../sync/referenceCaches';
 import { applyModuleSetup, columnChoiceKey, initialColumnState, toggleColumn, type UniversalColumnState } from './universalColumns';
 
+// A service that hangs must not hide the bill: the cached setup shows at once, and without one
+// the grid shows its core columns once this wait is over. The service's setup, whenever it
+// comes, still lays the grid out.
+export const SETUP_WAIT_MS = 5000;
+
 export interface UniversalColumns {
   columns: UniversalColumnState;
   loading: boolean;
@@ -30,11 +35,20 @@ export function useUniversalColumns(services: TerminalServices): UniversalColumn
     const apply = (setup: unknown) => {
       if (current) setColumns(applyModuleSetup(setup, storedChoice()));
     };
+    const shown = () => {
+      if (current) setLoading(false);
+    };
+    let waited: ReturnType<typeof setTimeout> | undefined;
     const load = async () => {
       const { storeId, moduleCode } = readSession();
       if (!storeId || !moduleCode) return;
       const cached = await loadModuleSetup(storeId, moduleCode, { platform: p }).catch(() => null);
-      if (cached) apply(cached.data);
+      if (cached) {
+        apply(cached.data);
+        shown();
+      } else {
+        waited = setTimeout(shown, SETUP_WAIT_MS);
+      }
       try {
         const reply = await client().get<{ data?: unknown } | null>(endpoints.moduleSetup);
         const setup = reply.data?.data;
@@ -48,10 +62,12 @@ export function useUniversalColumns(services: TerminalServices): UniversalColumn
       }
     };
     void load().finally(() => {
-      if (current) setLoading(false);
+      clearTimeout(waited);
+      shown();
     });
     return () => {
       current = false;
+      clearTimeout(waited);
     };
   }, [p, client]);
 
