@@ -3,8 +3,10 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -40,6 +42,19 @@ protected:
         loop.exec();
         return answer;
     }
+
+    /** One statement on the offline database, opened first when need be. */
+    Answer sql(const char *operation, const QString &statement)
+    {
+        const QString database = QStringLiteral("sqlite:tavorin_offline.db");
+        const QString open = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("database"), database}}).toJson());
+        if (!invoke(QStringLiteral("sql"), QStringLiteral("open"), open).ok)
+            return {false, QStringLiteral("could not open")};
+        const QJsonObject arguments{{QStringLiteral("database"), database},
+                                    {QStringLiteral("statement"), statement},
+                                    {QStringLiteral("values"), QJsonArray{}}};
+        return invoke(QStringLiteral("sql"), QString::fromLatin1(operation), QString::fromUtf8(QJsonDocument(arguments).toJson()));
+    }
 };
 
 TEST_F(BridgeTest, AnswersNotAllowedForAnythingOutsideTheGrants)
@@ -73,6 +88,53 @@ TEST_F(BridgeTest, RunsGrantedSqlOperationsWithJsonArgumentsAndResults)
     const Answer rows = invoke(QStringLiteral("sql"), QStringLiteral("select"),
                                QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"SELECT * FROM t","values":[]})J"));
     EXPECT_EQ(rows.payload, QStringLiteral(R"J([{"a":"x","b":2.5}])J"));
+}
+
+TEST_F(BridgeTest, SqlReachesNoOtherFileLoadsNoCodeAndRunsOnlyThePragmasTheInterfaceUses)
+{
+    const QString outside = QDir(root.path()).filePath(QStringLiteral("outside.db"));
+    struct Refused {
+        const char *operation;
+        QString statement;
+        const char *says;
+    };
+    const Refused refused[] = {
+        {"execute", QStringLiteral("ATTACH DATABASE '%1' AS other").arg(outside), "ATTACH"},
+        {"execute", QStringLiteral("ATTACH DATABASE ':memory:' AS other"), "ATTACH"},
+        {"execute", QStringLiteral("DETACH DATABASE main"), "DETACH"},
+        {"execute", QStringLiteral("VACUUM INTO '%1'").arg(outside), "VACUUM INTO"},
+        {"select", QStringLiteral("SELECT load_extension('/tmp/evil.so')"), "load_extension"},
+        {"select", QStringLiteral("SELECT LOAD_EXTENSION('libevil')"), "load_extension"},
+        {"execute", QStringLiteral("PRAGMA journal_mode=DELETE"), "PRAGMA journal_mode"},
+        {"execute", QStringLiteral("PRAGMA synchronous=OFF"), "PRAGMA synchronous"},
+        {"execute", QStringLiteral("PRAGMA writable_schema=ON"), "PRAGMA writable_schema"},
+        {"execute", QStringLiteral("PRAGMA main.temp_store_directory='/tmp'"), "PRAGMA temp_store_directory"},
+        {"select", QStringLiteral("PRAGMA database_list"), "PRAGMA database_list"},
+        {"select", QStringLiteral("SELECT * FROM pragma_database_list"), "PRAGMA database_list"},
+    };
+    for (const Refused &r : refused) {
+        const Answer answer = sql(r.operation, r.statement);
+        EXPECT_FALSE(answer.ok) << r.statement.toStdString();
+        EXPECT_TRUE(answer.payload.contains(QStringLiteral("not allowed"))) << answer.payload.toStdString();
+        EXPECT_TRUE(answer.payload.contains(QString::fromLatin1(r.says))) << answer.payload.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(outside));
+
+    // What the schema steps and the search indexes do still works.
+    ASSERT_TRUE(sql("execute", QStringLiteral("CREATE TABLE products (id INTEGER PRIMARY KEY, name TEXT)")).ok);
+    EXPECT_EQ(sql("select", QStringLiteral("PRAGMA table_info(products)")).payload.count(QStringLiteral("\"name\":")), 2);
+    EXPECT_TRUE(sql("select", QStringLiteral("SELECT name FROM pragma_table_info('products')")).ok);
+    ASSERT_TRUE(sql("execute", QStringLiteral("PRAGMA user_version = 7")).ok);
+    EXPECT_EQ(sql("select", QStringLiteral("PRAGMA user_version")).payload, QStringLiteral(R"J([{"user_version":7}])J"));
+    const Answer index = sql("execute", QStringLiteral("CREATE VIRTUAL TABLE products_search USING fts5(name, content='products', tokenize='trigram')"));
+    ASSERT_TRUE(index.ok) << index.payload.toStdString();
+    ASSERT_TRUE(sql("execute", QStringLiteral("INSERT INTO products (name) VALUES ('Cotton Kurta')")).ok);
+    ASSERT_TRUE(sql("execute", QStringLiteral("INSERT INTO products_search (products_search) VALUES ('rebuild')")).ok);
+    EXPECT_EQ(sql("select", QStringLiteral("SELECT rowid FROM products_search WHERE products_search MATCH 'kurt'")).payload,
+              QStringLiteral(R"J([{"rowid":1}])J"));
+    EXPECT_EQ(sql("select", QStringLiteral("SELECT COUNT(*) AS n FROM products_search_docsize")).payload, QStringLiteral(R"J([{"n":1}])J"));
+    // The index's own tables are written by the index alone.
+    EXPECT_FALSE(sql("execute", QStringLiteral("DELETE FROM products_search_docsize")).ok);
 }
 
 TEST_F(BridgeTest, RefusesMalformedArgumentsAndUnknownCredentialNames)

@@ -17,12 +17,13 @@ const QString connectionPrefix = QStringLiteral("sqlite:");
 // A prepared statement that finalises itself on every path out.
 class Statement {
 public:
-    Statement(sqlite3 *db, const QString &sql, QString *error)
+    Statement(sqlite3 *db, StatementGuard &guard, const QString &sql, QString *error)
     {
         const QByteArray text = sql.toUtf8();
         const char *tail = nullptr;
+        guard.clear();
         if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_stmt, &tail) != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            *error = guard.errorText(db);
             return;
         }
         if (!m_stmt) {
@@ -121,7 +122,7 @@ SqlService::SqlService(QString dataDirectory)
 SqlService::~SqlService()
 {
     for (auto &entry : m_databases)
-        sqlite3_close_v2(entry.second);
+        sqlite3_close_v2(entry.second.db);
 }
 
 QString SqlService::fileFor(const QString &connection) const
@@ -175,42 +176,49 @@ ServiceResult SqlService::open(const QString &connection)
         sqlite3_close_v2(db);
         return ServiceResult::failure(error);
     }
-    m_databases[connection] = db;
+    // Only now: the settings above are the host's, the guard holds for the interface's statements.
+    auto guard = std::make_unique<StatementGuard>();
+    QString guardError;
+    if (!guard->install(db, &guardError)) {
+        sqlite3_close_v2(db);
+        return ServiceResult::failure(guardError);
+    }
+    m_databases[connection] = OpenDatabase{db, std::move(guard)};
     return ServiceResult::success(connection);
 }
 
-sqlite3 *SqlService::handleFor(const QString &database, QString *error)
+SqlService::OpenDatabase *SqlService::handleFor(const QString &database, QString *error)
 {
     const auto found = m_databases.find(database);
     if (found == m_databases.end()) {
         *error = QStringLiteral("database is not open: %1").arg(database);
         return nullptr;
     }
-    return found->second;
+    return &found->second;
 }
 
 ServiceResult SqlService::run(const QString &database, const QString &statement, const QJsonArray *values,
-                              const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step)
+                              const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *, StatementGuard &)> &step)
 {
     QMutexLocker lock(&m_mutex);
     QString error;
-    sqlite3 *db = handleFor(database, &error);
-    if (!db)
+    OpenDatabase *open = handleFor(database, &error);
+    if (!open)
         return ServiceResult::failure(error);
-    Statement stmt(db, statement, &error);
-    if (!error.isEmpty() || (values && !bindValues(db, stmt.get(), *values, &error)))
+    Statement stmt(open->db, *open->guard, statement, &error);
+    if (!error.isEmpty() || (values && !bindValues(open->db, stmt.get(), *values, &error)))
         return ServiceResult::failure(error);
-    return step(db, stmt.get());
+    return step(open->db, stmt.get(), *open->guard);
 }
 
 ServiceResult SqlService::execute(const QString &database, const QString &statement, const QJsonArray &values)
 {
-    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt, StatementGuard &guard) {
         int rc;
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+            return ServiceResult::failure(guard.errorText(db));
         return ServiceResult::success(
             QJsonArray{double(sqlite3_changes64(db)), double(sqlite3_last_insert_rowid(db))});
     });
@@ -218,10 +226,11 @@ ServiceResult SqlService::execute(const QString &database, const QString &statem
 
 ServiceResult SqlService::executeBatch(const QString &database, const QString &statement, const QJsonArray &rows)
 {
-    return run(database, statement, nullptr, [&rows](sqlite3 *db, sqlite3_stmt *stmt) { return writeRows(db, stmt, rows); });
+    return run(database, statement, nullptr,
+               [&rows](sqlite3 *db, sqlite3_stmt *stmt, StatementGuard &guard) { return writeRows(db, stmt, rows, guard); });
 }
 
-ServiceResult SqlService::writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows)
+ServiceResult SqlService::writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows, StatementGuard &guard)
 {
     QString error;
     // Reading statements and transaction control (BEGIN, COMMIT, SAVEPOINT …) count as read-only:
@@ -248,7 +257,7 @@ ServiceResult SqlService::writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJson
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
-            error = QStringLiteral("row %1: %2").arg(i + 1).arg(QString::fromUtf8(sqlite3_errmsg(db)));
+            error = QStringLiteral("row %1: %2").arg(i + 1).arg(guard.errorText(db));
         else
             changed += sqlite3_changes64(db);
     }
@@ -263,7 +272,7 @@ ServiceResult SqlService::writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJson
 
 ServiceResult SqlService::select(const QString &database, const QString &statement, const QJsonArray &values)
 {
-    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt) {
+    return run(database, statement, &values, [](sqlite3 *db, sqlite3_stmt *stmt, StatementGuard &guard) {
         QJsonArray rows;
         const int columns = sqlite3_column_count(stmt);
         int rc;
@@ -274,7 +283,7 @@ ServiceResult SqlService::select(const QString &database, const QString &stateme
             rows.append(row);
         }
         if (rc != SQLITE_DONE)
-            return ServiceResult::failure(QString::fromUtf8(sqlite3_errmsg(db)));
+            return ServiceResult::failure(guard.errorText(db));
         return ServiceResult::success(rows);
     });
 }
@@ -284,7 +293,7 @@ ServiceResult SqlService::close(const QString &database)
     QMutexLocker lock(&m_mutex);
     const auto found = m_databases.find(database);
     if (found != m_databases.end()) {
-        sqlite3_close_v2(found->second);
+        sqlite3_close_v2(found->second.db);
         m_databases.erase(found);
     }
     return ServiceResult::success();

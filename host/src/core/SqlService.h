@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServiceResult.h"
+#include "core/StatementGuard.h"
 
 #include <QJsonArray>
 #include <QMutex>
@@ -8,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,14 +42,19 @@ public:
     QString fileFor(const QString &connection) const;
 
 private:
+    struct OpenDatabase {
+        sqlite3 *db = nullptr;
+        std::unique_ptr<StatementGuard> guard;
+    };
+
     /** Prepares and binds one statement under the lock, then hands it to `step`. */
     /** Without values the statement is handed to `step` unbound. */
     ServiceResult run(const QString &database, const QString &statement, const QJsonArray *values,
-                      const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *)> &step);
-    static ServiceResult writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows);
-    sqlite3 *handleFor(const QString &database, QString *error);
+                      const std::function<ServiceResult(sqlite3 *, sqlite3_stmt *, StatementGuard &)> &step);
+    static ServiceResult writeRows(sqlite3 *db, sqlite3_stmt *stmt, const QJsonArray &rows, StatementGuard &guard);
+    OpenDatabase *handleFor(const QString &database, QString *error);
 
     QString m_dataDirectory;
     QMutex m_mutex;
-    std::map<QString, sqlite3 *> m_databases;
+    std::map<QString, OpenDatabase> m_databases;
 };
