@@ -1,4 +1,5 @@
 // The print dialog in the real window, and what it printed read back with poppler's tools.
+import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { clickButton } from './screens.mjs';
 
@@ -39,13 +40,20 @@ export async function choose(page, label, option) {
   await page.waitForFunction((box, o) => box.textContent === o, WAIT, list, option);
 }
 
-/** Writes the dialog's page as a PDF through the host and answers the file (each file here has a name of its own). */
-export async function savePdf(page, expectedName) {
+/**
+ * Writes the dialog's page as a PDF through the host and answers the file. Its name carries the
+ * store and the bill's number (here always upper-case letters, digits and "-", which the name
+ * keeps as they are), the format and the paper; a name already taken gets " (2)" and so on.
+ */
+export async function savePdf(page, { number, templateId, paperId, duplicate = false }) {
+  assert.match(number, /^[A-Z0-9-]+$/);
+  const storeId = await page.evaluate(() => localStorage.getItem('active_store_id'));
+  const stem = `Store-${storeId} ${number} ${templateId} ${paperId}${duplicate ? ' DUPLICATE' : ''}`;
   await clickButton(page, 'Save PDF');
-  const shown = await page.waitForFunction((n) => {
+  const shown = await page.waitForFunction((s) => {
     const text = document.querySelector('[data-testid="saved-pdf"]')?.textContent ?? '';
-    return text.endsWith(n) && text;
-  }, WAIT, expectedName);
+    const name = text.split('/').pop();
+    return (name === `${s}.pdf` || (name.startsWith(`${s} (`) && name.endsWith(').pdf'))) && text;
+  }, WAIT, stem);
   return (await shown.jsonValue()).replace(/^Saved as PDF: /, '');
 }
-

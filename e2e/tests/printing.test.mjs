@@ -62,7 +62,7 @@ describe('printed output', () => {
       for (const { format, paper, templateId, paperId, pageMm, printableMm } of formats) {
         await choose(page, 'Invoice Format', format);
         await choose(page, 'Paper Size', paper);
-        const file = await savePdf(page, `${number}_${templateId}_${paperId}.pdf`);
+        const file = await savePdf(page, { number, templateId, paperId });
         assert.equal(path.dirname(file), path.join(dataDirectory(counter.home), 'printed'));
         const pdf = readPdf(file);
         const where = `${paper}: ${file}`;
@@ -109,7 +109,7 @@ describe('printed output', () => {
       await choose(page, 'Paper Size', '80mm (Thermal)');
       const shownNumber = await page.evaluate(() => document.querySelector('.print-area')?.innerText.match(/MFH-\d+/)?.[0]);
       if (find) assert.equal(shownNumber, earlier);
-      const file = await savePdf(page, `${shownNumber}_thermal_compact_80mm_DUPLICATE.pdf`);
+      const file = await savePdf(page, { number: shownNumber, templateId: 'thermal_compact', paperId: '80mm', duplicate: true });
       const words = readPdf(file).words.map((w) => w.text);
       assert.ok(words.includes('DUPLICATE'), `the copy says DUPLICATE: ${words.join(' ')}`);
       assert.ok(words.some((w) => w.includes(shownNumber)));

@@ -1,8 +1,12 @@
 #include "core/PrintRequest.h"
+#include "core/PrintedFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -80,4 +84,20 @@ TEST(PrintRequestTest, WritesAPdfOnlyUnderAPlainFileName)
     }
     const std::string tooLong = R"({"pageWidthMm": 80, "pageHeightMm": 100, "pdfFileName": ")" + std::string(200, 'a') + R"(.pdf"})";
     EXPECT_FALSE(read(tooLong.c_str()));
+}
+
+TEST(PrintedFolderTest, ACopyNeverReplacesAFileAlreadyInTheFolder)
+{
+    QTemporaryDir root;
+    const PrintedFolder folder(root.path());
+    const QString name = QStringLiteral("Store-3 INV-000123 thermal_compact 80mm.pdf");
+    const QString first = folder.freePathFor(name);
+    EXPECT_EQ(first, QDir(root.path()).filePath(name));
+    for (const QString &taken : {first, QDir(root.path()).filePath(QStringLiteral("Store-3 INV-000123 thermal_compact 80mm (2).pdf"))}) {
+        QFile file(taken);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(folder.freePathFor(name), QDir(root.path()).filePath(QStringLiteral("Store-3 INV-000123 thermal_compact 80mm (3).pdf")));
+    EXPECT_EQ(folder.freePathFor(QStringLiteral("Store-3 INV-000124 thermal_compact 80mm.pdf")),
+              QDir(root.path()).filePath(QStringLiteral("Store-3 INV-000124 thermal_compact 80mm.pdf")));
 }

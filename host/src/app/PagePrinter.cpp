@@ -29,7 +29,7 @@ QPageLayout paperLayout(const PrintRequest &request, double marginMm = 0)
 PagePrinter::PagePrinter(QWebEngineView *view, const QString &pdfDirectory)
     : QObject(view)
     , m_view(view)
-    , m_pdfDirectory(pdfDirectory)
+    , m_printedFolder(pdfDirectory)
 {
     connect(m_view, &QWebEngineView::printFinished, this, [this](bool succeeded) {
         m_printing = false;
@@ -119,10 +119,11 @@ void PagePrinter::startPrinting(std::unique_ptr<QPrinter> printer, const Service
 
 void PagePrinter::writePdf(const PrintRequest &request, const ServiceReply &reply)
 {
-    if (!QDir().mkpath(m_pdfDirectory))
+    if (!QDir().mkpath(m_printedFolder.path()))
         return reply(ServiceResult::failure(QStringLiteral("The folder for PDF copies could not be made.")));
-    // The name was checked to be a bare file name; the file lands in the folder and nowhere else.
-    const QString filePath = QDir(m_pdfDirectory).filePath(request.pdfFileName);
+    // The name was checked to be a bare file name; the file lands in the folder and nowhere else,
+    // beside the copies already there.
+    const QString filePath = m_printedFolder.freePathFor(request.pdfFileName);
     m_printing = true;
     QWebEnginePage *page = m_view->page();
     auto connection = std::make_shared<QMetaObject::Connection>();

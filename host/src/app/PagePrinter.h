@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PrintRequest.h"
+#include "core/PrintedFolder.h"
 #include "core/ServiceResult.h"
 
 #include <QObject>
@@ -34,7 +35,7 @@ private:
     void writePdf(const PrintRequest &request, const ServiceReply &reply);
 
     QWebEngineView *m_view = nullptr;
-    QString m_pdfDirectory;
+    PrintedFolder m_printedFolder;
     std::unique_ptr<QPrinter> m_printer;
     ServiceReply m_pending;
     bool m_printing = false;

@@ -33,7 +33,8 @@ import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintP
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
 import { rememberPrintedBill } from './lastPrintedBill';
-import { clampedCopies, MAX_COPIES, pdfFileNameFor, printerKeyOf, printOnTerminal, printToPdf, type TerminalPrint } from './terminalPrinters';
+import { clampedCopies, MAX_COPIES, printerKeyOf, printOnTerminal, printToPdf, type TerminalPrint } from './terminalPrinters';
+import { pdfFileNameFor } from './pdfFileName';
 import { useTerminalSettings } from './useTerminalSettings';
 import { usePrintSettings } from './usePrintSettings';
 
@@ -137,7 +138,9 @@ export function PrintDialog({
       // A PDF copy is a print of the bill as much as paper is: either makes it the last printed.
       let outcome: PrintOutcome | void;
       if (to === 'pdf' && p.printer) {
-        const fileName = pdfFileNameFor(String(printData.invoiceNumber ?? ''), templateId, paper, printData.duplicate === true);
+        const fileName = pdfFileNameFor({
+          storeId: readSession().storeId, invoiceNumber: String(printData.invoiceNumber ?? ''), templateId, paper, duplicate: printData.duplicate === true,
+        });
         outcome = await printToPdf(p.printer, job, fileName);
         setSavedPdf(outcome.file ?? '');
       } else {

@@ -64,16 +64,6 @@ export async function printOnTerminal(
   }
 }
 
-/**
- * The file name a bill's PDF copy is written under: the invoice number, the format and the
- * paper, in characters any file system takes (the host takes nothing else).
- */
-export function pdfFileNameFor(invoiceNumber: string, templateId: string, paper: PaperSize, duplicate: boolean): string {
-  const safe = (text: string) => text.replace(/[^A-Za-z0-9_-]+/g, '-').replace(/^-+|-+$/g, '');
-  const name = [safe(invoiceNumber) || 'bill', safe(templateId), safe(paper), duplicate ? 'DUPLICATE' : ''].filter(Boolean).join('_');
-  return `${name.slice(0, 100)}.pdf`;
-}
-
 /** Writes the page of a print as a PDF copy; answers where it went. */
 export async function printToPdf(printer: PrinterService, { paper, contentHeight }: TerminalPrint, pdfFileName: string): Promise<PrintOutcome> {
   return printer.print({ ...pageMillimetres(paper, contentHeight), pdfFileName, pdfMarginMm: parseFloat(printedPage(paper, contentHeight).margin) });
