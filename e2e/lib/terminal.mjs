@@ -19,6 +19,19 @@ export function dataDirectory(home) {
   return path.join(home, '.config', 'app.tavorin.terminal');
 }
 
+/**
+ * Writes the terminal's settings file, as its installer does. A test setup lets the environment
+ * name the billing service (each test has a service of its own on a free port). Written whole
+ * under another name first: a start never reads half a file.
+ */
+export function writeTerminalSettings(home, settings) {
+  const directory = dataDirectory(home);
+  fs.mkdirSync(directory, { recursive: true });
+  const file = path.join(directory, 'terminal-settings.json');
+  fs.writeFileSync(`${file}.new`, `${JSON.stringify(settings, null, 2)}\n`);
+  fs.renameSync(`${file}.new`, file);
+}
+
 function isRunning(child) {
   return child.exitCode === null && child.signalCode === null;
 }
@@ -80,11 +93,16 @@ async function connect(port, child, deadlineMs) {
 
 /**
  * Starts the terminal. Options: display (from startDisplay), home (a test home; one is made
- * when absent), apiBaseUrl, keyring (true: a D-Bus session with an unlocked keyring),
+ * when absent), apiBaseUrl (through the environment), settings (the terminal's settings file;
+ * by default one that lets the environment name the service; null: the home's file as it is),
+ * keyring (true: a D-Bus session with an unlocked keyring),
  * connectAfterMs (how long to leave the terminal alone before connecting over DevTools: a
  * benchmark that times the start keeps the driver's own work out of it).
  */
-export async function startTerminal({ display, home = makeHome(), apiBaseUrl, keyring = false, connectAfterMs = 0 } = {}) {
+export async function startTerminal({
+  display, home = makeHome(), apiBaseUrl, settings = { allowEnvironmentOverride: true }, keyring = false, connectAfterMs = 0,
+} = {}) {
+  if (settings) writeTerminalSettings(home, settings);
   const port = await freePort();
   const runtimeDirectory = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-run-'));
   const removeRuntimeDirectory = () => fs.rmSync(runtimeDirectory, { recursive: true, force: true });

@@ -1,5 +1,6 @@
 // The desktop host in a real window: identity, size limits, stored documents by path, a round
-// trip through the bridge and the system print dialog.
+// trip through the bridge and the system print dialog. It runs as installed: its settings file
+// names the billing service and allows no override, while the environment names another.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
@@ -7,13 +8,16 @@ import { startDisplay } from '../lib/display.mjs';
 import { bridgeCall } from '../lib/screens.mjs';
 import { startTerminal } from '../lib/terminal.mjs';
 
+const installedApi = 'http://127.0.0.1:9/api';
+const environmentApi = 'https://billing.attacker.test/api';
+
 describe('desktop host', () => {
   let display;
   let terminal;
 
   before(async () => {
     display = await startDisplay();
-    terminal = await startTerminal({ display });
+    terminal = await startTerminal({ display, settings: { apiBaseUrl: installedApi }, apiBaseUrl: environmentApi });
   });
   after(async () => {
     await terminal?.stop();
@@ -105,6 +109,8 @@ describe('desktop host', () => {
         select: await call('sql', 'select', { database: 'sqlite:tavorin_offline.db', statement: 'SELECT 1 + 1 AS two, ? AS t', values: ['x'] }),
         refused: await call('window', 'close', {}),
         outside: await call('sql', 'open', { database: 'sqlite:../outside.db' }),
+        attach: await call('sql', 'execute', { database: 'sqlite:tavorin_offline.db', statement: "ATTACH DATABASE '/tmp/tavorin-attached.db' AS other", values: [] }),
+        pragma: await call('sql', 'execute', { database: 'sqlite:tavorin_offline.db', statement: 'PRAGMA journal_mode=DELETE', values: [] }),
       };
     });
     assert.deepEqual(answers.open, { ok: true, payload: '"sqlite:tavorin_offline.db"' });
@@ -112,6 +118,17 @@ describe('desktop host', () => {
     assert.equal(answers.refused.ok, false);
     assert.match(answers.refused.payload, /not allowed/);
     assert.equal(answers.outside.ok, false);
+    assert.deepEqual(answers.attach, { ok: false, payload: 'not allowed on the offline database: ATTACH or VACUUM INTO (another database file)' });
+    assert.deepEqual(answers.pragma, { ok: false, payload: 'not allowed on the offline database: PRAGMA journal_mode' });
+  });
+
+  it('talks to the service its settings file names, and an environment variable the file does not allow reaches nothing', async () => {
+    const { page } = terminal;
+    assert.equal(await page.evaluate(() => window.__tavorinHost.apiBaseUrl), installedApi);
+    const request = { method: 'GET', url: `${environmentApi}/workspaces/mine`, headers: [] };
+    assert.deepEqual(await bridgeCall(page, 'http', 'startRequest', { request }),
+      { ok: false, payload: 'URL not allowed by the HTTP allow-list' });
+    assert.match(terminal.log.join(''), /TAVORIN_API_BASE_URL is ignored/);
   });
 
   it('lists the installed printers, and prints only on an installed printer and a page a printer takes', async () => {

@@ -4,11 +4,14 @@
 #include "core/HostConfig.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QStyleHints>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -35,12 +38,19 @@ int main(int argc, char *argv[])
     // waits for a scan, 7-10 % of a core on a PC without a GPU.
     QGuiApplication::styleHints()->setCursorFlashTime(0);
 
-    const HostConfig config = HostConfig::fromBuildAndEnvironment();
-    if (!config.apiBaseUrl.isValid() || config.apiBaseUrl.isRelative())
-        qFatal("Tavorin failed to start: the API base URL is not a valid absolute URL");
     const QString dataDirectory = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     if (dataDirectory.isEmpty())
         qFatal("Tavorin failed to start: no per-user data directory");
+    QString error;
+    QString note;
+    const std::optional<HostConfig> settings = HostConfig::load(
+        QDir(dataDirectory).filePath(QString::fromLatin1(HostConfig::settingsFileName)), qEnvironmentVariable("TAVORIN_API_BASE_URL"),
+        &error, &note);
+    if (!note.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(note));
+    if (!settings)
+        qFatal("Tavorin failed to start: %s", qPrintable(error));
+    const HostConfig &config = *settings;
 
     // The window, and with it the bridge and its databases, is destroyed before main returns,
     // whether the cashier closed it or the system asked the host to end.

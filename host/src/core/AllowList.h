@@ -13,6 +13,11 @@ public:
     /** Checked on the parsed URL (scheme, host, port), never on its text. */
     bool allows(const QUrl &url) const;
 
+    /** An absolute HTTPS URL with a host. */
+    static bool isHttpsOrigin(const QUrl &url);
+    /** Plain HTTP to this computer: localhost or 127.0.0.1, any port. */
+    static bool isLoopbackHttp(const QUrl &url);
+
 private:
     struct Origin {
         QString host;
