@@ -2,13 +2,16 @@
 // written through the host as PDFs at the size of each paper (the same page the printer gets),
 // then measured with poppler's tools. Then the copy printed again, marked DUPLICATE.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openGarmentCounter } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fill, scan, waitForText } from '../lib/screens.mjs';
 import { dataDirectory } from '../lib/terminal.mjs';
+import { demoPassword } from '../lib/service.mjs';
 import { choose, readPdf, savePdf } from '../lib/printDialog.mjs';
 
 const WAIT = { timeout: 20000 };
@@ -117,5 +120,54 @@ describe('printed output', () => {
       await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
     }
     assert.ok(fs.existsSync(path.join(dataDirectory(counter.home), 'printed')));
+  });
+
+  it('the organisation\'s logo prints, fetched through the host; a logo off the allow-list is not fetched and the bill prints without it', async () => {
+    const { page } = terminal;
+    const policy = await page.evaluate(() => document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+    assert.match(policy, /img-src 'self' data:;/);
+    // A 1 x 1 PNG, served on this computer.
+    const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+    const asked = [];
+    const logoServer = http.createServer((request, response) => {
+      asked.push(request.url);
+      response.writeHead(200, { 'content-type': 'image/png' }).end(png);
+    });
+    await new Promise((resolve) => logoServer.listen(0, '127.0.0.1', resolve));
+    const signedIn = await (await fetch(`${service.apiBaseUrl}/auth/login`, {
+      method: 'POST', headers: { 'content-type': 'application/json' }, body: JSON.stringify({ email: 'owner@demo.tavorin.test', password: demoPassword }),
+    })).json();
+    const storeId = await page.evaluate(() => localStorage.getItem('active_store_id'));
+    const setLogo = async (logoUrl) => {
+      const answer = await fetch(`${service.apiBaseUrl}/settings/organization`, {
+        method: 'PUT',
+        headers: { 'content-type': 'application/json', authorization: `Bearer ${signedIn.accessToken}`, 'x-active-store-id': storeId, 'x-active-module-code': 'POS_GARMENT' },
+        body: JSON.stringify({ logoUrl }),
+      });
+      assert.equal(answer.status, 200, await answer.text());
+    };
+    const imagesIn = (file) => execFileSync('pdfimages', ['-list', file], { encoding: 'utf8' }).trim().split('\n').length - 2;
+    try {
+      const printedImages = [];
+      for (const [logoUrl, shown] of [[`http://127.0.0.1:${logoServer.address().port}/logo.png`, true], ['https://logo.attacker.test/logo.png', false]]) {
+        await setLogo(logoUrl);
+        const { number } = await saveTaxInvoice(`${sellerState}AAPFU0939F1ZV`);
+        await choose(page, 'Invoice Format', 'Thermal Receipt');
+        await choose(page, 'Paper Size', '80mm (Thermal)');
+        // The service's settings may follow the cached ones: the page settles on the logo they name.
+        const expected = shown ? [`data:image/png;base64,${png.toString('base64')}`] : [];
+        await page.waitForFunction((e) => JSON.stringify([...document.querySelectorAll('.print-area img')].map((image) => image.getAttribute('src'))) === e,
+          WAIT, JSON.stringify(expected));
+        await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
+        printedImages.push(imagesIn(await savePdf(page, { number, templateId: 'thermal_compact', paperId: '80mm' })));
+        await clickButton(page, 'Done');
+        await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+      }
+      assert.equal(printedImages[0], printedImages[1] + 1, `images in the PDFs with and without the logo: ${printedImages}`);
+      assert.deepEqual(asked, ['/logo.png']);
+    } finally {
+      await setLogo('');
+      await new Promise((resolve) => logoServer.close(resolve));
+    }
   });
 });

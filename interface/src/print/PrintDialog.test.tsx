@@ -10,6 +10,9 @@ import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from './terminalPrinters';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
+import { startLoopbackServer } from '../platform/testing/loopbackServer';
+import { createNodeHttpService } from '../platform/testing/nodeHttpService';
+import { forgetPrintedLogos } from './printedLogo';
 import { cartLine } from '../money/testCartLine';
 import type { ApiClient } from '../session/apiClient';
 import { clientFor, freshSession, recordingClientFor, signInWithWorkspace } from '../session/testing/serviceSession';
@@ -252,6 +255,54 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     cleanup();
     show(clientFor(service.baseUrl).client, { printData: null });
     expect(screen.queryByRole('dialog')).toBeNull();
+  });
+
+  describe('the organisation\'s logo', () => {
+    // A 1 x 1 PNG.
+    const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
+    const asked: string[] = [];
+    let logoServer: Awaited<ReturnType<typeof startLoopbackServer>>;
+    const origin = () => logoServer.baseUrl.replace(/\/api$/, '');
+    const imageSources = () => [...document.querySelectorAll<HTMLImageElement>('.print-area img')].map((image) => image.getAttribute('src'));
+
+    beforeAll(async () => {
+      logoServer = await startLoopbackServer((request, response) => {
+        asked.push(request.url ?? '');
+        if (request.url === '/logo.png') response.writeHead(200, { 'content-type': 'image/png' }).end(png);
+        else response.writeHead(200, { 'content-type': 'text/html' }).end('<img src=x onerror=alert(1)>');
+      });
+    });
+    afterAll(() => logoServer.stop());
+    beforeEach(() => {
+      forgetPrintedLogos();
+      asked.length = 0;
+    });
+    afterEach(async () => {
+      await ownerClient.put('/settings/organization', { logoUrl: '' });
+    });
+
+    it.each([
+      ['served on this computer prints, fetched by the host and shown as a data URL', () => `${origin()}/logo.png`, true],
+      ['that is not an image prints no logo', () => `${origin()}/page.html`, false],
+      ['off the allow-list is never fetched, and the bill prints without it', () => 'https://logo.attacker.test/logo.png', false],
+    ])('a logo %s', async (_, logoUrl, shown) => {
+      const http = createNodeHttpService();
+      p = createTestPlatform({ http });
+      await ownerClient.put('/settings/organization', { logoUrl: logoUrl() });
+      const { print } = show(clientFor(service.baseUrl).client);
+      await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+      await screen.findByText(serviceName);
+      const printed = shown ? [`data:image/png;base64,${png.toString('base64')}`] : [];
+      for (const format of ['Thermal Receipt', 'Tax Invoice (A4)']) {
+        await choose('Invoice Format', format);
+        await waitFor(() => expect(imageSources()).toEqual(printed));
+      }
+      fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+      expect(print).toHaveBeenCalledTimes(1);
+      if (logoUrl().startsWith('https:')) expect(http.startedConnections()).toBe(0);
+      else expect(asked).toEqual([new URL(logoUrl()).pathname]);
+      expect(warnings.map(([message]) => message)).toEqual(shown ? [] : ['Printed logo unavailable:']);
+    });
   });
 
   it('prints on the terminal\'s printer of each format, picked from the installed ones, with the copies asked for, and keeps the printed bill', { timeout: 60000 }, async () => {

@@ -35,6 +35,7 @@ import { paperSizesFor, printTemplates, templateById, type PaperSize } from './t
 import { rememberPrintedBill } from './lastPrintedBill';
 import { clampedCopies, MAX_COPIES, printerKeyOf, printOnTerminal, printToPdf, type TerminalPrint } from './terminalPrinters';
 import { pdfFileNameFor } from './pdfFileName';
+import { usePrintedLogo } from './usePrintedLogo';
 import { useTerminalSettings } from './useTerminalSettings';
 import { usePrintSettings } from './usePrintSettings';
 
@@ -110,12 +111,19 @@ export function PrintDialog({
     loadOrganizationSettingsCache: loadOrganizationSettingsCache ?? (() => loadCachedSettings(undefined, undefined, { platform: p })),
     saveOrganizationSettingsCache: saveOrganizationSettingsCache ?? ((data) => saveCachedSettings(data, undefined, undefined, { platform: p })),
   });
-  const { organization, preferences, templateId, paper, loading, saving, saveAsDefault } = settings;
+  const { organization, preferences, templateId, paper, saving, saveAsDefault } = settings;
   const garment = garmentContext ?? billingContext(readSession().moduleCode).isGarmentContext;
-  const document = useMemo(
+  const built = useMemo(
     () => buildPrintDocument(printData, organization, preferences, garment),
     [printData, organization, preferences, garment],
   );
+  // The page shows the logo the host fetched, never the organisation's address itself.
+  const printedLogo = usePrintedLogo(built?.seller.logoUrl ?? '', p.http);
+  const document = useMemo(
+    () => built && { ...built, seller: { ...built.seller, logoUrl: printedLogo.logo } },
+    [built, printedLogo.logo],
+  );
+  const loading = settings.loading || printedLogo.loading;
   const [contentHeight, setContentHeight] = useState(0);
   const [printing, setPrinting] = useState(false);
   const [printFailure, setPrintFailure] = useState('');

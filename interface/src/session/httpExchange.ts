@@ -12,12 +12,20 @@ export interface RawRequest {
   signal?: AbortSignal;
 }
 
-export interface RawReply {
+interface RawHead {
   status: number;
   statusText: string;
   url: string;
   headers: [string, string][];
+}
+
+export interface RawReply extends RawHead {
   bodyText: string;
+}
+
+/** A reply whose body is kept as bytes (an image, not text). */
+export interface RawBytesReply extends RawHead {
+  body: Uint8Array;
 }
 
 /** Raised when the exchange was cancelled through the caller's signal. */
@@ -48,6 +56,22 @@ function textOf(failure: unknown): string {
 const bodyMarker = { more: 0, end: 1 } as const;
 
 export async function exchange(http: HttpService | null, request: RawRequest): Promise<RawReply> {
+  const { chunks, ...head } = await exchangeChunks(http, request);
+  return { ...head, bodyText: decodeUtf8(chunks) };
+}
+
+export async function exchangeBytes(http: HttpService | null, request: RawRequest): Promise<RawBytesReply> {
+  const { chunks, ...head } = await exchangeChunks(http, request);
+  const body = new Uint8Array(chunks.reduce((size, chunk) => size + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    body.set(chunk, at);
+    at += chunk.length;
+  }
+  return { ...head, body };
+}
+
+async function exchangeChunks(http: HttpService | null, request: RawRequest): Promise<RawHead & { chunks: Uint8Array[] }> {
   const { signal } = request;
   if (signal?.aborted) throw new ExchangeCancelled();
   if (!http) throw new ExchangeFailed('The desktop host is not available.', true);
@@ -77,9 +101,9 @@ export async function exchange(http: HttpService | null, request: RawRequest): P
   signal?.addEventListener('abort', onAbort, { once: true });
   try {
     if (signal?.aborted) onAbort();
-    const head = await http.sendRequest(requestId);
+    const { bodyId: firstBodyId, ...head } = await http.sendRequest(requestId);
     answered = true;
-    bodyId = head.bodyId;
+    bodyId = firstBodyId;
     if (cancelled) throw new ExchangeCancelled();
     const chunks: Uint8Array[] = [];
     while (bodyId !== null) {
@@ -90,7 +114,7 @@ export async function exchange(http: HttpService | null, request: RawRequest): P
       if (marker !== bodyMarker.more) throw new Error('The body of the reply was cut short.');
       chunks.push(chunk.subarray(0, chunk.length - 1));
     }
-    return { ...head, bodyText: decodeUtf8(chunks) };
+    return { ...head, chunks };
   } catch (failure) {
     if (cancelled || failure instanceof ExchangeCancelled) throw new ExchangeCancelled();
     const text = textOf(failure);
