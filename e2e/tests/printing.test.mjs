@@ -163,7 +163,8 @@ describe('printed output', () => {
         await clickButton(page, 'Done');
         await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
       }
-      assert.equal(printedImages[0], printedImages[1] + 1, `images in the PDFs with and without the logo: ${printedImages}`);
+      // The receipt draws nothing else as an image (an image with transparency counts twice: its mask).
+      assert.ok(printedImages[0] >= 1 && printedImages[1] === 0, `images in the PDFs with and without the logo: ${printedImages}`);
       assert.deepEqual(asked, ['/logo.png']);
     } finally {
       await setLogo('');
