@@ -261,6 +261,7 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     // A 1 x 1 PNG.
     const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==', 'base64');
     const asked: string[] = [];
+    let answering = true;
     let logoServer: Awaited<ReturnType<typeof startLoopbackServer>>;
     const origin = () => logoServer.baseUrl.replace(/\/api$/, '');
     const imageSources = () => [...document.querySelectorAll<HTMLImageElement>('.print-area img')].map((image) => image.getAttribute('src'));
@@ -268,7 +269,8 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     beforeAll(async () => {
       logoServer = await startLoopbackServer((request, response) => {
         asked.push(request.url ?? '');
-        if (request.url === '/logo.png') response.writeHead(200, { 'content-type': 'image/png' }).end(png);
+        if (!answering) response.writeHead(503).end();
+        else if (request.url === '/logo.png') response.writeHead(200, { 'content-type': 'image/png' }).end(png);
         else response.writeHead(200, { 'content-type': 'text/html' }).end('<img src=x onerror=alert(1)>');
       });
     });
@@ -276,6 +278,7 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     beforeEach(() => {
       forgetPrintedLogos();
       asked.length = 0;
+      answering = true;
     });
     afterEach(async () => {
       await ownerClient.put('/settings/organization', { logoUrl: '' });
@@ -302,6 +305,26 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
       if (logoUrl().startsWith('https:')) expect(http.startedConnections()).toBe(0);
       else expect(asked).toEqual([new URL(logoUrl()).pathname]);
       expect(warnings.map(([message]) => message)).toEqual(shown ? [] : ['Printed logo unavailable:']);
+    });
+
+    it('a logo printed once prints again after a restart while its address does not answer', async () => {
+      p = createTestPlatform({ http: createNodeHttpService() });
+      await ownerClient.put('/settings/organization', { logoUrl: `${origin()}/logo.png` });
+      const dataUrl = `data:image/png;base64,${png.toString('base64')}`;
+      show(clientFor(service.baseUrl).client);
+      await screen.findByText(serviceName);
+      await waitFor(() => expect(imageSources()).toEqual([dataUrl]));
+
+      cleanup();
+      forgetPrintedLogos();
+      answering = false;
+      const { print } = show(clientFor(service.baseUrl).client);
+      await screen.findByText(serviceName);
+      await waitFor(() => expect(imageSources()).toEqual([dataUrl]));
+      await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+      fireEvent.click(screen.getByRole('button', { name: 'Print' }));
+      expect(print).toHaveBeenCalledTimes(1);
+      await waitFor(() => expect(warnings.map(([message]) => message)).toEqual(['Printed logo unavailable:']));
     });
   });
 
