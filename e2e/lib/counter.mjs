@@ -1,5 +1,5 @@
-// A garment counter ready to bill: a virtual display, the local billing service with its demo
-// data, and the terminal signed in as the demo cashier on the garment billing screen.
+// A counter ready to bill: a virtual display, the local billing service with its demo data, and
+// the terminal signed in as the demo cashier on a billing screen (the garment one unless told).
 import fs from 'node:fs';
 import path from 'node:path';
 import { startDisplay } from './display.mjs';
@@ -7,7 +7,14 @@ import { signIn, useWorkspace, waitForScreen } from './screens.mjs';
 import { demoPassword, startService } from './service.mjs';
 import { dataDirectory, makeHome, startTerminal } from './terminal.mjs';
 
-export async function openGarmentCounter() {
+const GARMENT_STORE = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
+
+export function openGarmentCounter() {
+  return openCounter(GARMENT_STORE);
+}
+
+/** A counter of the demo organisation ready to bill in this workspace (store name and module label). */
+export async function openCounter(workspace) {
   const counter = { display: null, service: null, home: null, terminal: null, offlineFile: null };
   counter.stop = async () => {
     await counter.terminal?.stop();
@@ -24,7 +31,7 @@ export async function openGarmentCounter() {
     const { page } = counter.terminal;
     await waitForScreen(page, 'Tavorin', '/login');
     await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
-    await useWorkspace(page, { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' });
+    await useWorkspace(page, workspace);
     await waitForScreen(page, 'Tavorin', '/billing');
     return counter;
   } catch (error) {

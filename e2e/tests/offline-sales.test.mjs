@@ -9,7 +9,7 @@ import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fieldValue, fill, scan, waitForText } from '../lib/screens.mjs';
 
 const WAIT = { timeout: 20000 };
-const GSTIN = '29AABCT1332L1ZU';
+const GSTIN = '29AABCT1332L1ZA';
 // No product of the demo catalogue carries it.
 const UNKNOWN_BARCODE = '8907777000013';
 const QUICK_ADDED_NAME = 'Handloom Dupatta Quick';

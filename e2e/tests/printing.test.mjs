@@ -15,6 +15,8 @@ import { demoPassword } from '../lib/service.mjs';
 import { choose, readPdf, savePdf } from '../lib/printDialog.mjs';
 
 const WAIT = { timeout: 20000 };
+// A buyer in each state these tests sell to, with a GSTIN whose check character is right.
+const BUYER_GSTINS = { 27: '27AAPFU0939F1ZV', 29: '29AAGCB7383J1Z4', '07': '07AAACR5055K1Z9' };
 
 describe('printed output', () => {
   let counter;
@@ -60,7 +62,7 @@ describe('printed output', () => {
   for (const [supply, buyerState] of [['within the state', () => sellerState], ['to another state', () => (sellerState === '29' ? '27' : '29')]]) {
     it(`a tax invoice ${supply} prints on each paper at its true size, filling the printable width, with its number, net and tax heads`, async () => {
       const { page } = terminal;
-      const { number, net } = await saveTaxInvoice(`${buyerState()}AAPFU0939F1ZV`);
+      const { number, net } = await saveTaxInvoice(BUYER_GSTINS[buyerState()]);
       const heads = supply === 'within the state' ? { present: ['CGST', 'SGST'], absent: 'IGST' } : { present: ['IGST'], absent: 'CGST' };
       for (const { format, paper, templateId, paperId, pageMm, printableMm } of formats) {
         await choose(page, 'Invoice Format', format);

@@ -83,6 +83,13 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
         { "PUT", "/api/settings/organization", R"({"printPreferences":"thermal"})" },
         { "PUT", "/api/settings/organization", R"({"name":""})" },
         { "PUT", "/api/settings/organization", "[]" },
+        { "PUT", "/api/settings/organization", R"({"scaleLayouts":{"prefix":"21"}})" },
+        { "PUT", "/api/settings/organization", R"({"scaleLayouts":[{"prefix":"21","itemCodeDigits":4,"valueKind":"weight","decimals":3}]})" },
+        { "PUT", "/api/settings/organization", R"({"scaleLayouts":[{"prefix":"2A","itemCodeDigits":5,"valueKind":"weight","decimals":3}]})" },
+        { "PUT", "/api/settings/organization", R"({"scaleLayouts":[{"prefix":"21","itemCodeDigits":5,"valueKind":"count","decimals":3}]})" },
+        { "PUT", "/api/settings/organization", R"({"scaleLayouts":[{"prefix":"21","itemCodeDigits":5,"valueKind":"price","decimals":7}]})" },
+        { "POST", "/api/products/quick-add", R"({"name":"Rice","rate":60,"scaleCode":"12"})" },
+        { "POST", "/api/products/quick-add", R"({"name":"Rice","rate":60,"scaleCode":"1234567"})" },
         { "GET", "/api/universal/attributes/custom-suggest?keys=" + std::string(101, 'k'), "" },
     };
     for (const Case& c : cases) {
@@ -93,6 +100,39 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
     }
     // The service is still answering after all of that.
     EXPECT_EQ(get("/api/workspaces/mine", headers).status, 200);
+}
+
+// A GSTIN that cannot be anybody's (its check character, state code or shape
+// is wrong) is a well-formed request the service still refuses: 422.
+TEST_F(BadInputTest, InvalidGstinsAnswer422)
+{
+    const std::string token = tokenFor(Fixture::kAdmin);
+    const httplib::Headers headers = workspace(token);
+    const std::string item = R"({"variantId":"1","qty":1,"rate":899})";
+    const std::string sale = R"({"invoiceType":"B2B","items":[)" + item + R"(],"customerGstin":)";
+    struct Case {
+        std::string method;
+        std::string path;
+        std::string body;
+    };
+    const std::vector<Case> cases = {
+        { "POST", "/api/customers", R"({"name":"Asha","gstin":"27AAPFU0939F1ZA"})" },
+        { "POST", "/api/universal/customers", R"({"name":"Asha","gstin":"45AAPFU0939F1ZV"})" },
+        { "POST", "/api/universal/customers", R"({"name":"Asha","gstin":"27AAPFU0939F1XV"})" },
+        { "POST", "/api/universal/customers", R"({"name":"Asha","gstin":"27AAPFU0939F1Z"})" },
+        { "PUT", "/api/universal/customers/1", R"({"gstin":"29AAPFU0939F1ZV"})" },
+        { "POST", "/api/sales", sale + R"("27AAPFU0939F1ZA"})" },
+        { "POST", "/api/universal/sales", sale + R"("27 AAPFU 0939"})" },
+    };
+    for (const Case& c : cases) {
+        const Answer answer = call(c.method, c.path, c.body, headers);
+        EXPECT_EQ(answer.status, 422) << c.method << " " << c.path << " " << c.body << " -> " << answer.body.dump();
+        EXPECT_EQ(answer.body.value("code", ""), "INVALID_GSTIN") << c.path << " " << c.body;
+        EXPECT_FALSE(answer.body.value("message", "").empty()) << c.path << " " << c.body;
+    }
+    // The same requests with a valid GSTIN, typed in lower case, are taken.
+    EXPECT_EQ(call("POST", "/api/universal/customers", R"({"name":"Asha","gstin":"27aapfu0939f1zv"})", headers).status, 200);
+    EXPECT_EQ(call("POST", "/api/universal/sales", sale + R"("27AAPFU0939F1ZV"})", headers).status, 200);
 }
 
 namespace {

@@ -46,12 +46,12 @@ TEST_F(CustomerTest, SearchMatchesNameOrPhoneWithinTheOrganisation)
 TEST_F(CustomerTest, APhoneBelongsToOneCustomerOfTheOrganisation)
 {
     const Answer created = post("/api/universal/customers",
-        { { "name", "Meera Nair" }, { "phone", "9812345678" }, { "email", nullptr }, { "gstin", "29abcde1234f1z5" },
+        { { "name", "Meera Nair" }, { "phone", "9812345678" }, { "email", nullptr }, { "gstin", "29aagcb7383j1z4" },
             { "customerType", "business" } },
         workspace(m_token));
     ASSERT_EQ(created.status, 200) << created.body.dump();
     EXPECT_FALSE(created.body["data"]["id"].get<std::string>().empty());
-    EXPECT_EQ(created.body["data"]["gstin"], "29ABCDE1234F1Z5");
+    EXPECT_EQ(created.body["data"]["gstin"], "29AAGCB7383J1Z4");
     EXPECT_EQ(created.body["data"]["customerType"], "business");
     EXPECT_EQ(names(search("9812345678")), (std::vector<std::string> { "Meera Nair" }));
 
@@ -95,6 +95,25 @@ TEST_F(CustomerTest, AnUpdateChangesOnlyTheFieldsSentAndReachesTheNextDelta)
     const json changed = get("/api/sync/delta?since=" + since, workspace(m_token)).body["data"]["customers"];
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0]["gstin"], "27AAPFU0939F1ZV");
+}
+
+// Kumar Traders was stored before GSTINs were checked, with a check character that is wrong.
+TEST_F(CustomerTest, AStoredInvalidGstinIsKeptWhileAnyNewOneMustBeValid)
+{
+    const Answer renamed = put("/api/universal/customers/2", { { "name", "Kumar Traders LLP" }, { "gstin", "27ABCFK1234A1Z5" } });
+    ASSERT_EQ(renamed.status, 200) << renamed.body.dump();
+    EXPECT_EQ(renamed.body["data"]["gstin"], "27ABCFK1234A1Z5");
+
+    const Answer mistyped = put("/api/universal/customers/2", { { "name", "Kumar Traders" }, { "gstin", "27ABCFK1234A1Z6" } });
+    EXPECT_EQ(mistyped.status, 422);
+    EXPECT_EQ(mistyped.body["code"], "INVALID_GSTIN");
+    const json kept = search("Kumar Traders")[0];
+    EXPECT_EQ(kept["name"], "Kumar Traders LLP");
+    EXPECT_EQ(kept["gstin"], "27ABCFK1234A1Z5");
+
+    const Answer corrected = put("/api/universal/customers/2", { { "gstin", "27AAPFU0939F1ZV" } });
+    ASSERT_EQ(corrected.status, 200) << corrected.body.dump();
+    EXPECT_EQ(corrected.body["data"]["gstin"], "27AAPFU0939F1ZV");
 }
 
 TEST_F(CustomerTest, AnotherOrganisationsCustomerIsNotFound)

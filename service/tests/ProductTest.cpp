@@ -123,3 +123,25 @@ TEST_F(ProductTest, ABarcodeIsUniqueInTheWorkspaceAndAnEmptyOneIsNumberedFromThe
     const Answer settings = get("/api/settings/organization", bearer(m_token));
     EXPECT_EQ(settings.body["data"]["barcodeSequence"], 10003);
 }
+
+TEST_F(ProductTest, AScaleCodeFindsItsLooseItemAndBelongsToOneProductOfTheWorkspace)
+{
+    const Answer added = quickAdd({ { "name", "Toor Dal (Loose)" }, { "rate", 148 }, { "unit", "kg" }, { "scaleCode", "10002" } });
+    ASSERT_EQ(added.status, 200) << added.body.dump();
+    EXPECT_EQ(added.body["data"]["scaleCode"], "10002");
+
+    const auto byScaleCode = [&](const std::string& code) {
+        return get("/api/garment/products/suggest?scaleCode=" + code, workspace(m_token));
+    };
+    const json found = byScaleCode("10002").body["data"];
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]["name"], "Toor Dal (Loose)");
+    EXPECT_EQ(found[0]["rate"], 148);
+    // Only the exact code: never a product whose code merely starts with it.
+    EXPECT_TRUE(byScaleCode("1000").body["data"].empty());
+    EXPECT_EQ(byScaleCode("12a45").status, 400);
+
+    const Answer again = quickAdd({ { "name", "Another Dal" }, { "rate", 120 }, { "scaleCode", "10002" } });
+    EXPECT_EQ(again.status, 409);
+    EXPECT_EQ(suggest("Another Dal").size(), 0u);
+}

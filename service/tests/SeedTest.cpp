@@ -170,18 +170,8 @@ TEST_F(SeedTest, DemoOrganisationsCarrySellerDetailsModuleSetupsAndDrafts)
 
 TEST_F(SeedTest, ADemoDatabaseOfAnEarlierBuildIsUpgradedAndGainsWhatBillingNeeds)
 {
-    char pattern[] = "/tmp/tavorin-seed-upgrade-XXXXXX";
-    const std::string directory = mkdtemp(pattern);
-    const std::string path = directory + "/demo.db";
-    {
-        // As the build before organisation settings and module setups left it.
-        Database old(path);
-        Schema::migrate(old, 2);
-        SeedWriter writer(old, isoTime(m_clock.now()));
-        DemoSeed::write(writer, service().passwordHasher(), m_settings.demoPassword);
-        writer.markApplied(DemoSeed::kName);
-        writer.commit();
-    }
+    // As the build before organisation settings and module setups left it.
+    const std::string path = demoDatabaseOfSchema(2);
     std::ostringstream log;
     Logger logger(log);
     Service upgraded(m_settings, path, m_clock, logger);
@@ -199,5 +189,5 @@ TEST_F(SeedTest, ADemoDatabaseOfAnEarlierBuildIsUpgradedAndGainsWhatBillingNeeds
         drafts.step();
         EXPECT_EQ(drafts.integer(0), 3);
     }
-    std::filesystem::remove_all(directory);
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -76,3 +76,20 @@ TEST_F(SettingsTest, ModuleSetupIsTheWorkspaceModulesOrAnEmptyBlueprint)
     EXPECT_EQ(garment["preferences"], json::object());
     EXPECT_EQ(get("/api/universal/settings/setup", workspace(token, Fixture::kBetaStore)).status, 403);
 }
+
+TEST_F(SettingsTest, ScaleLayoutsAreReplacedWholeAndReachEveryTerminalOfTheOrganisation)
+{
+    const std::string admin = tokenFor(Fixture::kAdmin);
+    EXPECT_EQ(settingsOf(admin)["scaleLayouts"], json::array());
+    const json layouts = json::array({ { { "prefix", "21" }, { "itemCodeDigits", 5 }, { "valueKind", "weight" }, { "decimals", 3 } },
+        { { "prefix", "200" }, { "itemCodeDigits", 4 }, { "valueKind", "Price" }, { "decimals", 2 } } });
+    ASSERT_EQ(put(admin, { { "scaleLayouts", layouts } }).status, 200);
+    json expected = layouts;
+    expected[1]["valueKind"] = "price";
+    EXPECT_EQ(settingsOf(tokenFor(Fixture::kCashier))["scaleLayouts"], expected);
+    // Other settings leave them as they are; null clears them.
+    ASSERT_EQ(put(admin, { { "salesTerms", "No returns." } }).status, 200);
+    EXPECT_EQ(settingsOf(admin)["scaleLayouts"], expected);
+    ASSERT_EQ(put(admin, { { "scaleLayouts", nullptr } }).status, 200);
+    EXPECT_EQ(settingsOf(admin)["scaleLayouts"], json::array());
+}

@@ -1,5 +1,8 @@
 #include "TestService.h"
 
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "seed/DemoSeed.h"
 #include "seed/SeedWriter.h"
 
 #include <cstdlib>
@@ -135,6 +138,19 @@ std::string ServiceTest::tokenFor(const std::string& email)
 httplib::Headers ServiceTest::bearer(const std::string& token)
 {
     return { { "Authorization", "Bearer " + token } };
+}
+
+std::string ServiceTest::demoDatabaseOfSchema(int schemaVersion)
+{
+    char pattern[] = "/tmp/tavorin-old-demo-XXXXXX";
+    const std::string path = std::string(mkdtemp(pattern)) + "/demo.db";
+    Database old(path);
+    Schema::migrate(old, schemaVersion);
+    SeedWriter writer(old, isoTime(m_clock.now()));
+    DemoSeed::write(writer, service().passwordHasher(), m_settings.demoPassword);
+    writer.markApplied(DemoSeed::kName);
+    writer.commit();
+    return path;
 }
 
 std::string ServiceTest::allocatedNumber(const std::string& token, const std::string& storeId)

@@ -63,6 +63,10 @@ protected:
     // out as a terminal's invoice pool does; a further range when it runs out.
     std::string allocatedNumber(const std::string& token, const std::string& storeId = Fixture::kAlphaStore);
 
+    // The demo data as a build of this schema version left it, in a fresh
+    // temporary folder (the caller removes it); answers the database's path.
+    std::string demoDatabaseOfSchema(int schemaVersion);
+
     Service& service() { return *m_service; }
     int port() const { return m_port; }
 

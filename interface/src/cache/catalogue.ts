@@ -19,7 +19,7 @@ type RecordOrText = ServiceRecord | string;
 
 const PRODUCT_COLUMNS = [
   'variant_id', 'product_id', 'org_id', 'module_code', 'barcode', 'name', 'brand', 'category', 'unit',
-  'size', 'color', 'rate', 'mrp', 'stock', 'tax_rate', 'hsn', 'module_data', 'server_updated_at', 'payload',
+  'size', 'color', 'rate', 'mrp', 'stock', 'tax_rate', 'hsn', 'scale_code', 'module_data', 'server_updated_at', 'payload',
 ] as const;
 const CUSTOMER_COLUMNS = [
   'id', 'org_id', 'module_code', 'name', 'phone', 'email', 'gstin', 'customer_type', 'server_updated_at', 'payload',

@@ -22,6 +22,7 @@ export interface ProductRow {
   stock: number;
   tax_rate: number;
   hsn: string;
+  scale_code: string;
   module_data: string;
   server_updated_at: string;
   payload: string;
@@ -93,6 +94,7 @@ export function productRow(record: ServiceRecord | string, orgId: string, module
     stock: numberOf(product.stock),
     tax_rate: numberOf(firstPresent(product.gstPercent, product.taxRate)),
     hsn: textOf(product.hsn),
+    scale_code: textOf(product.scaleCode).trim(),
     module_data: product.moduleData === undefined || product.moduleData === null ? '{}' : JSON.stringify(product.moduleData),
     server_updated_at: textOf(product.serverUpdatedAt),
     payload,

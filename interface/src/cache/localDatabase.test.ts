@@ -5,7 +5,9 @@ import { createSqlStandIn } from '../platform/testing/sqlStandIn';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { takeNextInvoiceNumber } from './invoicePool';
 import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase, type LocalDatabase } from './localDatabase';
+import { upsertProducts } from './catalogue';
 import { getMetaValue } from './metaStore';
+import { productsWithScaleCode } from './productByBarcode';
 import { MIGRATIONS, SCHEMA_STATEMENTS } from './schema';
 import { workspaceSyncState } from './workspaceSyncState';
 
@@ -28,7 +30,7 @@ const expectedTables: Record<string, string[]> = {
     'variant_id TEXT KEY', 'product_id TEXT NOT NULL', 'org_id TEXT NOT NULL', 'module_code TEXT NOT NULL',
     'barcode TEXT', 'name TEXT', 'brand TEXT', 'category TEXT', 'unit TEXT', 'size TEXT', 'color TEXT',
     'rate REAL DEFAULT 0', 'mrp REAL DEFAULT 0', 'stock INTEGER DEFAULT 0', 'tax_rate REAL DEFAULT 0',
-    'hsn TEXT', 'module_data TEXT', 'server_updated_at TEXT', 'payload TEXT NOT NULL',
+    'hsn TEXT', 'module_data TEXT', 'server_updated_at TEXT', 'payload TEXT NOT NULL', "scale_code TEXT NOT NULL DEFAULT ''",
   ],
   customers: [
     'id TEXT KEY', 'org_id TEXT NOT NULL', 'module_code TEXT NOT NULL', 'name TEXT', 'phone TEXT', 'email TEXT',
@@ -70,6 +72,7 @@ const expectedIndexes: Record<string, string> = {
   idx_sync_queue_status: 'sync_queue (status, created_at)',
   idx_local_drafts_scope: 'local_drafts (org_id, module_code)',
   idx_invoice_pool_org: 'invoice_pool (org_id, id)',
+  idx_products_scale_code: 'products (org_id, module_code, scale_code)',
 };
 
 async function describeSchema(db: LocalDatabase) {
@@ -105,7 +108,7 @@ describe('local database', () => {
       'sync_meta', 'products', 'idx_products_lookup', 'idx_products_name', 'customers', 'idx_customers_phone',
       'idx_customers_name', 'invoice_pool', 'sqlite_sequence', 'sync_queue', 'idx_sync_queue_status',
       'pending_id_map', 'local_drafts', 'idx_local_drafts_scope', 'workspace_sync_state', 'idx_invoice_pool_org',
-      'discarded_queue_entries', 'catalogue_download_seen',
+      'discarded_queue_entries', 'catalogue_download_seen', 'idx_products_scale_code',
     ]);
     expect(schema.tables).toEqual(expectedTables);
     expect(schema.indexes).toEqual(expectedIndexes);
@@ -210,5 +213,39 @@ describe('opening a file written before the schema had versions', () => {
     forgetOpenedDatabases();
     const p = createTestPlatform({ sql });
     expect(await takeNextInvoiceNumber(p, 'store-1')).toMatchObject({ invoiceNumber: 'INV-3' });
+  });
+});
+
+describe('opening a file of the release before scale codes', () => {
+  it('keeps its catalogue and queue, and finds a loose item by scale code once the service sends it again', async () => {
+    const sql = createSqlStandIn();
+    const id = await sql.open(DATABASE_CONNECTION);
+    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+    for (const statement of MIGRATIONS[0]) {
+      await sql.execute(id, typeof statement === 'string' ? statement
+        : `ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
+    }
+    await sql.execute(id, 'PRAGMA user_version = 1');
+    const dal = { id: 'v7', name: 'Toor Dal (Loose)', barcode: '8907000000017', rate: 148 };
+    await sql.execute(id, `INSERT INTO products (variant_id, product_id, org_id, module_code, barcode, name, rate, payload)
+      VALUES ('v7', 'p7', 'store-3', 'POS_ALL_IN_ONE', ?, ?, 148, ?)`, [dal.barcode, dal.name, JSON.stringify(dal)]);
+    await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, created_at)
+      VALUES ('q1', 'sale.final', '{"invoiceNumber":"ABS-7"}', 'pending', 0, '2026-01-01T10:00:00.000Z')`);
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+
+    const p = createTestPlatform({ sql });
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT variant_id, scale_code, payload FROM products')).toEqual([
+      { variant_id: 'v7', scale_code: '', payload: JSON.stringify(dal) },
+    ]);
+    expect(await db.select('SELECT id, status FROM sync_queue')).toEqual([{ id: 'q1', status: 'pending' }]);
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+    expect(await productsWithScaleCode('store-3', 'POS_ALL_IN_ONE', '10002', p)).toEqual([]);
+
+    await upsertProducts([{ ...dal, scaleCode: '10002' }], 'store-3', 'POS_ALL_IN_ONE', p);
+    expect((await productsWithScaleCode('store-3', 'POS_ALL_IN_ONE', ' 10002 ', p)).map((record) => record.name)).toEqual([dal.name]);
+    expect(await productsWithScaleCode('store-3', 'POS_ALL_IN_ONE', '1000', p)).toEqual([]);
+    expect(await productsWithScaleCode('store-1', 'POS_ALL_IN_ONE', '10002', p)).toEqual([]);
   });
 });

@@ -12,11 +12,23 @@ import { openDatabase } from './localDatabase';
 export const BARCODE_LOOKUP = `SELECT payload FROM products INDEXED BY idx_products_lookup
   WHERE org_id = ? AND module_code = ? AND barcode = ? ORDER BY name ASC LIMIT 10`;
 
-export async function productsWithBarcode(orgId: string, moduleCode: string, barcode: string, p: Platform = platform()): Promise<ServiceRecord[]> {
-  const text = barcode.trim();
+// The scale code of a loose item, printed inside its weighing-scale labels.
+export const SCALE_CODE_LOOKUP = `SELECT payload FROM products INDEXED BY idx_products_scale_code
+  WHERE org_id = ? AND module_code = ? AND scale_code = ? AND scale_code <> '' ORDER BY name ASC LIMIT 10`;
+
+async function productsWhere(statement: string, orgId: string, moduleCode: string, key: string, p: Platform): Promise<ServiceRecord[]> {
+  const text = key.trim();
   if (!text) return [];
   const db = await openDatabase(p);
   if (!db) return [];
-  const rows = await db.select(BARCODE_LOOKUP, [orgId, moduleCode, text]);
+  const rows = await db.select(statement, [orgId, moduleCode, text]);
   return rows.map((row) => readJsonObject(row.payload)).filter((record) => record !== null);
+}
+
+export function productsWithBarcode(orgId: string, moduleCode: string, barcode: string, p: Platform = platform()): Promise<ServiceRecord[]> {
+  return productsWhere(BARCODE_LOOKUP, orgId, moduleCode, barcode, p);
+}
+
+export function productsWithScaleCode(orgId: string, moduleCode: string, scaleCode: string, p: Platform = platform()): Promise<ServiceRecord[]> {
+  return productsWhere(SCALE_CODE_LOOKUP, orgId, moduleCode, scaleCode, p);
 }

@@ -145,4 +145,10 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
       PRIMARY KEY (org_id, module_code, kind, row_id)
     )`,
   ],
+  [
+    // The code a weighing scale prints on the labels of a loose item, looked up at each scan.
+    // Rows cached before it was known have none until the service sends the product again.
+    { table: 'products', column: 'scale_code', definition: "TEXT NOT NULL DEFAULT ''" },
+    "CREATE INDEX IF NOT EXISTS idx_products_scale_code ON products (org_id, module_code, scale_code) WHERE scale_code <> ''",
+  ],
 ];

@@ -2,6 +2,7 @@
 // composition supplies (no HSN, no tax), and the detailed GST invoice with its HSN-wise summary.
 import Box from '@mui/material/Box';
 import { A4Footer, A4Header, A4ItemTable, BillToBlock, HsnTaxSummary, a4Styles } from './a4Blocks';
+import { EInvoiceBlock } from './EInvoiceBlock';
 import { billOfSupplyTitle } from './printCells';
 import type { PrintDocument } from './printDocument';
 
@@ -19,6 +20,7 @@ function A4Invoice({ document, title, withTax, withHsnSummary }: LayoutOptions &
   return (
     <Box sx={a4Styles}>
       <A4Header document={document} title={title} />
+      {document.eInvoice && <EInvoiceBlock details={document.eInvoice} qrSize="40mm" stacked={false} />}
       <BillToBlock document={document} withSupply={withTax} />
       <A4ItemTable document={document} withTax={withTax} />
       {withHsnSummary && <HsnTaxSummary document={document} />}

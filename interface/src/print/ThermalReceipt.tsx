@@ -3,6 +3,7 @@
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import { paymentRows, placeOfSupplyText, positiveAmountText, ratePercentText, reversalText } from './printCells';
+import { EInvoiceBlock } from './EInvoiceBlock';
 import type { PrintDocument } from './printDocument';
 import { moneyText, numberText, quantityText } from './printNumbers';
 import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
@@ -195,6 +196,8 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
       {meta.showTaxTable && <DashedRule />}
       <Payments tender={document.tender} />
       <DashedRule />
+      {document.eInvoice && <EInvoiceBlock details={document.eInvoice} qrSize="44mm" stacked />}
+      {document.eInvoice && <DashedRule />}
       <Box sx={{ ...interfaceText, mt: '8px', px: '8px', textAlign: 'left', fontSize: '0.8em', ...keptLineBreaks }}>{document.terms}</Box>
       <DoubleRule />
       <Box sx={{ ...interfaceText, textAlign: 'center', mb: '16px' }}>

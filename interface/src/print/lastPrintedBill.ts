@@ -1,9 +1,14 @@
 // The last bill this terminal printed, kept so that it can be printed again. It is kept with
 // the workspace it was billed in: another store's bill is not this store's to reprint.
 import type { PersistentSettings } from '../session/persistentSettings';
+import { eInvoiceOf } from './eInvoice';
 import type { PrintableBill } from './printDocument';
 
 export const LAST_PRINTED_BILL_KEY = 'tavorin_last_printed_bill';
+/** The bills this terminal printed with their IRN, newest last. */
+export const E_INVOICE_PRINTS_KEY = 'tavorin_einvoice_prints';
+// Far more than the B2B bills of the days in which an IRN may still arrive.
+const E_INVOICE_PRINTS_KEPT = 2000;
 
 export interface PrintWorkspace {
   storeId: string;
@@ -14,10 +19,28 @@ interface StoredPrint extends PrintWorkspace {
   bill: PrintableBill;
 }
 
-export function rememberPrintedBill(settings: Pick<PersistentSettings, 'write'>, workspace: PrintWorkspace, bill: PrintableBill): void {
+function printKey(workspace: PrintWorkspace, bill: PrintableBill): string {
+  return [workspace.storeId, workspace.moduleCode.toUpperCase(), String(bill.invoiceNumber ?? '')].join('|');
+}
+
+function eInvoicePrints(settings: Pick<PersistentSettings, 'read'>): string[] {
+  try {
+    const list: unknown = JSON.parse(settings.read(E_INVOICE_PRINTS_KEY) || '[]');
+    return Array.isArray(list) ? list.filter((key): key is string => typeof key === 'string') : [];
+  } catch {
+    return [];
+  }
+}
+
+export function rememberPrintedBill(settings: Pick<PersistentSettings, 'read' | 'write'>, workspace: PrintWorkspace, bill: PrintableBill): void {
   // What is kept is the original: a copy printed from it is marked again when printed.
   const stored: StoredPrint = { storeId: workspace.storeId, moduleCode: workspace.moduleCode, bill: { ...bill, duplicate: undefined } };
   settings.write(LAST_PRINTED_BILL_KEY, JSON.stringify(stored));
+  if (eInvoiceOf(bill)) {
+    const key = printKey(workspace, bill);
+    const prints = eInvoicePrints(settings).filter((known) => known !== key);
+    settings.write(E_INVOICE_PRINTS_KEY, JSON.stringify([...prints, key].slice(-E_INVOICE_PRINTS_KEPT)));
+  }
 }
 
 /** The workspace's last printed bill, or null when it has none (or what is kept cannot be read). */
@@ -37,4 +60,13 @@ export function lastPrintedBill(settings: Pick<PersistentSettings, 'read'>, work
 /** The copy of a bill that prints marked "DUPLICATE". */
 export function duplicateOf(bill: PrintableBill): PrintableBill {
   return { ...bill, duplicate: true };
+}
+
+/**
+ * A saved bill printed again. A bill whose IRN came after its first print is printed for the
+ * first time as the e-invoice, so it is not marked "DUPLICATE"; every print after that is.
+ */
+export function savedBillCopy(settings: Pick<PersistentSettings, 'read'>, workspace: PrintWorkspace, bill: PrintableBill): PrintableBill {
+  const firstWithIrn = eInvoiceOf(bill) !== null && !eInvoicePrints(settings).includes(printKey(workspace, bill));
+  return firstWithIrn ? { ...bill, duplicate: undefined } : duplicateOf(bill);
 }

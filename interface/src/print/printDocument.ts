@@ -4,6 +4,7 @@
 import { placeOfSupply } from '../money/gstSplit';
 import { readNumber } from '../money/readNumber';
 import { amountInWords } from './amountInWords';
+import { eInvoiceOf, type EInvoiceDetails, type EInvoiceFields } from './eInvoice';
 import { dueDate, printedBillDate } from './printDates';
 import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';
 import { taxSummary, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
@@ -14,7 +15,7 @@ export interface PrintablePaymentMode {
 }
 
 /** The bill the billing controller hands over after a final save. */
-export interface PrintableBill {
+export interface PrintableBill extends EInvoiceFields {
   invoiceNumber?: unknown;
   /** "B2B" or "B2C". */
   invoiceType?: unknown;
@@ -108,6 +109,8 @@ export interface PrintDocument {
   };
   terms: string;
   notes: string;
+  /** A registered B2B bill's IRN, acknowledgement and signed QR; null for others. */
+  eInvoice: EInvoiceDetails | null;
 }
 
 export const DEFAULT_COPY_LABEL = 'ORIGINAL FOR RECIPIENT';
@@ -223,5 +226,6 @@ export function buildPrintDocument(
     },
     terms: textOr(organization?.salesTerms, DEFAULT_TERMS),
     notes: textOf(bill.notes),
+    eInvoice: eInvoiceOf(bill),
   };
 }

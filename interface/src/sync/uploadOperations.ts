@@ -86,6 +86,7 @@ async function createCustomer(payload: QueuePayload, context: RunContext, client
     phone: textOrNull(payload.phone),
     email: textOrNull(payload.email),
     gstin: textOrNull(payload.gstin),
+    state: textOrNull(payload.state),
     customerType: textOrNull(payload.customerType) ?? 'retail',
   };
   try {

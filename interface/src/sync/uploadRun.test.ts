@@ -89,7 +89,7 @@ describe('upload run against the local billing service', () => {
     expect(sent.map((request) => request.url)).toEqual([
       moduleCode === 'POS_GARMENT' ? '/customers' : '/universal/customers', '/products/quick-add', '/sync/sale',
     ]);
-    expect(sent[0].body).toEqual({ name: 'Asha Offline', phone, email: null, gstin: null, customerType: 'retail' });
+    expect(sent[0].body).toEqual({ name: 'Asha Offline', phone, email: null, gstin: null, state: null, customerType: 'retail' });
 
     const { data: customer } = (sent[0].response!.data as Answer);
     const { data: product } = (sent[1].response!.data as Answer);

@@ -14,6 +14,7 @@
 #include "routes/AuthRoutes.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DesktopRoutes.h"
+#include "routes/EInvoiceRoutes.h"
 #include "routes/ProductRoutes.h"
 #include "routes/SaleRoutes.h"
 #include "routes/SettingsRoutes.h"
@@ -24,6 +25,7 @@
 #include "store/CatalogueStore.h"
 #include "store/CustomerStore.h"
 #include "store/DeviceStore.h"
+#include "store/EInvoiceStore.h"
 #include "store/InvoiceNumberStore.h"
 #include "store/ModuleSetupStore.h"
 #include "store/OrganisationSettingsStore.h"
@@ -62,6 +64,7 @@ private:
     CatalogueStore m_catalogue;
     SaleStore m_sales;
     SavedBills m_bills;
+    EInvoiceStore m_eInvoices;
     ProductStore m_products;
     CustomerStore m_customers;
     AttributeStore m_attributes;
@@ -80,6 +83,7 @@ private:
     ProductRoutes m_productRoutes;
     CustomerRoutes m_customerRoutes;
     SaleRoutes m_saleRoutes;
+    EInvoiceRoutes m_eInvoiceRoutes;
     AttributeRoutes m_attributeRoutes;
     SettingsRoutes m_settingsRoutes;
 };

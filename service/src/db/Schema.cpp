@@ -279,8 +279,21 @@ CREATE INDEX products_workspace_brand ON products(store_id, module_code, brand, 
 CREATE INDEX products_workspace_category ON products(store_id, module_code, category, name);
 )SQL";
 
-const std::array<const char*, 6> kMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6 };
+// The e-invoice details of a registered B2B bill (empty until the invoice
+// registration portal has answered for it); the code a weighing scale prints
+// on a loose item's labels, and the label layouts of the organisation's scales.
+const char* const kMigration7 = R"SQL(
+ALTER TABLE sales ADD COLUMN irn TEXT NOT NULL DEFAULT '';
+ALTER TABLE sales ADD COLUMN ack_no TEXT NOT NULL DEFAULT '';
+ALTER TABLE sales ADD COLUMN ack_date TEXT NOT NULL DEFAULT '';
+ALTER TABLE sales ADD COLUMN signed_qr_code TEXT NOT NULL DEFAULT '';
+ALTER TABLE products ADD COLUMN scale_code TEXT NOT NULL DEFAULT '';
+CREATE INDEX products_scale_code ON products(store_id, module_code, scale_code) WHERE scale_code <> '';
+ALTER TABLE organisations ADD COLUMN scale_layouts TEXT NOT NULL DEFAULT '[]';
+)SQL";
+
+const std::array<const char*, 7> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7 };
 
 int userVersion(Database& db)
 {

@@ -12,6 +12,8 @@ using nlohmann::json;
 
 namespace {
 
+const char* const kInvalidGstin = "Invalid GSTIN: check the state code, the PAN and the check character.";
+
 // As many as the terminal's own cache search offers.
 constexpr int kSearchLimit = 20;
 constexpr size_t kMaxSearchLength = 200;
@@ -51,6 +53,8 @@ json savedOrThrow(const CustomerWrite& written)
     switch (written.outcome) {
     case CustomerWrite::Outcome::PhoneTaken:
         throw ApiError(409, "A customer with this phone number already exists.");
+    case CustomerWrite::Outcome::InvalidGstin:
+        throw ApiError(422, kInvalidGstin, "INVALID_GSTIN");
     case CustomerWrite::Outcome::NotFound:
         throw ApiError::notFound("Customer not found");
     case CustomerWrite::Outcome::Saved:

@@ -7,6 +7,9 @@
 #include "http/RequestGuard.h"
 #include "store/ProductStore.h"
 
+#include <algorithm>
+#include <cctype>
+
 using nlohmann::json;
 
 namespace {
@@ -14,6 +17,12 @@ namespace {
 // As many as the terminal's own cache search offers.
 constexpr int kSuggestLimit = 25;
 constexpr size_t kMaxQueryLength = 200;
+
+// The item code inside a weighing scale's label: 4 to 6 digits.
+bool isScaleCode(const std::string& text)
+{
+    return text.size() >= 4 && text.size() <= 6 && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
 
 std::string trimmedText(const json& body, const char* field)
 {
@@ -41,6 +50,9 @@ NewProduct readNewProduct(const json& body)
     product.hsn = trimmedText(body, "hsn");
     product.size = trimmedText(body, "size");
     product.color = trimmedText(body, "color");
+    product.scaleCode = trimmedText(body, "scaleCode");
+    if (!product.scaleCode.empty() && !isScaleCode(product.scaleCode))
+        throw ApiError::badRequest("scaleCode must be 4 to 6 digits");
     product.salePrice = amount(body, "rate", 0);
     product.mrp = amount(body, "mrp", 0);
     if (product.mrp == 0)
@@ -76,6 +88,13 @@ void ProductRoutes::install(httplib::Server& server)
 void ProductRoutes::suggest(const httplib::Request& request, httplib::Response& response)
 {
     const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
+    // A scale label names its item by scale code, never by a text to search for.
+    if (const std::string scaleCode = Text::trimmed(RequestBody::queryText(request, "scaleCode")); !scaleCode.empty()) {
+        if (!isScaleCode(scaleCode))
+            throw ApiError::badRequest("scaleCode must be 4 to 6 digits");
+        Reply::data(response, m_products.withScaleCode(workspace, scaleCode));
+        return;
+    }
     const std::string query = Text::trimmed(RequestBody::queryText(request, "query"));
     if (query.size() > kMaxQueryLength)
         throw ApiError::badRequest("query is too long");
@@ -89,5 +108,7 @@ void ProductRoutes::quickAdd(const httplib::Request& request, httplib::Response&
     const QuickAddResult added = m_products.quickAdd(workspace, product);
     if (added.barcodeTaken)
         throw ApiError(409, "A product with barcode " + added.barcode + " already exists in this store.");
+    if (added.scaleCodeTaken)
+        throw ApiError(409, "A product with scale code " + product.scaleCode + " already exists in this store.");
     Reply::data(response, added.product, "Product added");
 }

@@ -1,5 +1,6 @@
 #include "routes/SalePayload.h"
 
+#include "app/GstinCheck.h"
 #include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/RequestBody.h"
@@ -89,6 +90,14 @@ void expectSameWorkspace(const json& body, const Workspace& workspace)
     const auto moduleCode = RequestBody::optionalText(body, "moduleCode");
     if (moduleCode && !moduleCode->empty() && Text::upperCased(*moduleCode) != workspace.moduleCode)
         throw ApiError::forbidden("The sale belongs to another module than the active one");
+}
+
+void expectValidGstin(const NewSale& sale)
+{
+    const std::string gstin = Text::trimmed(sale.customerGstin);
+    if (!gstin.empty() && !GstinCheck::isValid(Text::upperCased(gstin)))
+        throw ApiError(422, "Invalid customer GSTIN " + gstin + ": check the state code, the PAN and the check character.",
+            "INVALID_GSTIN");
 }
 
 void expectRecorded(const RecordedSale& recorded)

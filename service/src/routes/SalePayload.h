@@ -19,6 +19,12 @@ NewSale read(const nlohmann::json& body, const Workspace& workspace, Number numb
 // books: 403 otherwise.
 void expectSameWorkspace(const nlohmann::json& body, const Workspace& workspace);
 
+// A bill saved online names its buyer's GSTIN as the tax invoice prints it:
+// a mistyped one is refused (422) while the cashier can still correct it.
+// Bills made offline are already printed and handed over, so uploads take
+// them as they are.
+void expectValidGstin(const NewSale& sale);
+
 // A sale left unrecorded because the store never handed out its number is
 // refused for good (422): sent again unchanged it can never be taken.
 void expectRecorded(const RecordedSale& recorded);

@@ -8,6 +8,9 @@
 #include "store/ModuleSetupStore.h"
 #include "store/OrganisationSettingsStore.h"
 
+#include <algorithm>
+#include <cctype>
+
 using nlohmann::json;
 
 namespace {
@@ -16,6 +19,34 @@ constexpr const char* kAdminRole = "org_admin";
 constexpr long long kMaxBarcodeSequence = 999'999'999'999LL;
 // A logo may be stored inline as a data: URL.
 constexpr size_t kMaxLogoUrlBytes = 2 * 1024 * 1024;
+
+constexpr size_t kMaxScaleLayouts = 10;
+constexpr int kEan13Digits = 13;
+constexpr int kScaleValueDigits = 5;
+
+// One weighing-scale label layout: an EAN-13 of the prefix, the item's scale
+// code, a five-digit value and the check digit, so the lengths must add up.
+json readScaleLayout(const json& entry, size_t index)
+{
+    const std::string where = "scaleLayouts[" + std::to_string(index) + "]";
+    if (!entry.is_object())
+        throw ApiError::badRequest(where + " must be an object");
+    try {
+        const std::string prefix = Text::trimmed(RequestBody::requireText(entry, "prefix"));
+        if (prefix.empty() || !std::all_of(prefix.begin(), prefix.end(), [](unsigned char c) { return std::isdigit(c); }))
+            throw ApiError::badRequest("prefix must be digits");
+        const long long itemCodeDigits = RequestBody::requireWholeNumber(entry, "itemCodeDigits", 4, 6);
+        if (static_cast<long long>(prefix.size()) + itemCodeDigits + kScaleValueDigits + 1 != kEan13Digits)
+            throw ApiError::badRequest("prefix and itemCodeDigits must leave 5 value digits and the check digit of an EAN-13");
+        const std::string valueKind = Text::lowerCased(Text::trimmed(RequestBody::requireText(entry, "valueKind")));
+        if (valueKind != "weight" && valueKind != "price")
+            throw ApiError::badRequest("valueKind must be weight or price");
+        const long long decimals = RequestBody::requireWholeNumber(entry, "decimals", 0, 3);
+        return { { "prefix", prefix }, { "itemCodeDigits", itemCodeDigits }, { "valueKind", valueKind }, { "decimals", decimals } };
+    } catch (const ApiError& error) {
+        throw ApiError::badRequest(where + "." + error.what());
+    }
+}
 
 // Only the fields sent change: the print dialog sends `printPreferences` alone.
 OrganisationSettingsChange readChange(const json& body)
@@ -39,6 +70,15 @@ OrganisationSettingsChange readChange(const json& body)
     RequestBody::expectKindIfPresent(body, "printPreferences", json::value_t::object, "an object");
     if (const auto preferences = body.find("printPreferences"); preferences != body.end())
         change.printPreferences = preferences->is_null() ? json::object() : *preferences;
+    RequestBody::expectKindIfPresent(body, "scaleLayouts", json::value_t::array, "a list");
+    if (const auto layouts = body.find("scaleLayouts"); layouts != body.end()) {
+        if (layouts->is_array() && layouts->size() > kMaxScaleLayouts)
+            throw ApiError::badRequest("scaleLayouts may list at most 10 layouts");
+        json read = json::array();
+        for (size_t i = 0; layouts->is_array() && i < layouts->size(); ++i)
+            read.push_back(readScaleLayout((*layouts)[i], i));
+        change.scaleLayouts = read;
+    }
     return change;
 }
 

@@ -1,26 +1,14 @@
 #include "seed/Gstin.h"
 
+#include "app/GstinCheck.h"
+
 #include <cstdio>
 
 namespace Gstin {
 
-namespace {
-const char* const kAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-
-int valueOf(char c)
-{
-    return c <= '9' ? c - '0' : c - 'A' + 10;
-}
-}
-
 char checkCharacter(const std::string& first14)
 {
-    int sum = 0;
-    for (size_t i = 0; i < first14.size(); ++i) {
-        const int product = valueOf(first14[i]) * (i % 2 == 0 ? 1 : 2);
-        sum += product / 36 + product % 36;
-    }
-    return kAlphabet[(36 - sum % 36) % 36];
+    return GstinCheck::checkCharacter(first14);
 }
 
 std::string make(const std::string& stateCode, const std::string& pan, char entity)

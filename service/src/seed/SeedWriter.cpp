@@ -86,6 +86,11 @@ void SeedWriter::addProduct(const SeedProduct& product)
         .bind(9, product.moduleData.dump()).bind(10, m_now).bind(11, m_now).run();
     insert.reset();
     const long long productId = m_db.lastInsertId();
+    // Apart from the insert, so that seeds written before the column existed still run on an old schema.
+    if (!product.scaleCode.empty()) {
+        Statement scaleCode(m_db, "UPDATE products SET scale_code = ? WHERE id = ?");
+        scaleCode.bind(1, product.scaleCode).bind(2, productId).run();
+    }
     Statement& variant = *m_insertVariant;
     for (const SeedVariant& v : product.variants) {
         variant.bind(1, productId).bind(2, product.storeId).bind(3, product.moduleCode).bind(4, v.barcode)
@@ -117,6 +122,12 @@ void SeedWriter::setOrganisationSettings(long long orgId, const SeedOrganisation
     update.bind(1, settings.address).bind(2, settings.phone).bind(3, settings.gstin).bind(4, settings.logoUrl)
         .bind(5, settings.salesTerms).bind(6, settings.barcodePrefix).bind(7, settings.barcodeSequence)
         .bind(8, settings.printPreferences.dump()).bind(9, orgId).run();
+}
+
+void SeedWriter::setScaleLayouts(long long orgId, const nlohmann::json& layouts)
+{
+    Statement update(m_db, "UPDATE organisations SET scale_layouts = ? WHERE id = ?");
+    update.bind(1, layouts.dump()).bind(2, orgId).run();
 }
 
 void SeedWriter::addModuleSetup(long long orgId, const std::string& moduleCode, const nlohmann::json& setup)

@@ -34,6 +34,7 @@ struct SeedProduct {
     double gstPercent = 0;
     nlohmann::json moduleData = nlohmann::json::object();
     std::vector<SeedVariant> variants;
+    std::string scaleCode; // only for seeds applied after the schema gained it
 };
 
 struct SeedCustomer {
@@ -82,6 +83,7 @@ public:
     void addProduct(const SeedProduct& product);
     void addCustomer(long long orgId, const SeedCustomer& customer);
     void setOrganisationSettings(long long orgId, const SeedOrganisationSettings& settings);
+    void setScaleLayouts(long long orgId, const nlohmann::json& layouts);
     void addModuleSetup(long long orgId, const std::string& moduleCode, const nlohmann::json& setup);
     void addDraft(const SeedDraft& draft);
 

@@ -9,7 +9,7 @@ namespace CatalogueRecords {
 
 const char* const kProductColumns =
     "SELECT v.id, v.product_id, v.barcode, p.name, p.brand, p.category, p.unit, v.size, v.color, v.sale_price,"
-    " v.mrp, v.stock, p.gst_percent, p.hsn, p.module_data, v.updated_at"
+    " v.mrp, v.stock, p.gst_percent, p.hsn, p.module_data, v.updated_at, p.scale_code"
     " FROM product_variants v JOIN products p ON p.id = v.product_id";
 
 const char* const kCustomerColumns =
@@ -50,6 +50,7 @@ void appendProduct(std::string& out, const Statement& row)
         .number("gstPercent", gstPercent)
         .number("taxRate", gstPercent)
         .text("hsn", row.textView(13))
+        .text("scaleCode", row.textView(16))
         .json("moduleData",
             moduleData == "{}" ? "{}"
                                : storedObject(std::string(moduleData)).dump(-1, ' ', false, json::error_handler_t::replace))

@@ -1,5 +1,6 @@
 #include "store/CustomerStore.h"
 
+#include "app/GstinCheck.h"
 #include "db/Database.h"
 #include "db/LikePattern.h"
 #include "db/Statement.h"
@@ -18,6 +19,12 @@ bool phoneTakenByAnother(Database& db, long long orgId, const std::string& phone
     Statement query(db, "SELECT 1 FROM customers WHERE org_id = ? AND phone = ? AND id <> ? LIMIT 1");
     query.bind(1, orgId).bind(2, phone).bind(3, customerId);
     return query.step();
+}
+
+// An empty GSTIN clears it, so only a new non-empty one is checked.
+bool isNewInvalidGstin(const std::optional<std::string>& gstin, const std::string& stored)
+{
+    return gstin && !gstin->empty() && *gstin != stored && !GstinCheck::isValid(*gstin);
 }
 
 json readCustomer(Database& db, long long orgId, long long customerId)
@@ -47,6 +54,8 @@ json CustomerStore::search(long long orgId, const std::string& text, int limit)
 CustomerWrite CustomerStore::create(long long orgId, const CustomerFields& fields)
 {
     auto guard = m_db.lock();
+    if (isNewInvalidGstin(fields.gstin, ""))
+        return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
     Transaction tx(m_db);
     if (phoneTakenByAnother(m_db, orgId, fields.phone.value_or(""), 0))
         return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
@@ -67,8 +76,12 @@ CustomerWrite CustomerStore::update(long long orgId, long long customerId, const
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
-    if (readCustomer(m_db, orgId, customerId).is_null())
+    const json stored = readCustomer(m_db, orgId, customerId);
+    if (stored.is_null())
         return CustomerWrite { CustomerWrite::Outcome::NotFound, json() };
+    const json& storedGstin = stored["gstin"];
+    if (isNewInvalidGstin(fields.gstin, storedGstin.is_string() ? storedGstin.get<std::string>() : ""))
+        return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
     if (fields.phone && phoneTakenByAnother(m_db, orgId, *fields.phone, customerId))
         return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
     // A null binding keeps the column as it is.

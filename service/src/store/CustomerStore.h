@@ -22,7 +22,7 @@ struct CustomerFields {
 };
 
 struct CustomerWrite {
-    enum class Outcome { Saved, PhoneTaken, NotFound };
+    enum class Outcome { Saved, PhoneTaken, NotFound, InvalidGstin };
     Outcome outcome = Outcome::Saved;
     nlohmann::json customer; // the saved record
 };
@@ -33,6 +33,8 @@ public:
 
     // Customers whose name or phone contains the text, an exact phone first, then by name.
     nlohmann::json search(long long orgId, const std::string& text, int limit);
+    // A GSTIN is taken only when it is valid; a stored one that is not stays
+    // as it is when sent back unchanged, so the customer can still be edited.
     CustomerWrite create(long long orgId, const CustomerFields& fields);
     CustomerWrite update(long long orgId, long long customerId, const CustomerFields& fields);
 

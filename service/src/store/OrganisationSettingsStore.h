@@ -19,6 +19,7 @@ struct OrganisationSettingsChange {
     std::optional<std::string> barcodePrefix;
     std::optional<long long> barcodeSequence;
     std::optional<nlohmann::json> printPreferences; // replaced whole
+    std::optional<nlohmann::json> scaleLayouts; // replaced whole
 };
 
 class OrganisationSettingsStore {

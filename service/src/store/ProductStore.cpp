@@ -17,6 +17,13 @@ bool barcodeInUse(Database& db, const Workspace& workspace, const std::string& b
     return query.step();
 }
 
+bool scaleCodeInUse(Database& db, const Workspace& workspace, const std::string& scaleCode)
+{
+    Statement query(db, "SELECT 1 FROM products WHERE store_id = ? AND module_code = ? AND scale_code = ? AND scale_code <> '' LIMIT 1");
+    query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, scaleCode);
+    return query.step();
+}
+
 // The organisation's prefix and next sequence number; a number whose barcode
 // is already on a product (typed by hand earlier) is passed over.
 std::string nextNumberedBarcode(Database& db, const Workspace& workspace)
@@ -43,6 +50,19 @@ json ProductStore::suggest(const Workspace& workspace, const std::string& text, 
     return m_suggestions.find(workspace, text, limit);
 }
 
+json ProductStore::withScaleCode(const Workspace& workspace, const std::string& scaleCode)
+{
+    auto guard = m_db.lock();
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.store_id = ? AND p.module_code = ? AND p.scale_code = ? AND p.scale_code <> '' ORDER BY v.id";
+    Statement query(m_db, sql.c_str());
+    query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, scaleCode);
+    json products = json::array();
+    while (query.step())
+        products.push_back(CatalogueRecords::product(query));
+    return products;
+}
+
 QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProduct& product)
 {
     auto guard = m_db.lock();
@@ -53,15 +73,20 @@ QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProdu
         result.barcode = product.barcode;
         return result;
     }
+    if (!product.scaleCode.empty() && scaleCodeInUse(m_db, workspace, product.scaleCode)) {
+        result.scaleCodeTaken = true;
+        return result;
+    }
     result.barcode = product.barcode.empty() ? nextNumberedBarcode(m_db, workspace) : product.barcode;
 
     const std::string stamp = m_stamps.next();
     Statement insertProduct(m_db,
         "INSERT INTO products (store_id, module_code, name, brand, category, unit, hsn, gst_percent, module_data,"
-        " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        " created_at, updated_at, scale_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     insertProduct.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, product.name)
         .bind(4, product.brand).bind(5, product.category).bind(6, product.unit).bind(7, product.hsn)
-        .bind(8, product.gstPercent).bind(9, product.moduleData.dump()).bind(10, stamp).bind(11, stamp).run();
+        .bind(8, product.gstPercent).bind(9, product.moduleData.dump()).bind(10, stamp).bind(11, stamp)
+        .bind(12, product.scaleCode).run();
     const long long productId = m_db.lastInsertId();
     Statement insertVariant(m_db,
         "INSERT INTO product_variants (product_id, store_id, module_code, barcode, size, color, mrp, sale_price,"

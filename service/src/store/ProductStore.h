@@ -20,6 +20,7 @@ struct NewProduct {
     std::string hsn;
     std::string size;
     std::string color;
+    std::string scaleCode; // empty: not sold from a weighing scale's labels
     double gstPercent = 0;
     double mrp = 0;
     double salePrice = 0;
@@ -29,6 +30,7 @@ struct NewProduct {
 
 struct QuickAddResult {
     bool barcodeTaken = false;
+    bool scaleCodeTaken = false;
     std::string barcode;
     nlohmann::json product; // the new product's record when added
 };
@@ -43,7 +45,10 @@ public:
     nlohmann::json suggest(const Workspace& workspace, const std::string& text, int limit);
     // A barcode is unique within the workspace. The new variant carries a
     // fresh change stamp, so the next delta delivers it to every terminal.
+    // So is a scale code.
     QuickAddResult quickAdd(const Workspace& workspace, const NewProduct& product);
+    // The variants of the workspace's product with that scale code.
+    nlohmann::json withScaleCode(const Workspace& workspace, const std::string& scaleCode);
 
 private:
     Database& m_db;

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kBillColumns =
     "SELECT id, invoice_number, status, customer_id, customer_name, customer_phone, customer_gstin, invoice_type,"
-    " tax_amount, grand_total, payload, created_at, updated_at FROM sales";
+    " tax_amount, grand_total, payload, created_at, updated_at, irn, ack_no, ack_date, signed_qr_code FROM sales";
 
 // Bill-level fields kept as the terminal sent them; absent ones stay absent,
 // because the terminal tells "stored as 0" from "not stored".
@@ -148,6 +148,13 @@ json billOf(Database& db, const Workspace& workspace, const Statement& row)
         { "customer", customerOf(db, workspace, row) },
         { "items", linesOf(db, workspace, row.integer(0)) },
     };
+    // Only a registered bill carries e-invoice details; others leave them out.
+    if (!row.text(13).empty()) {
+        bill["irn"] = row.text(13);
+        bill["ackNo"] = row.text(14);
+        bill["ackDate"] = row.text(15);
+        bill["signedQrCode"] = row.text(16);
+    }
     const json payload = json::parse(row.text(10), nullptr, false);
     for (const char* key : kPayloadFields)
         if (payload.is_object() && payload.contains(key))

@@ -8,6 +8,10 @@ import { clientFor } from '../../session/testing/serviceSession';
 import { markOffline } from '../../sync/reachability';
 import { findCustomerByMobile, findCustomers, findProducts, scanBarcode } from './billingSearches';
 import { enterGarmentWorkspace } from './testBillingServices';
+import { saveOrganizationSettingsCache } from '../../sync/referenceCaches';
+import {
+  ean13CheckDigit, SCALE_CHECK_DIGIT_WRONG, SCALE_VALUE_ZERO, scaleItemUnknown, scaleItemWithoutRate,
+} from '../scale/scaleBarcode';
 
 describe('billing searches', { timeout: 30000 }, () => {
   const service = localServiceForSuite();
@@ -109,5 +113,40 @@ describe('scanning against the cached catalogue', { timeout: 30000 }, () => {
     await upsertProduct({ variantId: 'v-old', productId: 'p-old', barcode: 'SKU10001', name: 'Old quick add', qty: 20, stock: 20 },
       workspace.storeId, workspace.moduleCode, p);
     expect(await scanBarcode('SKU10001', services())).toMatchObject({ found: true, line: { variantId: 'v-old', qty: 1 } });
+  });
+});
+
+describe('scanning weighing-scale labels against the cached catalogue', { timeout: 30000 }, () => {
+  const service = localServiceForSuite();
+  let p: Platform;
+  const services = () => ({ platform: p, client: () => clientFor('http://127.0.0.1:9/api').client });
+  const label = (first12: string) => `${first12}${ean13CheckDigit(first12)}`;
+
+  beforeEach(async () => {
+    let workspace: { storeId: string; moduleCode: string };
+    ({ p, workspace } = await enterGarmentWorkspace(service.baseUrl, clientFor(service.baseUrl).client));
+    markOffline();
+    await saveOrganizationSettingsCache({ scaleLayouts: [
+      { prefix: '21', itemCodeDigits: 5, valueKind: 'weight', decimals: 3 },
+      { prefix: '22', itemCodeDigits: 5, valueKind: 'price', decimals: 2 },
+    ] }, workspace.storeId, workspace.moduleCode, { platform: p });
+    await upsertProducts([
+      { variantId: 'v-dal', productId: 'p-dal', barcode: '8907000000017', name: 'Toor Dal (Loose)', rate: 148, scaleCode: '10002' },
+      { variantId: 'v-kaju', productId: 'p-kaju', barcode: '8907000000024', name: 'Kaju Katli', rate: 960, scaleCode: '10006' },
+      { variantId: 'v-free', productId: 'p-free', barcode: '8907000000031', name: 'Free Sample', rate: 0, scaleCode: '10009' },
+    ], workspace.storeId, workspace.moduleCode, p);
+  });
+
+  it.each([
+    ['a weight label bills its weight in kg', label('211000201234'), { found: true, line: { variantId: 'v-dal', qty: 1.234, rate: 148 } }],
+    ['a price label bills the quantity its price buys', label('221000612345'), { found: true, line: { variantId: 'v-kaju', qty: 123.45 / 960 } }],
+    ['a wrong check digit is refused', `${label('211000201234').slice(0, 12)}${(ean13CheckDigit('211000201234') + 5) % 10}`,
+      { found: false, refused: SCALE_CHECK_DIGIT_WRONG }],
+    ['a zero weight is refused', label('211000200000'), { found: false, refused: SCALE_VALUE_ZERO }],
+    ['an item code no product has is refused', label('211234501234'), { found: false, refused: scaleItemUnknown('12345') }],
+    ['a price label for an item without a rate is refused', label('221000900500'), { found: false, refused: scaleItemWithoutRate('Free Sample') }],
+    ['an ordinary barcode is no scale label', '8907000000017', { found: true, line: { variantId: 'v-dal', qty: 1 } }],
+  ])('%s', async (_case, scanned, expected) => {
+    expect(await scanBarcode(scanned, services())).toMatchObject(expected);
   });
 });

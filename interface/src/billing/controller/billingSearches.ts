@@ -7,12 +7,14 @@
 // calling it unknown would send the cashier to quick-add an item the store already sells.
 import { platform, type Platform } from '../../platform';
 import { searchCustomers, searchProducts, type ServiceRecord } from '../../cache/catalogue';
-import { productsWithBarcode } from '../../cache/productByBarcode';
+import { productsWithBarcode, productsWithScaleCode } from '../../cache/productByBarcode';
 import { apiClient } from '../../session/serviceClient';
 import { customersPath, productSuggestPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { lastKnownReachability } from '../../sync/reachability';
+import { loadOrganizationSettingsCache } from '../../sync/referenceCaches';
+import { EAN13_LENGTH, readScaleBarcode, scaleItemUnknown, scaleItemWithoutRate, scaleLayoutsOf, scaleQuantity } from '../scale/scaleBarcode';
 import type { CartLine } from '../../money/cartLine';
 import { catalogueLine } from './productLine';
 import type { CustomerRecord } from '../save/salePayload';
@@ -100,6 +102,12 @@ const scannedProducts: SearchKind = {
   },
 };
 
+// A scale label's item, by its scale code alone.
+const scaleCodeProducts: SearchKind = {
+  url: (moduleCode, code) => `${productSuggestPath(moduleCode)}?scaleCode=${encodeURIComponent(code)}`,
+  cache: (orgId, moduleCode, code, p) => productsWithScaleCode(orgId, moduleCode, code, p),
+};
+
 const customers: SearchKind = {
   url: (moduleCode, text) => `${customersPath(moduleCode)}?search=${encodeURIComponent(text)}`,
   cache: (orgId, moduleCode, text, p) => searchCustomers(orgId, moduleCode, text, 20, p),
@@ -117,7 +125,33 @@ export function findCustomers(query: string, services: TerminalServices = defaul
   return findWithFallback(customers, query, services);
 }
 
-export type BarcodeScan = { found: true; line: CartLine } | { found: false };
+/** Not found: quick-add may add it; refused: the cashier hears why, and nothing is billed. */
+export type BarcodeScan = { found: true; line: CartLine } | { found: false; refused?: string };
+
+/**
+ * A weighing scale's label as the line it bills, when the text is one by the layouts the
+ * organisation's settings (cached with the workspace) list; null for an ordinary barcode.
+ */
+async function scaleLabelScan(text: string, services: TerminalServices): Promise<BarcodeScan | null> {
+  if (text.length !== EAN13_LENGTH || !/^\d+$/.test(text)) return null;
+  const { storeId, moduleCode } = readSession();
+  const settings = await loadOrganizationSettingsCache(storeId, moduleCode, { platform: services.platform }).catch(() => null);
+  const reading = readScaleBarcode(text, scaleLayoutsOf(settings?.data));
+  if (!reading.scale) return null;
+  if ('refused' in reading) return { found: false, refused: reading.refused };
+  let records: ServiceRecord[] = [];
+  try {
+    records = await findWithFallback(scaleCodeProducts, reading.itemCode, services);
+  } catch {
+    // Same as an item code no product has.
+  }
+  const record = records.find((candidate) => String(candidate.scaleCode ?? '').trim() === reading.itemCode);
+  if (!record) return { found: false, refused: scaleItemUnknown(reading.itemCode) };
+  const line = catalogueLine(record);
+  const qty = scaleQuantity(reading, Number(line.rate));
+  if (qty === null) return { found: false, refused: scaleItemWithoutRate(line.name) };
+  return { found: true, line: { ...line, qty } };
+}
 
 /**
  * A scanned barcode becomes the product whose barcode is exactly the scanned text; only when no
@@ -126,6 +160,8 @@ export type BarcodeScan = { found: true; line: CartLine } | { found: false };
  */
 export async function scanBarcode(barcode: string, services: TerminalServices = defaultServices()): Promise<BarcodeScan> {
   const text = barcode.trim();
+  const label = await scaleLabelScan(text, services);
+  if (label) return label;
   try {
     const lines = (await findWithFallback(scannedProducts, text, services)).map(catalogueLine);
     const line = lines.find((candidate) => candidate.barcode === text) ?? lines[0];

@@ -246,6 +246,7 @@ export function useBillingController(
     scansInOrder.current = scansInOrder.current.catch(() => undefined).then(async () => {
       const scan = await lookup;
       if (scan.found) addToCart(scan.line);
+      else if (scan.refused) update((current) => showToast(current, scan.refused ?? '', 'error'));
       else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
     });
     return scansInOrder.current;

@@ -5,7 +5,7 @@ import MenuItem from '@mui/material/MenuItem';
 import Select from '@mui/material/Select';
 import TextField from '@mui/material/TextField';
 import type { QuickAddColumn } from './quickAddColumns';
-import { GST_PERCENTS, type QuickAddRow } from './quickAddRows';
+import { GST_PERCENTS, type QuickAddRow, type QuickAddTextField } from './quickAddRows';
 
 const inputSx = { '& .MuiInputBase-root': { fontSize: '0.85rem' }, '& fieldset': { border: 'none' } };
 const MAX_SHOWN = 50;
@@ -97,7 +97,11 @@ export function QuickAddCell({ column, row, rowNumber, options, onChange }: Quic
       slotProps={plainSlots(label)}
       onChange={(event) => onChange({ [field]: event.target.value })} />;
   }
-  const field = column.id as 'barcode' | 'name' | 'hsn' | 'designNo' | 'brand' | 'category' | 'unit' | 'description' | 'size' | 'color';
+  const field = column.id as QuickAddTextField;
+  if (field === 'scaleCode') {
+    return <TextField variant="standard" value={row.scaleCode} sx={inputSx} slotProps={plainSlots(label)}
+      onChange={(event) => onChange({ scaleCode: event.target.value.replace(/\D/g, '').slice(0, 6) })} />;
+  }
   if (field === 'barcode') {
     return <TextField variant="standard" placeholder="Auto" value={row.barcode} sx={inputSx}
       slotProps={plainSlots(label)} onChange={(event) => onChange({ barcode: event.target.value })} />;

@@ -6,14 +6,14 @@ const labels = (config: ColumnDefinition[] | null, context: 'garment' | 'univers
 describe('quick-add columns', () => {
   it.each([
     ['the garment default', null, 'garment', ['Barcode', 'Item Name *', 'HSN', 'Design No', 'Brand', 'Category', 'Size', 'Color', 'GST %', 'Qty', 'Purchase Rate', 'MRP', 'Sale Rate *']],
-    ['the universal default, with the unit', [], 'universal', ['Barcode', 'Item Name *', 'HSN', 'Design No', 'Brand', 'Category', 'Unit', 'Size', 'Color', 'GST %', 'Qty', 'Purchase Rate', 'MRP', 'Sale Rate *']],
+    ['the universal default, with the unit and the scale code', [], 'universal', ['Barcode', 'Item Name *', 'HSN', 'Design No', 'Brand', 'Category', 'Unit', 'Size', 'Color', 'GST %', 'Qty', 'Purchase Rate', 'MRP', 'Sale Rate *', 'Scale Code']],
     ['the mandatory billing columns', [{ source: 'system', id: 'barcode' }, { source: 'system', id: 'name' }, { source: 'system', id: 'qty' },
       { source: 'system', id: 'rate' }, { source: 'system', id: 'gstPercent' }, { source: 'system', id: 'salePrice' }, { source: 'system', id: 'netTotal' }],
     'universal', ['Barcode', 'Item Name *', 'Qty', 'Purchase Rate', 'GST %', 'Sale Rate *']],
     ['configured columns with a custom field', [{ source: 'system', id: 'name' }, { source: 'system', id: 'salePrice' }, { source: 'system', id: 'netTotal' },
       { source: 'custom', key: 'batch', name: 'Batch No' }], 'universal', ['Item Name *', 'Sale Rate *', 'Batch No', 'Barcode', 'Qty', 'Purchase Rate']],
     ['only unmapped columns', [{ source: 'system', id: 'netTotal' }, { source: 'system', id: 'saleRate' }], 'none',
-      ['Barcode', 'Item Name *', 'HSN', 'Design No', 'Brand', 'Category', 'Unit', 'Size', 'Color', 'GST %', 'Qty', 'Purchase Rate', 'MRP', 'Sale Rate *']],
+      ['Barcode', 'Item Name *', 'HSN', 'Design No', 'Brand', 'Category', 'Unit', 'Size', 'Color', 'GST %', 'Qty', 'Purchase Rate', 'MRP', 'Sale Rate *', 'Scale Code']],
   ] as const)('%s', (_, config, context, expected) => {
     expect(labels(config as ColumnDefinition[] | null, context)).toEqual(expected);
   });

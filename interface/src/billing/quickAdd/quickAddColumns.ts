@@ -48,6 +48,7 @@ const SYSTEM_FIELDS: Record<string, { label: string; width: number }> = {
   purchaseRate: { label: 'Purchase Rate', width: 140 },
   mrp: { label: 'MRP', width: 110 },
   saleRate: { label: 'Sale Rate *', width: 130 },
+  scaleCode: { label: 'Scale Code', width: 110 },
 };
 
 const CUSTOM_FIELD_WIDTH = 150;
@@ -57,12 +58,15 @@ export const ROW_NUMBER_WIDTH = 56;
 // system columns (net total, discounts) have no place in a new product.
 const FIELD_OF_SYSTEM_COLUMN = new Map<string, string>([
   ...['barcode', 'name', 'hsn', 'designNo', 'brand', 'manufacturer', 'sku', 'category', 'unit', 'itemType', 'description', 'size',
-    'color', 'gstPercent', 'qty', 'mrp'].map((id): [string, string] => [id, id]),
+    'color', 'gstPercent', 'qty', 'mrp', 'scaleCode'].map((id): [string, string] => [id, id]),
   ['rate', 'purchaseRate'],
   ['salePrice', 'saleRate'],
 ]);
 
-const DEFAULT_FIELDS = ['barcode', 'name', 'hsn', 'designNo', 'brand', 'category', 'unit', 'size', 'color', 'gstPercent', 'qty', 'purchaseRate', 'mrp', 'saleRate'];
+const DEFAULT_FIELDS = ['barcode', 'name', 'hsn', 'designNo', 'brand', 'category', 'unit', 'size', 'color', 'gstPercent', 'qty', 'purchaseRate', 'mrp', 'saleRate',
+  'scaleCode'];
+// Garments are never sold by weight.
+const NOT_FOR_GARMENTS = ['unit', 'scaleCode'];
 const REQUIRED_FIELDS = ['barcode', 'name', 'qty', 'purchaseRate', 'saleRate'];
 const ALWAYS_SUGGESTED_KEYS = ['manufacturer', 'sku', 'description'];
 
@@ -92,7 +96,7 @@ export function visibleColumns(columnConfig: ColumnDefinition[] | null | undefin
   const configured = (columnConfig ?? []).map(configuredColumn).filter((column): column is QuickAddColumn => column !== null);
   const start = configured.length > 0
     ? configured
-    : DEFAULT_FIELDS.filter((id) => context !== 'garment' || id !== 'unit').map(systemColumn);
+    : DEFAULT_FIELDS.filter((id) => context !== 'garment' || !NOT_FOR_GARMENTS.includes(id)).map(systemColumn);
   const columns = [...start, ...REQUIRED_FIELDS.filter((id) => !start.some((column) => column.id === id)).map(systemColumn)];
   return columns.filter((column, index) => columns.findIndex((other) => other.id === column.id) === index);
 }

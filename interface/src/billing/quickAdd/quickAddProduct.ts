@@ -28,6 +28,7 @@ export interface OfflineProductRecord {
   description: string;
   sku: string;
   designNo: string;
+  scaleCode: string;
   moduleData: Record<string, unknown>;
 }
 
@@ -84,6 +85,7 @@ export function offlineProductRecord(body: QuickAddRequest, ids: TempProductIds)
     description: textOf(body.description),
     sku: textOf(body.barcode),
     designNo: textOf(body.designNo),
+    scaleCode: textOf(body.scaleCode),
     moduleData: body.moduleData ?? {},
   };
 }

@@ -24,6 +24,11 @@ describe('quick-add rows', () => {
     expect(request.moduleData).not.toHaveProperty('unit');
   });
 
+  it('sends a scale code only for an item sold from scale labels', () => {
+    expect(quickAddRequest(row({ name: 'Toor Dal', saleRate: '148', scaleCode: ' 10002 ' })).scaleCode).toBe('10002');
+    expect(quickAddRequest(row({ name: 'Tea', saleRate: '120' }))).not.toHaveProperty('scaleCode');
+  });
+
   it('never removes the only row', () => {
     const only = [row({})];
     expect(withoutRow(only, 1)).toBe(only);

@@ -19,6 +19,8 @@ export interface QuickAddRow {
   description: string;
   size: string;
   color: string;
+  /** The item code a weighing scale prints inside its labels; empty for goods not weighed. */
+  scaleCode: string;
   itemType: ItemType;
   gstPercent: number;
   qty: EnteredNumber;
@@ -29,7 +31,8 @@ export interface QuickAddRow {
   moduleData: Record<string, string>;
 }
 
-export type QuickAddTextField = 'barcode' | 'name' | 'hsn' | 'designNo' | 'brand' | 'category' | 'unit' | 'description' | 'size' | 'color';
+export type QuickAddTextField = 'barcode' | 'name' | 'hsn' | 'designNo' | 'brand' | 'category' | 'unit' | 'description' | 'size' | 'color'
+  | 'scaleCode';
 export type QuickAddNumberField = 'qty' | 'purchaseRate' | 'mrp' | 'saleRate';
 
 export interface QuickAddRequest {
@@ -51,6 +54,7 @@ export interface QuickAddRequest {
   rate: EnteredNumber;
   moduleData: Record<string, unknown>;
   sku?: string;
+  scaleCode?: string;
 }
 
 export const GST_PERCENTS = [0, 5, 12, 18];
@@ -63,7 +67,7 @@ export const QUICK_ADD_NETWORK_ERROR = 'Network error.';
 
 export function newQuickAddRow(rowId: number, barcode = ''): QuickAddRow {
   return {
-    rowId, barcode, name: '', hsn: '', designNo: '', brand: '', category: '', unit: '', description: '', size: '', color: '',
+    rowId, barcode, name: '', hsn: '', designNo: '', brand: '', category: '', unit: '', description: '', size: '', color: '', scaleCode: '',
     itemType: 'GOODS', gstPercent: 0, qty: 1, purchaseRate: 0, mrp: 0, saleRate: 0, moduleData: {},
   };
 }
@@ -107,5 +111,6 @@ export function quickAddRequest(row: QuickAddRow): QuickAddRequest {
     barcode: row.barcode, name: row.name, itemType: row.itemType, description: row.description, category: row.category,
     unit: row.unit, brand: row.brand, size: row.size, color: row.color, hsn: row.hsn, designNo: row.designNo,
     mrp: row.mrp, qty: row.qty, purchaseRate: row.purchaseRate, gstPercent: row.gstPercent, rate: row.saleRate, moduleData,
+    ...(row.scaleCode.trim() ? { scaleCode: row.scaleCode.trim() } : {}),
   };
 }

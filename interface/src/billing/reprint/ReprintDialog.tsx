@@ -11,7 +11,7 @@ import DialogTitle from '@mui/material/DialogTitle';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { platform } from '../../platform';
-import { lastPrintedBill, duplicateOf } from '../../print/lastPrintedBill';
+import { lastPrintedBill, duplicateOf, savedBillCopy } from '../../print/lastPrintedBill';
 import type { PrintableBill } from '../../print/printDocument';
 import { PrintDialog } from '../../print/PrintDialog';
 import { useTerminalSettings } from '../../print/useTerminalSettings';
@@ -48,7 +48,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
     setFinding(true);
     setFailure('');
     try {
-      setCopy(duplicateOf(await findSavedBill(number, session.moduleCode, services ?? { platform: p, client: apiClient })));
+      setCopy(savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, services ?? { platform: p, client: apiClient })));
     } catch (error) {
       setFailure(failureMessage(error));
     } finally {

@@ -8,7 +8,7 @@ import { initialBillState, type BillState } from '../controller/billState';
 import { formatProduct } from '../controller/productLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
 import { runSaveFlow } from '../save/saveFlow';
-import { findSavedBill, SAVED_BILL_NOT_FOUND, SAVED_BILL_UNREACHABLE } from './savedBillPrint';
+import { findSavedBill, printableSavedBill, SAVED_BILL_NOT_FOUND, SAVED_BILL_UNREACHABLE } from './savedBillPrint';
 
 describe('a saved bill found by its number for printing again', { timeout: 30000 }, () => {
   const terminal = garmentTerminalForSuite();
@@ -20,7 +20,7 @@ describe('a saved bill found by its number for printing again', { timeout: 30000
       tableDiscountMode: 'percent' as const, globalDiscount: '150', globalDiscountType: 'amount' as const, cashTendered: '1000',
       paymentModes: [{ id: 1, mode: 'UPI' as const, amount: '500' }], customerNameInput: 'Asha Reprint', mobileNo: '9000000042',
     }, { discount: 10 }],
-    ['an inter-state tax invoice', { invoiceType: 'B2B' as const, customerGstin: '29AABCU9603R1ZM', cashTendered: '0' }, { discount: 0 }],
+    ['an inter-state tax invoice', { invoiceType: 'B2B' as const, customerGstin: '29AABCU9603R1ZJ', cashTendered: '0' }, { discount: 0 }],
   ])('%s prints as the original printed', async (_case, fields, { discount }) => {
     const products = await findProducts('a', services());
     const cart = products.slice(0, 2).map((product, index) => ({
@@ -46,6 +46,12 @@ describe('a saved bill found by its number for printing again', { timeout: 30000
       };
     };
     expect(printed(copy)).toEqual(printed(original));
+  });
+
+  it('keeps the e-invoice details the service returns with the bill, the signed QR text as it came', () => {
+    const eInvoice = { irn: 'a5c1f0', ackNo: '112010036563310', ackDate: '2026-01-05 10:15:00', signedQrCode: ' eyJ.a b.c ' };
+    expect(printableSavedBill({ invoiceNumber: 'MFH-1', invoiceType: 'B2B', items: [], ...eInvoice })).toMatchObject(eInvoice);
+    expect(printableSavedBill({ invoiceNumber: 'MFH-2', items: [] })).not.toHaveProperty('irn');
   });
 
   it.each([

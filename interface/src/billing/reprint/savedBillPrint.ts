@@ -5,6 +5,7 @@ import { WALK_IN_CUSTOMER } from '../../cache/localDraftMapping';
 import { billTotals } from '../../money/billTotals';
 import type { PaymentMode } from '../../money/cartLine';
 import { tenderBalance } from '../../money/tender';
+import { eInvoiceFields, type EInvoiceFields } from '../../print/eInvoice';
 import type { PrintableBill } from '../../print/printDocument';
 import { failureMessage, serviceMessage } from '../../session/failureMessage';
 import { saleByNumberPath } from '../../session/serviceEndpoints';
@@ -30,7 +31,7 @@ export function printableSavedBill(saved: SavedBill): PrintableBill {
   const cashTendered = textOf(tender.cash);
   const savedAt = new Date(textOf(saved.createdAt));
   const customer = objectOf(saved.customer);
-  return printableBill({
+  const printable = printableBill({
     ...bill,
     customerNameInput: textOf(saved.customerName) || textOf(customer.name) || WALK_IN_CUSTOMER,
     mobileNo: textOf(saved.customerPhone) || textOf(customer.phone),
@@ -39,6 +40,8 @@ export function printableSavedBill(saved: SavedBill): PrintableBill {
     paymentModes,
     ...tenderBalance(totals.net, cashTendered, paymentModes),
   }, bill.invoiceNumber, Number.isNaN(savedAt.getTime()) ? new Date() : savedAt);
+  // The IRN may have come after the bill was first printed: the copy prints it.
+  return { ...printable, ...eInvoiceFields(saved as EInvoiceFields) };
 }
 
 /** The workspace's final bill under that number, printable; fails with the cashier's text. */

@@ -79,7 +79,7 @@ describe('customer resolution against the local billing service', () => {
     expect(first.finalCustomerId).toMatch(/^\d+$/);
     expect(calls.map((call) => call.method)).toEqual(['GET', 'GET', 'POST']);
     expect(calls[1].url).toBe('/customers?search=Meera%20Quillfeather');
-    expect(calls[2].body).toEqual({ name: 'Meera Quillfeather', phone, gstin: null, customerType: 'retail' });
+    expect(calls[2].body).toEqual({ name: 'Meera Quillfeather', phone, gstin: null, state: null, customerType: 'retail' });
 
     const second = await resolve(typed({ enteredName: 'meera quillfeather', enteredPhone: phone }));
     expect(second.finalCustomerId).toBe(first.finalCustomerId);
@@ -157,7 +157,7 @@ describe('customer resolution without the billing service', () => {
     expect(first.finalCustomerId).toMatch(/^temp-cust-1767225600000-/);
     expect(first.matchedCustomer).toMatchObject({ id: first.finalCustomerId, name: 'Farah Khan', customerType: 'business' });
     expect(await queued(p, 'customer.create')).toEqual([{
-      tempId: first.finalCustomerId, name: 'Farah Khan', phone: '9123456780', gstin: '27AAPFU0939F1ZV', customerType: 'business',
+      tempId: first.finalCustomerId, name: 'Farah Khan', phone: '9123456780', gstin: '27AAPFU0939F1ZV', state: 'Maharashtra', customerType: 'business',
       orgId: '41', moduleCode: 'POS_GARMENT',
     }]);
 

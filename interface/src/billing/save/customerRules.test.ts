@@ -37,9 +37,9 @@ describe('walk-in customers', () => {
 describe('the body of a new customer', () => {
   it.each([
     [entered({ name: 'Asha', phone: '9876543210', gstin: '27AAPFU0939F1ZV', invoiceType: 'B2B' }),
-      { name: 'Asha', phone: '9876543210', gstin: '27AAPFU0939F1ZV', customerType: 'business' }],
-    [entered({ phone: '9876543210' }), { name: 'Customer 9876543210', phone: '9876543210', gstin: null, customerType: 'retail' }],
-    [entered(), { name: 'Customer 4321', phone: null, gstin: null, customerType: 'retail' }],
+      { name: 'Asha', phone: '9876543210', gstin: '27AAPFU0939F1ZV', state: 'Maharashtra', customerType: 'business' }],
+    [entered({ phone: '9876543210' }), { name: 'Customer 9876543210', phone: '9876543210', gstin: null, state: null, customerType: 'retail' }],
+    [entered(), { name: 'Customer 4321', phone: null, gstin: null, state: null, customerType: 'retail' }],
   ])('%j', (typed, body) => {
     expect(customerCreateBody(typed, 1767225654321)).toEqual(body);
   });
@@ -57,9 +57,9 @@ describe('what an online save changes on a customer', () => {
       { ...unchanged, name: 'Asha R', phone: '9000000001' }],
     ['a GSTIN outside universal context', entered({ gstin: '27aapfu0939f1zv', invoiceType: 'B2B' }), false, null],
     ['a tax invoice in universal context', entered({ name: 'Asha Rao', gstin: '27aapfu0939f1zv', invoiceType: 'B2B' }), true,
-      { ...unchanged, name: 'Asha Rao', customerType: 'business', gstin: '27AAPFU0939F1ZV' }],
+      { ...unchanged, name: 'Asha Rao', customerType: 'business', gstin: '27AAPFU0939F1ZV', state: 'Maharashtra' }],
     ['a GSTIN alone in universal context', entered({ gstin: '27AAPFU0939F1ZV' }), true,
-      { ...unchanged, name: 'Asha Rao', customerType: 'retail', gstin: '27AAPFU0939F1ZV' }],
+      { ...unchanged, name: 'Asha Rao', customerType: 'retail', gstin: '27AAPFU0939F1ZV', state: 'Maharashtra' }],
     ['a retail bill for a stored retail customer', entered({ name: 'Asha Rao' }), true, null],
   ])('%s', (_case, typed, universal, body) => {
     expect(customerUpdateBody(stored, typed, universal)).toEqual(body);
@@ -70,8 +70,8 @@ describe('what an online save changes on a customer', () => {
     ['a retail bill for a business customer', entered({ name: 'Asha Rao' }), null],
     ['a retail bill renaming a business customer', entered({ name: 'Asha Rao & Sons' }),
       { ...unchanged, name: 'Asha Rao & Sons', customerType: 'business', gstin: '27AAPFU0939F1ZV' }],
-    ['a tax invoice correcting the GSTIN', entered({ name: 'Asha Rao', gstin: '29AAPFU0939F1ZX', invoiceType: 'B2B' }),
-      { ...unchanged, name: 'Asha Rao', customerType: 'business', gstin: '29AAPFU0939F1ZX' }],
+    ['a tax invoice correcting the GSTIN', entered({ name: 'Asha Rao', gstin: '29AAGCB7383J1Z4', invoiceType: 'B2B' }),
+      { ...unchanged, name: 'Asha Rao', customerType: 'business', gstin: '29AAGCB7383J1Z4', state: 'Karnataka' }],
   ])('%s in universal context keeps the stored GSTIN and business type unless it corrects them', (_case, typed, body) => {
     expect(customerUpdateBody(business, typed, true)).toEqual(body);
   });

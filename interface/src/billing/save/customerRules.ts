@@ -1,4 +1,5 @@
 // Which customer a bill names, decided from what the cashier typed. Pure: no service, no cache.
+import { gstinStateName } from '../../money/gstin';
 import type { CustomerRecord, InvoiceType } from './salePayload';
 
 export type CustomerType = 'retail' | 'business';
@@ -15,6 +16,8 @@ export interface CustomerCreateBody {
   name: string;
   phone: string | null;
   gstin: string | null;
+  /** The state of the GSTIN, so that the place of supply needs no second question. */
+  state: string | null;
   customerType: CustomerType;
 }
 
@@ -65,6 +68,7 @@ export function customerCreateBody(entered: EnteredCustomer, now: number): Custo
     name: entered.name || (entered.phone ? `Customer ${entered.phone}` : `Customer ${String(Math.trunc(now)).slice(-4)}`),
     phone: entered.phone || null,
     gstin: entered.gstin || null,
+    state: gstinStateName(entered.gstin) || null,
     customerType: customerTypeFor(entered.invoiceType),
   };
 }
@@ -104,7 +108,8 @@ export function customerUpdateBody(matched: CustomerRecord, entered: EnteredCust
     email: textOrNull(matched.email),
     address: textOrNull(matched.address),
     city: textOrNull(matched.city),
-    state: textOrNull(matched.state),
+    // A corrected GSTIN brings its state along.
+    state: (gstinChange && gstinStateName(enteredGstin)) || textOrNull(matched.state),
   };
   if (universal) {
     body.customerType = typeChange ? wantedType : (storedType as CustomerType);

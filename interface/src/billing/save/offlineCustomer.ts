@@ -13,6 +13,7 @@ export interface OfflineCustomerInput {
   name?: string | null;
   phone?: string | null;
   gstin?: string | null;
+  state?: string | null;
   customerType?: CustomerType | null;
   orgId: string;
   moduleCode: string;
@@ -23,6 +24,7 @@ export interface OfflineCustomer extends CustomerRecord {
   name: string;
   phone: string | null;
   gstin: string | null;
+  state: string | null;
   customerType: string;
   serverUpdatedAt: string;
 }
@@ -34,6 +36,7 @@ export async function createOfflineCustomer(input: OfflineCustomerInput, p: Plat
     name: input.name || `Customer ${phone ? phone.slice(-4) : 'Walk-in'}`,
     phone,
     gstin: input.gstin || null,
+    state: input.state || null,
     customerType: input.customerType || 'retail',
     serverUpdatedAt: timeStamp(p),
   };
@@ -43,6 +46,7 @@ export async function createOfflineCustomer(input: OfflineCustomerInput, p: Plat
     name: customer.name,
     phone: customer.phone,
     gstin: customer.gstin,
+    state: customer.state,
     customerType: customer.customerType,
     orgId: input.orgId,
     moduleCode: input.moduleCode,

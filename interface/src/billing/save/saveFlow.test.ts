@@ -4,6 +4,7 @@ import { findProducts } from '../controller/billingSearches';
 import { initialBillState, type BillState } from '../controller/billState';
 import { billTotals } from '../../money/billTotals';
 import { formatProduct } from '../controller/productLine';
+import { GSTIN_BAD_CHECK, GSTIN_BAD_STATE } from '../../money/gstin';
 import { CART_IS_EMPTY, GSTIN_REQUIRED, runSaveFlow, saveRefusal, withMatchedCustomer, type BillAtSave } from './saveFlow';
 import { tenderBalance } from '../../money/tender';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
@@ -21,6 +22,8 @@ describe('before a save', () => {
     ['a tax invoice with a 14-character GSTIN', { ...bill, customerGstin: '27AAPFU0939F1Z' }, GSTIN_REQUIRED],
     ['a tax invoice with a blank GSTIN', { ...bill, customerGstin: '   ' }, GSTIN_REQUIRED],
     ['a tax invoice with 15 characters around blanks', { ...bill, customerGstin: ' 27AAPFU0939F1ZV ' }, null],
+    ['a tax invoice with a wrong check character', { ...bill, customerGstin: '27AAPFU0939F1ZA' }, GSTIN_BAD_CHECK],
+    ['a tax invoice with a state code no state has', { ...bill, customerGstin: '45AAPFU0939F1ZV' }, GSTIN_BAD_STATE],
     ['a retail invoice without a GSTIN', { ...bill, invoiceType: 'B2C' as const, customerGstin: '' }, null],
   ])('%s', (_case, fields, refusal) => {
     expect(saveRefusal(fields)).toBe(refusal);

@@ -12,6 +12,7 @@ import { printableBill, type PrintableSale } from '../controller/printableBill';
 import { buildSalePayload, type CustomerRecord, type SaleStatus } from './salePayload';
 import { saveBill } from './saveBill';
 import type { TenderBalance } from '../../money/tender';
+import { GSTIN_TOO_SHORT, gstinProblem, normalisedGstin } from '../../money/gstin';
 
 export const CART_IS_EMPTY = 'Cart is empty.';
 export const GSTIN_REQUIRED = 'Please enter a valid 15-digit GSTIN for Tax Invoices.';
@@ -39,8 +40,9 @@ export interface SaveOutcome {
 /** A refusal before anything is looked up, or null when the bill may be saved. */
 export function saveRefusal(bill: Pick<BillState, 'cart' | 'invoiceType' | 'customerGstin'>): string | null {
   if (bill.cart.length === 0) return CART_IS_EMPTY;
-  if (bill.invoiceType === 'B2B' && bill.customerGstin.trim().length !== 15) return GSTIN_REQUIRED;
-  return null;
+  if (bill.invoiceType !== 'B2B') return null;
+  const problem = gstinProblem(bill.customerGstin);
+  return problem === GSTIN_TOO_SHORT ? GSTIN_REQUIRED : problem;
 }
 
 /**
@@ -76,7 +78,7 @@ export async function runSaveFlow(
       selectedCustomer: bill.selectedCustomer,
       enteredName: bill.customerNameInput.trim(),
       enteredPhone: bill.mobileNo.trim(),
-      enteredGstin: bill.customerGstin.trim(),
+      enteredGstin: normalisedGstin(bill.customerGstin),
       invoiceType: bill.invoiceType,
       isUniversalContext,
       saveStatus: status,
@@ -89,7 +91,7 @@ export async function runSaveFlow(
       customerId: resolution.finalCustomerId,
       customerName: bill.customerNameInput,
       customerPhone: bill.mobileNo,
-      customerGstin: bill.customerGstin,
+      customerGstin: normalisedGstin(bill.customerGstin),
       invoiceType: bill.invoiceType,
       cart: bill.cart,
       totals: bill.totals,

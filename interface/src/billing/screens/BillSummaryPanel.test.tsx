@@ -6,6 +6,7 @@ import { BillSummaryPanel } from './BillSummaryPanel';
 import { cartLine } from '../../money/testCartLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
 import { useBillingController, type BillingController } from '../controller/useBillingController';
+import { GSTIN_BAD_CHECK } from '../../money/gstin';
 
 const valueOf = (label: string) => screen.getByText(label).nextSibling?.textContent;
 const field = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
@@ -52,13 +53,20 @@ describe('the bill summary panel fed by a billing controller', { timeout: 60000 
     expect(screen.getByText(/^NET: ₹/).textContent).toBe('NET: ₹ 2,448.00');
   });
 
-  it('keeps the GSTIN in upper case, at most 15 characters, and empties it on going back to retail', async () => {
+  it('keeps the GSTIN in upper case without spaces, at most 15 characters, checks it as typed and empties it on going back to retail', async () => {
     await shown();
     expect(screen.queryByLabelText('Customer GSTIN (15 Digits)')).toBeNull();
     choose('Invoice type', 'Tax Invoice (B2B)');
     fireEvent.change(field('Customer GSTIN (15 Digits)'), { target: { value: '27aakfm4821j1z5x' } });
     expect(controller.customerGstin).toBe('27AAKFM4821J1Z5');
     expect(field('Customer GSTIN (15 Digits)').value).toBe('27AAKFM4821J1Z5');
+    expect(field('Customer GSTIN (15 Digits)').getAttribute('aria-invalid')).toBe('true');
+    expect(screen.getByText(GSTIN_BAD_CHECK)).toBeTruthy();
+
+    fireEvent.change(field('Customer GSTIN (15 Digits)'), { target: { value: ' 27 aapfu 0939f1zv' } });
+    expect(controller.customerGstin).toBe('27AAPFU0939F1ZV');
+    expect(field('Customer GSTIN (15 Digits)').getAttribute('aria-invalid')).toBe('false');
+    expect(screen.getByText('State: Maharashtra (27)')).toBeTruthy();
 
     choose('Invoice type', 'Retail Invoice (B2C)');
     await waitFor(() => expect(screen.queryByLabelText('Customer GSTIN (15 Digits)')).toBeNull());

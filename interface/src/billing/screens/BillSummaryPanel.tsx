@@ -19,6 +19,7 @@ import { groupedAmountText as amountText } from '../../money/amountText';
 import { withKeyHint } from '../keys/keyMap';
 import { keyTarget } from '../keys/keyTargets';
 import { totalDiscount } from '../../money/billTotals';
+import { GSTIN_LENGTH, GSTIN_TOO_SHORT, gstinProblem, gstinStateName, normalisedGstin } from '../../money/gstin';
 import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
 import type { InvoiceType } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
@@ -32,7 +33,6 @@ export const BILL_SUMMARY_KEYS = [
 
 export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
 
-const GSTIN_LENGTH = 15;
 const PAYMENT_MODE_NAMES: readonly PaymentModeName[] = ['Paytm', 'Card', 'UPI'];
 const cardSx = { borderRadius: 2, border: '1px solid', borderColor: 'divider', boxShadow: 'none', p: 2 };
 
@@ -68,9 +68,21 @@ const SaveButtons = memo(function SaveButtons(props: Pick<BillSummaryPanelProps,
   );
 });
 
+/**
+ * What the GSTIN field says under it: the buyer's state once the number checks out, the fault
+ * as soon as one shows (a stored customer's wrong GSTIN too), and the length while typing.
+ */
+function gstinFeedback(gstin: string): { wrong: boolean; text: string } {
+  if (gstin === '') return { wrong: false, text: '' };
+  const problem = gstinProblem(gstin);
+  if (problem === null) return { wrong: false, text: `State: ${gstinStateName(gstin)} (${gstin.slice(0, 2)})` };
+  return { wrong: problem !== GSTIN_TOO_SHORT, text: problem };
+}
+
 const InvoiceTypeChoice = memo(function InvoiceTypeChoice(props: Pick<BillSummaryPanelProps, 'invoiceType' | 'setInvoiceType'
   | 'customerGstin' | 'setCustomerGstin'>) {
   const { invoiceType } = props;
+  const gstinCheck = gstinFeedback(props.customerGstin);
   const chooseInvoiceType = (type: InvoiceType) => {
     props.setInvoiceType(type);
     if (type === 'B2C') props.setCustomerGstin('');
@@ -85,8 +97,9 @@ const InvoiceTypeChoice = memo(function InvoiceTypeChoice(props: Pick<BillSummar
       </Select>
       <Collapse in={invoiceType === 'B2B'} unmountOnExit>
         <TextField fullWidth size="small" sx={{ mt: 1.5 }} label="Customer GSTIN (15 Digits)" value={props.customerGstin}
-          slotProps={{ htmlInput: { maxLength: GSTIN_LENGTH, ...keyTarget('gstin') } }}
-          onChange={(event) => props.setCustomerGstin(event.target.value.toUpperCase().slice(0, GSTIN_LENGTH))} />
+          error={gstinCheck.wrong} helperText={gstinCheck.text}
+          slotProps={{ htmlInput: keyTarget('gstin'), formHelperText: { role: 'status' } }}
+          onChange={(event) => props.setCustomerGstin(normalisedGstin(event.target.value).slice(0, GSTIN_LENGTH))} />
       </Collapse>
     </Box>
   );
