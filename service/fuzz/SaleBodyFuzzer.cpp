@@ -1,8 +1,10 @@
 // libFuzzer target: arbitrary bytes as the body of a sale request. The body
 // goes through the same readers the routes use, and a sale that reads goes
-// on into the store and back out as the reply a terminal would load. A
-// client's mistake may only end as a 4xx ApiError: any other exception, a
-// 5xx, a sanitizer report or a crash is a finding.
+// on into the store and back out as the reply a terminal would load. The
+// same bytes are also read as a sign-in body, which over its limit must be
+// refused with 413 unread. A client's mistake may only end as a 4xx
+// ApiError: any other exception, a 5xx, a sanitizer report or a crash is a
+// finding.
 #include "app/Clock.h"
 #include "db/Database.h"
 #include "db/Schema.h"
@@ -10,6 +12,7 @@
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
+#include "routes/AuthRoutes.h"
 #include "routes/SalePayload.h"
 #include "seed/SeedWriter.h"
 #include "store/InvoiceNumberStore.h"
@@ -122,6 +125,25 @@ void readEveryField(const json& object)
     }
 }
 
+// The sign-in readers: an oversized body is refused before it is parsed.
+void readAsSignIn(const std::string& body)
+{
+    const bool oversized = body.size() > AuthRoutes::kMaxBodyBytes;
+    try {
+        const json object = RequestBody::parseObject(body, AuthRoutes::kMaxBodyBytes);
+        if (oversized)
+            finding("a sign-in body over the limit was read");
+        refusedCleanly([&] { RequestBody::requireText(object, "email"); });
+        refusedCleanly([&] { RequestBody::optionalText(object, "password"); });
+        refusedCleanly([&] { RequestBody::optionalFlag(object, "forceLogin", false); });
+    } catch (const ApiError& error) {
+        if (oversized != (error.status() == 413))
+            finding("sign-in body of " + std::to_string(body.size()) + " bytes refused with "
+                + std::to_string(error.status()));
+        refusedCleanly([&] { throw error; });
+    }
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -129,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static SaleBooks books;
     const std::string body(reinterpret_cast<const char*>(data), size);
     try {
+        readAsSignIn(body);
         json object;
         if (refusedCleanly([&] { object = RequestBody::parseObject(body); }))
             return 0;

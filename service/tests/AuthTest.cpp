@@ -1,5 +1,12 @@
 #include "TestService.h"
 
+#include "auth/LoginRateLimiter.h"
+#include "auth/TokenCodec.h"
+#include "db/Database.h"
+
+#include <algorithm>
+#include <thread>
+
 using AuthTest = ServiceTest;
 
 TEST_F(AuthTest, LoginAnswersTokensAndTheUserRecord)
@@ -90,23 +97,128 @@ TEST_F(AuthTest, SignInsThatAreNotASecondDesktopDoNotClash)
     EXPECT_EQ(login(Fixture::kAdmin, "till-2").status, 200);
 }
 
-TEST_F(AuthTest, RefreshRotatesTokensAndRefusesARotatedToken)
+TEST_F(AuthTest, RefreshRotatesTokensAndARotatedTokenSentAgainEndsTheWholeSession)
 {
     const Answer signedIn = login(Fixture::kAdmin);
     const std::string firstRefresh = signedIn.body["refreshToken"];
 
     const Answer renewed = post("/api/auth/refresh", { { "refreshToken", firstRefresh } });
     ASSERT_EQ(renewed.status, 200) << renewed.body.dump();
-    const std::string access = renewed.body["accessToken"];
     const std::string secondRefresh = renewed.body["refreshToken"];
     EXPECT_NE(secondRefresh, firstRefresh);
-    EXPECT_EQ(get("/api/workspaces/mine", bearer(access)).status, 200);
-
-    const Answer reused = post("/api/auth/refresh", { { "refreshToken", firstRefresh } });
-    EXPECT_EQ(reused.status, 401);
-    EXPECT_FALSE(reused.body["message"].get<std::string>().empty());
-    EXPECT_EQ(post("/api/auth/refresh", { { "refreshToken", secondRefresh } }).status, 200);
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(renewed.body["accessToken"])).status, 200);
+    const Answer again = post("/api/auth/refresh", { { "refreshToken", secondRefresh } });
+    ASSERT_EQ(again.status, 200);
     EXPECT_EQ(post("/api/auth/refresh", { { "refreshToken", "made-up" } }).status, 401);
+
+    // The first token again: a copy is in other hands. Everything issued
+    // from it stops working, and the account has to sign in again.
+    const Answer replayed = post("/api/auth/refresh", { { "refreshToken", firstRefresh } });
+    EXPECT_EQ(replayed.status, 401);
+    EXPECT_FALSE(replayed.body["message"].get<std::string>().empty());
+    EXPECT_EQ(post("/api/auth/refresh", { { "refreshToken", again.body["refreshToken"] } }).status, 401);
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(again.body["accessToken"])).status, 401);
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(signedIn.body["accessToken"])).status, 401);
+
+    const Answer signedInAgain = login(Fixture::kAdmin);
+    ASSERT_EQ(signedInAgain.status, 200) << signedInAgain.body.dump();
+    EXPECT_EQ(post("/api/auth/refresh", { { "refreshToken", signedInAgain.body["refreshToken"] } }).status, 200);
+}
+
+TEST_F(AuthTest, ASessionEndsThirtyDaysAfterSignInHoweverOftenItWasRenewed)
+{
+    Settings settings = testSettings();
+    settings.accessTokenSeconds = 2 * 24 * 3600;
+    settings.refreshTokenSeconds = 7 * 24 * 3600;
+    start(settings);
+    const auto days = [](int count) { return std::chrono::hours(24 * count); };
+
+    Answer tokens = login(Fixture::kCashier);
+    ASSERT_EQ(tokens.status, 200);
+    // Renewed on days 6, 12, 18, 24 and 29.
+    for (int step : { 6, 6, 6, 6, 5 }) {
+        m_clock.advance(days(step));
+        tokens = post("/api/auth/refresh", { { "refreshToken", tokens.body["refreshToken"] } });
+        ASSERT_EQ(tokens.status, 200) << tokens.body.dump();
+    }
+    // Day 29: both tokens are fresh, yet the session is a day from its end.
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(tokens.body["accessToken"])).status, 200);
+    m_clock.advance(days(1) + std::chrono::seconds(1));
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(tokens.body["accessToken"])).status, 401);
+    EXPECT_EQ(post("/api/auth/refresh", { { "refreshToken", tokens.body["refreshToken"] } }).status, 401);
+    // Nor does the ended session keep another terminal from signing in.
+    EXPECT_EQ(login(Fixture::kCashier, "till-2").status, 200);
+}
+
+TEST_F(AuthTest, TokensStoredBeforeThisReleaseKeepWorking)
+{
+    // A session as the service has always stored it: signed in ten days ago,
+    // with only the hashes of its tokens.
+    m_clock.advance(std::chrono::hours(24 * 10));
+    {
+        Database& db = service().database();
+        auto guard = db.lock();
+        db.execute("INSERT INTO login_sessions (id, user_id, device_id, device_type, created_at)"
+                   " VALUES (900, 2, 'till-old', 'DESKTOP_TERMINAL', '2026-01-01T00:00:01.000Z')");
+        db.execute("INSERT INTO auth_tokens (token_hash, session_id, kind, expires_at) VALUES ('"
+            + TokenCodec::hashOf("stored-access") + "', 900, 'access', '2026-01-11T00:10:00.000Z'), ('"
+            + TokenCodec::hashOf("stored-refresh") + "', 900, 'refresh', '2026-01-31T00:00:00.000Z')");
+    }
+    EXPECT_EQ(get("/api/workspaces/mine", bearer("stored-access")).status, 200);
+    const Answer renewed = post("/api/auth/refresh", { { "refreshToken", "stored-refresh" } });
+    ASSERT_EQ(renewed.status, 200) << renewed.body.dump();
+    EXPECT_EQ(get("/api/workspaces/mine", bearer(renewed.body["accessToken"])).status, 200);
+}
+
+TEST_F(AuthTest, ParallelGuessesAtOneAccountHaveAtMostTheLimitChecked)
+{
+    Settings settings = testSettings();
+    settings.loginMaxFailuresPerAccount = 5;
+    settings.loginMaxFailuresPerAddress = 1000;
+    // A check that takes a while, as a real one does, so the guesses overlap.
+    settings.passwordOpsLimit = 2;
+    settings.passwordMemLimit = 8 * 1024 * 1024;
+    start(settings);
+
+    constexpr int kGuesses = 64;
+    std::vector<int> statuses(kGuesses);
+    std::vector<std::thread> guessers;
+    for (int i = 0; i < kGuesses; ++i) {
+        guessers.emplace_back([this, i, &statuses] {
+            httplib::Client client("127.0.0.1", port());
+            const json body = { { "email", Fixture::kAdmin }, { "password", "guess-" + std::to_string(i) } };
+            const auto result = client.Post("/api/auth/login", body.dump(), "application/json");
+            statuses[static_cast<size_t>(i)] = result ? result->status : 0;
+        });
+    }
+    for (std::thread& guesser : guessers)
+        guesser.join();
+    // A 401 is a checked password; a 429 was refused before the check.
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 401), 5);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 429), kGuesses - 5);
+    EXPECT_EQ(login(Fixture::kAdmin).status, 429);
+}
+
+// A shop's terminals share one address and all sign in when the shop opens.
+TEST_F(AuthTest, ManySignInsAtOnceFromOneAddressAreNotRefused)
+{
+    const std::vector<std::string> accounts = { Fixture::kAdmin, Fixture::kCashier, Fixture::kOther, Fixture::kAuditor };
+    const int signIns = 2 * static_cast<int>(accounts.size());
+    ASSERT_GT(signIns, m_settings.loginMaxFailuresPerAddress);
+    std::vector<int> statuses(static_cast<size_t>(signIns));
+    std::vector<std::thread> terminals;
+    for (int i = 0; i < signIns; ++i) {
+        terminals.emplace_back([this, i, &accounts, &statuses] {
+            httplib::Client client("127.0.0.1", port());
+            const json body = { { "email", accounts[static_cast<size_t>(i) % accounts.size()] },
+                { "password", Fixture::kPassword } };
+            const auto result = client.Post("/api/auth/login", body.dump(), "application/json");
+            statuses[static_cast<size_t>(i)] = result ? result->status : 0;
+        });
+    }
+    for (std::thread& terminal : terminals)
+        terminal.join();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 200), signIns);
 }
 
 TEST_F(AuthTest, TokensStopWorkingWhenTheyExpire)
@@ -150,4 +262,29 @@ TEST_F(AuthTest, EveryProtectedPathAnswers401WithoutAValidToken)
             EXPECT_FALSE(answer.body.value("success", true)) << method << " " << path;
         }
     }
+}
+
+TEST(LoginRateLimiter, ASprayOfNewAccountsAndAddressesKeepsABoundedNumberAndEvictsTheOldest)
+{
+    ManualClock clock(std::chrono::system_clock::from_time_t(1767225600));
+    LoginRateLimiter limiter(clock, 900, 5, 20);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(limiter.begin("early@spray.test", "10.9.9.9"));
+    ASSERT_FALSE(limiter.begin("early@spray.test", "10.9.9.9"));
+
+    for (int i = 0; i < 100000; ++i) {
+        clock.advance(std::chrono::milliseconds(1));
+        const std::string address = "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "."
+            + std::to_string(i % 256);
+        const auto attempt = limiter.begin("guess" + std::to_string(i) + "@spray.test", address);
+        ASSERT_TRUE(attempt) << i;
+        limiter.failed(*attempt);
+    }
+    EXPECT_LE(limiter.trackedKeys(), 2 * LoginRateLimiter::kMaxTrackedKeys);
+
+    // The most recent accounts are still counted; the oldest made room.
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(limiter.begin("guess99999@spray.test", "10.8.8.8"));
+    EXPECT_FALSE(limiter.begin("guess99999@spray.test", "10.8.8.8"));
+    EXPECT_TRUE(limiter.begin("early@spray.test", "10.9.9.9"));
 }

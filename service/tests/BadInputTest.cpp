@@ -55,7 +55,6 @@ TEST_F(BadInputTest, MalformedOrMistypedRequestsAnswer400WithAMessage)
         { "POST", "/api/sync/sale",
             R"({"invoiceNumber":"ALP-1","items":[{"variantId":"1","extra":)" + std::string(200000, '[')
                 + std::string(200000, ']') + "}]}" },
-        { "POST", "/api/auth/login", std::string(100000, '{') },
         { "GET", "/api/garment/products/suggest?query=" + std::string(300, 'a'), "" },
         { "POST", "/api/products/quick-add", "{}" },
         { "POST", "/api/products/quick-add", R"({"name":"  ","rate":10})" },
@@ -138,14 +137,18 @@ TEST_F(BadInputTest, InvalidGstinsAnswer422)
 namespace {
 
 // A body endpoint with a body it accepts, the fields it cannot do without,
-// and whether an empty body is a complete request for it.
+// whether an empty body is a complete request for it, and the size beyond
+// which a body is refused unread (0: the server's own limit).
 struct BodyEndpoint {
     std::string method;
     std::string path;
     json valid;
     std::vector<std::string> required;
     bool emptyBodyAccepted = false;
+    size_t maxBodyBytes = 0;
 };
+
+constexpr size_t kMaxSignInBodyBytes = 8 * 1024;
 
 struct Mutation {
     std::string what;
@@ -219,8 +222,9 @@ TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
     onlineSale["invoiceNumber"] = allocatedNumber(token);
     const std::vector<BodyEndpoint> endpoints = {
         { "POST", "/api/auth/login", { { "email", Fixture::kCashier }, { "password", Fixture::kPassword } },
-            { "email", "password" } },
-        { "POST", "/api/auth/refresh", { { "refreshToken", refreshToken } }, { "refreshToken" } },
+            { "email", "password" }, false, kMaxSignInBodyBytes },
+        { "POST", "/api/auth/refresh", { { "refreshToken", refreshToken } }, { "refreshToken" }, false,
+            kMaxSignInBodyBytes },
         { "POST", "/api/desktop/register-device", { { "deviceId", "till-9" } }, { "deviceId" } },
         { "POST", "/api/desktop/allocate-numbers", { { "deviceId", "till-9" }, { "count", 5 } },
             { "deviceId", "count" } },
@@ -241,7 +245,8 @@ TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
                 : client.Post(endpoint.path, headers, mutation.body, mutation.contentType.c_str());
             ASSERT_TRUE(result) << endpoint.path << " " << mutation.what << ": no answer";
             const json body = json::parse(result->body, nullptr, false);
-            EXPECT_EQ(result->status, 400) << endpoint.path << " " << mutation.what << " -> " << result->body.substr(0, 300);
+            const bool oversized = endpoint.maxBodyBytes > 0 && mutation.body.size() > endpoint.maxBodyBytes;
+            EXPECT_EQ(result->status, oversized ? 413 : 400) << endpoint.path << " " << mutation.what << " -> " << result->body.substr(0, 300);
             EXPECT_FALSE(body.value("success", true)) << endpoint.path << " " << mutation.what;
             EXPECT_FALSE(body.value("message", "").empty()) << endpoint.path << " " << mutation.what;
         }
@@ -273,6 +278,37 @@ TEST_F(BadInputTest, OddQueryValuesNeverAnswer5xx)
     }
     for (const char* path : { "/api/sales/99999999999999999", "/api/universal/sales/0", "/api/sales/drafts/-1" })
         EXPECT_EQ(get(path, headers).status, 404) << path;
+}
+
+// Sign-in and renewal take a few short fields; anything over 8 KiB is refused
+// unparsed, whether or not it would parse.
+TEST_F(BadInputTest, SignInAndRefreshBodiesOver8KiBAnswer413)
+{
+    const auto padded = [](json body, size_t size) {
+        body["note"] = "";
+        body["note"] = std::string(size - body.dump().size(), 'x');
+        return body.dump();
+    };
+    const json signIn = { { "email", Fixture::kCashier }, { "password", "wrong" } };
+    const json renewal = { { "refreshToken", "made-up" } };
+    struct Case {
+        std::string path;
+        std::string body;
+        int status;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "/api/auth/login", std::string(100000, '{'), 413 },
+             { "/api/auth/login", padded(signIn, kMaxSignInBodyBytes + 1), 413 },
+             { "/api/auth/refresh", padded(renewal, kMaxSignInBodyBytes + 1), 413 },
+             { "/api/auth/refresh", std::string(kMaxSignInBodyBytes + 1, '['), 413 },
+             { "/api/auth/login", padded(signIn, kMaxSignInBodyBytes), 401 },
+             { "/api/auth/refresh", padded(renewal, kMaxSignInBodyBytes), 401 },
+         }) {
+        const Answer answer = call("POST", c.path, c.body);
+        EXPECT_EQ(answer.status, c.status) << c.path << " " << c.body.size() << " bytes -> " << answer.body.dump();
+        EXPECT_FALSE(answer.body.value("success", true)) << c.path;
+        EXPECT_FALSE(answer.body.value("message", "").empty()) << c.path;
+    }
 }
 
 TEST_F(BadInputTest, UnknownPathsAnswer404InTheEnvelope)

@@ -76,6 +76,7 @@ void ServiceTest::seedFixture()
     const long long betaStore = writer.addStore(beta, "Beta Bazaar", "BET-", 1, 1);
     writer.addModule(betaStore, "POS_GARMENT", 1);
     writer.addUser(beta, Fixture::kOther, hash, "org_admin", "Bina", "Bina Shah");
+    writer.addUser(alpha, Fixture::kAuditor, hash, "auditor", "Anil", "Anil Mehta");
 
     SeedProduct shirt { alphaStore, "POS_GARMENT", "Linen Shirt", "Desi Threads", "Shirt", "PCS", "6205", 5,
         { { "designNo", "SH-1" } }, {} };

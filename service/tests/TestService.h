@@ -29,6 +29,7 @@ constexpr const char* kPassword = "correct horse";
 constexpr const char* kAdmin = "admin@alpha.test";     // org Alpha, org_admin
 constexpr const char* kCashier = "cashier@alpha.test"; // org Alpha, org_user
 constexpr const char* kOther = "owner@beta.test";      // org Beta
+constexpr const char* kAuditor = "auditor@alpha.test"; // org Alpha, auditor
 constexpr const char* kAlphaStore = "1";               // POS_GARMENT, POS_PHARMA, prefix "ALP-"
 constexpr const char* kAlphaBareStore = "2";           // no modules
 constexpr const char* kBetaStore = "3";                // POS_GARMENT

@@ -34,9 +34,9 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_limiter(clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
           m_settings.loginMaxFailuresPerAddress)
     , m_logins(m_accounts, m_hasher, m_limiter, clock, m_settings)
-    , m_authenticator(m_accounts, clock)
+    , m_authenticator(m_accounts, clock, m_settings.sessionSeconds)
     , m_guard(m_authenticator, m_organisations)
-    , m_server(logger)
+    , m_server(logger, m_guard)
     , m_authRoutes(m_logins, m_settings)
     , m_workspaceRoutes(m_guard, m_organisations)
     , m_desktopRoutes(m_guard, m_devices, m_numbers, clock)
@@ -48,14 +48,14 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_attributeRoutes(m_guard, m_attributes)
     , m_settingsRoutes(m_guard, m_organisationSettings, m_setups)
 {
-    m_authRoutes.install(m_server.routes());
-    m_workspaceRoutes.install(m_server.routes());
-    m_desktopRoutes.install(m_server.routes());
-    m_syncRoutes.install(m_server.routes());
-    m_productRoutes.install(m_server.routes());
-    m_customerRoutes.install(m_server.routes());
-    m_saleRoutes.install(m_server.routes());
-    m_eInvoiceRoutes.install(m_server.routes());
-    m_attributeRoutes.install(m_server.routes());
-    m_settingsRoutes.install(m_server.routes());
+    m_authRoutes.install(m_server);
+    m_workspaceRoutes.install(m_server);
+    m_desktopRoutes.install(m_server);
+    m_syncRoutes.install(m_server);
+    m_productRoutes.install(m_server);
+    m_customerRoutes.install(m_server);
+    m_saleRoutes.install(m_server);
+    m_eInvoiceRoutes.install(m_server);
+    m_attributeRoutes.install(m_server);
+    m_settingsRoutes.install(m_server);
 }

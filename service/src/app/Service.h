@@ -36,6 +36,7 @@
 #include "store/UpdateStamps.h"
 
 #include <string>
+#include <vector>
 
 class Logger;
 
@@ -46,6 +47,8 @@ public:
     Database& database() { return m_database; }
     UpdateStamps& stamps() { return m_stamps; }
     const PasswordHasher& passwordHasher() const { return m_hasher; }
+
+    const std::vector<ApiServer::Route>& routes() const { return m_server.routes(); }
 
     int bind(const std::string& host, int port) { return m_server.bind(host, port); }
     bool run() { return m_server.run(); }

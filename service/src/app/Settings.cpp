@@ -46,6 +46,7 @@ Settings Settings::fromEnvironment()
         settings.demoPassword = password;
     settings.accessTokenSeconds = positiveFromEnvironment("TAVORIN_ACCESS_TOKEN_SECONDS", settings.accessTokenSeconds);
     settings.refreshTokenSeconds = positiveFromEnvironment("TAVORIN_REFRESH_TOKEN_SECONDS", settings.refreshTokenSeconds);
+    settings.sessionSeconds = positiveFromEnvironment("TAVORIN_SESSION_SECONDS", settings.sessionSeconds);
     settings.loginWindowSeconds = positiveFromEnvironment("TAVORIN_LOGIN_WINDOW_SECONDS", settings.loginWindowSeconds);
     settings.loginMaxFailuresPerAccount
         = positiveFromEnvironment("TAVORIN_LOGIN_MAX_FAILURES", settings.loginMaxFailuresPerAccount);

@@ -9,6 +9,8 @@ struct Settings {
     std::string demoPassword = "tavorin-demo";
     int accessTokenSeconds = 15 * 60;
     int refreshTokenSeconds = 30 * 24 * 3600;
+    // A session ends this long after its sign-in, however often its tokens were renewed.
+    int sessionSeconds = 30 * 24 * 3600;
     int loginWindowSeconds = 15 * 60;
     int loginMaxFailuresPerAccount = 5;
     int loginMaxFailuresPerAddress = 20;

@@ -13,5 +13,6 @@ std::optional<Caller> Authenticator::callerFor(const std::string& authorizationH
     const std::string token = authorizationHeader.substr(scheme.size());
     if (token.find_first_of(" \t") != std::string::npos)
         return std::nullopt;
-    return m_accounts.findCallerByAccessToken(TokenCodec::hashOf(token), isoTime(m_clock.now()));
+    const TimePoint now = m_clock.now();
+    return m_accounts.findCallerByAccessToken(TokenCodec::hashOf(token), isoTime(now), isoTime(now - m_sessionLength));
 }

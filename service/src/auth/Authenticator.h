@@ -8,7 +8,12 @@
 
 class Authenticator {
 public:
-    Authenticator(AccountStore& accounts, const Clock& clock) : m_accounts(accounts), m_clock(clock) {}
+    Authenticator(AccountStore& accounts, const Clock& clock, int sessionSeconds)
+        : m_accounts(accounts)
+        , m_clock(clock)
+        , m_sessionLength(sessionSeconds)
+    {
+    }
 
     // Nothing for a missing, malformed, unknown or expired bearer token.
     std::optional<Caller> callerFor(const std::string& authorizationHeader) const;
@@ -16,4 +21,5 @@ public:
 private:
     AccountStore& m_accounts;
     const Clock& m_clock;
+    std::chrono::seconds m_sessionLength;
 };

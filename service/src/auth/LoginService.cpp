@@ -28,10 +28,17 @@ std::pair<IssuedTokens, IssuedTokenHashes> LoginService::newTokens() const
     return { tokens, hashes };
 }
 
+std::string LoginService::liveSince() const
+{
+    return isoTime(m_clock.now() - std::chrono::seconds(m_settings.sessionSeconds));
+}
+
 LoginOutcome LoginService::login(const LoginAttempt& attempt)
 {
     LoginOutcome outcome;
-    if (m_limiter.isBlocked(attempt.email, attempt.address)) {
+    // Counted as a failure until the password proves right.
+    const auto counted = m_limiter.begin(attempt.email, attempt.address);
+    if (!counted) {
         outcome.kind = LoginOutcome::Kind::TooManyAttempts;
         return outcome;
     }
@@ -39,15 +46,15 @@ LoginOutcome LoginService::login(const LoginAttempt& attempt)
     const bool passwordMatches = user ? m_hasher.verify(user->passwordHash, attempt.password)
                                       : (m_hasher.verifyAgainstNothing(attempt.password), false);
     if (!passwordMatches) {
-        m_limiter.recordFailure(attempt.email, attempt.address);
+        m_limiter.failed(*counted);
         outcome.kind = LoginOutcome::Kind::WrongCredentials;
         return outcome;
     }
-    m_limiter.recordSuccess(attempt.email);
+    m_limiter.succeeded(*counted);
 
     auto [tokens, hashes] = newTokens();
     NewSession session { user->id, attempt.deviceId, attempt.deviceType, attempt.forceLogin,
-        isoTime(m_clock.now()), hashes };
+        isoTime(m_clock.now()), liveSince(), hashes };
     if (m_accounts.openSession(session) == AccountStore::OpenResult::ClashWithOtherDevice) {
         outcome.kind = LoginOutcome::Kind::SignedInElsewhere;
         return outcome;
@@ -61,7 +68,7 @@ LoginOutcome LoginService::login(const LoginAttempt& attempt)
 std::optional<IssuedTokens> LoginService::refresh(const std::string& refreshToken)
 {
     auto [tokens, hashes] = newTokens();
-    if (!m_accounts.rotateRefreshToken(TokenCodec::hashOf(refreshToken), isoTime(m_clock.now()), hashes))
+    if (!m_accounts.rotateRefreshToken(TokenCodec::hashOf(refreshToken), isoTime(m_clock.now()), liveSince(), hashes))
         return std::nullopt;
     return tokens;
 }

@@ -37,11 +37,14 @@ public:
         const Settings& settings);
 
     LoginOutcome login(const LoginAttempt& attempt);
-    // Nothing when the refresh token is unknown, spent, expired or its session ended.
+    // Nothing when the refresh token is unknown, spent, expired or its session
+    // ended; a spent token sent again ends its session.
     std::optional<IssuedTokens> refresh(const std::string& refreshToken);
 
 private:
     std::pair<IssuedTokens, IssuedTokenHashes> newTokens() const;
+    // Sessions signed in at or before this time have ended.
+    std::string liveSince() const;
 
     AccountStore& m_accounts;
     const PasswordHasher& m_hasher;

@@ -3,6 +3,7 @@
 #include "app/Logger.h"
 #include "http/ApiError.h"
 #include "http/Reply.h"
+#include "http/RequestGuard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,8 +42,9 @@ std::string defaultMessage(int status)
 
 }
 
-ApiServer::ApiServer(Logger& logger)
+ApiServer::ApiServer(Logger& logger, const RequestGuard& guard)
     : m_logger(logger)
+    , m_guard(guard)
 {
     m_server.set_payload_max_length(kMaxBodyBytes);
     m_server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
@@ -71,6 +73,35 @@ ApiServer::ApiServer(Logger& logger)
     m_server.set_logger([this](const httplib::Request& request, const httplib::Response& response) {
         m_logger.info(request.method + " " + request.path + " " + std::to_string(response.status));
     });
+}
+
+ApiServer::Handler ApiServer::guarded(const std::string& method, const std::string& pattern, Access access, Handler handler)
+{
+    m_routes.push_back(Route { method, pattern, access });
+    return [this, access, handler = std::move(handler)](const httplib::Request& request, httplib::Response& response) {
+        m_guard.permit(request, access);
+        handler(request, response);
+    };
+}
+
+void ApiServer::get(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Get(pattern, guarded("GET", pattern, access, std::move(handler)));
+}
+
+void ApiServer::post(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Post(pattern, guarded("POST", pattern, access, std::move(handler)));
+}
+
+void ApiServer::put(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Put(pattern, guarded("PUT", pattern, access, std::move(handler)));
+}
+
+void ApiServer::remove(const std::string& pattern, Access access, Handler handler)
+{
+    m_server.Delete(pattern, guarded("DELETE", pattern, access, std::move(handler)));
 }
 
 void ApiServer::handleException(const httplib::Request& request, httplib::Response& response, std::exception_ptr error)

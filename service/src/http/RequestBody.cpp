@@ -85,6 +85,20 @@ json parseObject(const httplib::Request& request)
     return parseObject(request.body);
 }
 
+json parseObject(const std::string& body, size_t maxBytes)
+{
+    if (body.size() > maxBytes)
+        throw ApiError(413, "Request body too large");
+    return parseObject(body);
+}
+
+json parseObject(const httplib::Request& request, size_t maxBytes)
+{
+    if (request.body.size() > maxBytes)
+        throw ApiError(413, "Request body too large");
+    return parseObject(request);
+}
+
 std::string requireText(const json& object, const char* field)
 {
     const auto value = optionalText(object, field);

@@ -20,6 +20,10 @@ constexpr double kMaxMagnitude = 1e12;
 json parseObject(const std::string& body);
 // The request's body; a body sent with another content type than JSON is refused.
 json parseObject(const httplib::Request& request);
+// As above for a body of at most `maxBytes`; a larger one is refused with
+// 413 before it is parsed.
+json parseObject(const std::string& body, size_t maxBytes);
+json parseObject(const httplib::Request& request, size_t maxBytes);
 
 // Present, a string, and not blank.
 std::string requireText(const json& object, const char* field);

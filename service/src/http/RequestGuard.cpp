@@ -23,6 +23,14 @@ Caller RequestGuard::caller(const httplib::Request& request) const
     return *caller;
 }
 
+void RequestGuard::permit(const httplib::Request& request, Access access) const
+{
+    if (access == Access::Public)
+        return;
+    if (!RoleAccess::allows(caller(request).userType, access))
+        throw ApiError::forbidden(RoleAccess::refusal(access));
+}
+
 Workspace RequestGuard::workspace(const httplib::Request& request, const Caller& caller) const
 {
     const std::string storeText = Text::trimmed(request.get_header_value("x-active-store-id"));

@@ -2,6 +2,7 @@
 
 #include "app/Text.h"
 #include "http/ApiError.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -72,17 +73,17 @@ std::vector<std::string> keysOf(const std::string& text)
 
 }
 
-void AttributeRoutes::install(httplib::Server& server)
+void AttributeRoutes::install(ApiServer& server)
 {
     for (const std::string base : { "/api/garment/attributes", "/api/universal/attributes" }) {
         for (const AttributePath& entry : kPaths) {
-            server.Get(base + entry.path, [this, entry](const httplib::Request& request, httplib::Response& response) {
+            server.get(base + entry.path, Access::Read, [this, entry](const httplib::Request& request, httplib::Response& response) {
                 const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
                 Reply::data(response, shaped(m_attributes.values(workspace, entry.attribute), entry.shape));
             });
         }
     }
-    server.Get("/api/universal/attributes/custom-suggest",
+    server.get("/api/universal/attributes/custom-suggest", Access::Read,
         [this](const httplib::Request& req, httplib::Response& res) { customSuggest(req, res); });
 }
 

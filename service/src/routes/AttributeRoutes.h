@@ -4,6 +4,8 @@
 // module's own fields.
 #include <httplib.h>
 
+class ApiServer;
+
 class AttributeStore;
 class RequestGuard;
 
@@ -11,7 +13,7 @@ class AttributeRoutes {
 public:
     AttributeRoutes(const RequestGuard& guard, AttributeStore& attributes) : m_guard(guard), m_attributes(attributes) {}
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void customSuggest(const httplib::Request& request, httplib::Response& response);

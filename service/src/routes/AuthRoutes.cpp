@@ -4,6 +4,7 @@
 #include "app/Text.h"
 #include "auth/LoginService.h"
 #include "http/ApiError.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 
@@ -39,15 +40,15 @@ void sendTokens(httplib::Response& response, const IssuedTokens& tokens, const j
 
 }
 
-void AuthRoutes::install(httplib::Server& server)
+void AuthRoutes::install(ApiServer& server)
 {
-    server.Post("/api/auth/login", [this](const httplib::Request& req, httplib::Response& res) { login(req, res); });
-    server.Post("/api/auth/refresh", [this](const httplib::Request& req, httplib::Response& res) { refresh(req, res); });
+    server.post("/api/auth/login", Access::Public, [this](const httplib::Request& req, httplib::Response& res) { login(req, res); });
+    server.post("/api/auth/refresh", Access::Public, [this](const httplib::Request& req, httplib::Response& res) { refresh(req, res); });
 }
 
 void AuthRoutes::login(const httplib::Request& request, httplib::Response& response)
 {
-    const json body = RequestBody::parseObject(request);
+    const json body = RequestBody::parseObject(request, kMaxBodyBytes);
     LoginAttempt attempt;
     attempt.email = Text::lowerCased(Text::trimmed(RequestBody::requireText(body, "email")));
     // Taken exactly as typed: blanks are part of a password.
@@ -77,7 +78,7 @@ void AuthRoutes::login(const httplib::Request& request, httplib::Response& respo
 
 void AuthRoutes::refresh(const httplib::Request& request, httplib::Response& response)
 {
-    const json body = RequestBody::parseObject(request);
+    const json body = RequestBody::parseObject(request, kMaxBodyBytes);
     const auto tokens = m_logins.refresh(RequestBody::requireText(body, "refreshToken"));
     if (!tokens)
         throw ApiError(401, "Refresh token is invalid or expired. Please sign in again.");

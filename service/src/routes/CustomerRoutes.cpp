@@ -3,6 +3,7 @@
 #include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/PathId.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -65,12 +66,12 @@ json savedOrThrow(const CustomerWrite& written)
 
 }
 
-void CustomerRoutes::install(httplib::Server& server)
+void CustomerRoutes::install(ApiServer& server)
 {
     for (const std::string base : { "/api/customers", "/api/universal/customers" }) {
-        server.Get(base, [this](const httplib::Request& req, httplib::Response& res) { search(req, res); });
-        server.Post(base, [this](const httplib::Request& req, httplib::Response& res) { create(req, res); });
-        server.Put(base + PathId::kPattern, [this](const httplib::Request& req, httplib::Response& res) { update(req, res); });
+        server.get(base, Access::Read, [this](const httplib::Request& req, httplib::Response& res) { search(req, res); });
+        server.post(base, Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { create(req, res); });
+        server.put(base + PathId::kPattern, Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { update(req, res); });
     }
 }
 

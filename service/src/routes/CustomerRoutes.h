@@ -3,6 +3,8 @@
 // creating and correcting the organisation's customers while billing.
 #include <httplib.h>
 
+class ApiServer;
+
 class CustomerStore;
 class RequestGuard;
 
@@ -10,7 +12,7 @@ class CustomerRoutes {
 public:
     CustomerRoutes(const RequestGuard& guard, CustomerStore& customers) : m_guard(guard), m_customers(customers) {}
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void search(const httplib::Request& request, httplib::Response& response);

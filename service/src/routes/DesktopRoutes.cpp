@@ -1,6 +1,7 @@
 #include "routes/DesktopRoutes.h"
 
 #include "app/Clock.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -11,19 +12,20 @@ using nlohmann::json;
 
 namespace {
 
-// Large enough for a busy day offline; small enough that a typo cannot
-// swallow the store's number space.
-constexpr long long kMaxAllocation = 10000;
+// Three times what a terminal asks for, enough for a busy day offline; small
+// enough that neither a typo nor a stolen session can swallow the store's
+// number space (a new range replaces the device's last one).
+constexpr long long kMaxAllocation = 1000;
 
 }
 
-void DesktopRoutes::install(httplib::Server& server)
+void DesktopRoutes::install(ApiServer& server)
 {
-    server.Post("/api/desktop/register-device",
+    server.post("/api/desktop/register-device", Access::Bill,
         [this](const httplib::Request& req, httplib::Response& res) { registerDevice(req, res); });
-    server.Post("/api/desktop/allocate-numbers",
+    server.post("/api/desktop/allocate-numbers", Access::Bill,
         [this](const httplib::Request& req, httplib::Response& res) { allocateNumbers(req, res); });
-    server.Post("/api/desktop/reserve-invoice-number",
+    server.post("/api/desktop/reserve-invoice-number", Access::Bill,
         [this](const httplib::Request& req, httplib::Response& res) { reserveInvoiceNumber(req, res); });
 }
 

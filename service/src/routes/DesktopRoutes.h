@@ -2,6 +2,8 @@
 // "/api/desktop/…": device registration and invoice numbers.
 #include <httplib.h>
 
+class ApiServer;
+
 class Clock;
 class DeviceStore;
 class InvoiceNumberStore;
@@ -17,7 +19,7 @@ public:
     {
     }
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void registerDevice(const httplib::Request& request, httplib::Response& response);

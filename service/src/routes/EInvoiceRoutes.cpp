@@ -1,6 +1,8 @@
 #include "routes/EInvoiceRoutes.h"
 
 #include "app/Text.h"
+#include "auth/Access.h"
+#include "http/ApiServer.h"
 #include "http/ApiError.h"
 #include "http/PathId.h"
 #include "http/Reply.h"
@@ -13,7 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kAdminRole = "org_admin";
 constexpr size_t kMaxFieldBytes = 200;
 // A signed QR is a signed token of the invoice's summary: a thousand
 // characters or so, never near this.
@@ -35,10 +36,10 @@ EInvoiceDetails readDetails(const json& body)
 
 }
 
-void EInvoiceRoutes::install(httplib::Server& server)
+void EInvoiceRoutes::install(ApiServer& server)
 {
     for (const std::string base : { "/api/sales", "/api/universal/sales" })
-        server.Post(base + PathId::kPattern + "/e-invoice",
+        server.post(base + PathId::kPattern + "/e-invoice", Access::Administer,
             [this](const httplib::Request& req, httplib::Response& res) { attach(req, res); });
 }
 
@@ -46,8 +47,6 @@ void EInvoiceRoutes::attach(const httplib::Request& request, httplib::Response& 
 {
     const Caller caller = m_guard.caller(request);
     const Workspace workspace = m_guard.workspace(request, caller);
-    if (caller.userType != kAdminRole)
-        throw ApiError::forbidden("Only an organisation admin can attach e-invoice details.");
     const long long saleId = PathId::of(request, "Sale not found");
     const EInvoiceDetails details = readDetails(RequestBody::parseObject(request));
     switch (m_eInvoices.attach(workspace, saleId, details).outcome) {

@@ -4,6 +4,8 @@
 // acknowledgement, signed QR) to a final bill, which prints them from then on.
 #include <httplib.h>
 
+class ApiServer;
+
 class EInvoiceStore;
 class RequestGuard;
 class SavedBills;
@@ -17,7 +19,7 @@ public:
     {
     }
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void attach(const httplib::Request& request, httplib::Response& response);

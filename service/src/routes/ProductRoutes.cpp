@@ -2,6 +2,7 @@
 
 #include "app/Text.h"
 #include "http/ApiError.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -77,12 +78,12 @@ NewProduct readNewProduct(const json& body)
 
 }
 
-void ProductRoutes::install(httplib::Server& server)
+void ProductRoutes::install(ApiServer& server)
 {
     const auto suggestHandler = [this](const httplib::Request& req, httplib::Response& res) { suggest(req, res); };
-    server.Get("/api/garment/products/suggest", suggestHandler);
-    server.Get("/api/universal/products/suggest", suggestHandler);
-    server.Post("/api/products/quick-add", [this](const httplib::Request& req, httplib::Response& res) { quickAdd(req, res); });
+    server.get("/api/garment/products/suggest", Access::Read, suggestHandler);
+    server.get("/api/universal/products/suggest", Access::Read, suggestHandler);
+    server.post("/api/products/quick-add", Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { quickAdd(req, res); });
 }
 
 void ProductRoutes::suggest(const httplib::Request& request, httplib::Response& response)

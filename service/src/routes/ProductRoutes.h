@@ -3,6 +3,8 @@
 // finding products while billing and adding one that the store lacks.
 #include <httplib.h>
 
+class ApiServer;
+
 class ProductStore;
 class RequestGuard;
 
@@ -10,7 +12,7 @@ class ProductRoutes {
 public:
     ProductRoutes(const RequestGuard& guard, ProductStore& products) : m_guard(guard), m_products(products) {}
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void suggest(const httplib::Request& request, httplib::Response& response);

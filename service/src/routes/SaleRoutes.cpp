@@ -4,6 +4,7 @@
 #include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/PathId.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -20,16 +21,16 @@ constexpr int kMaxDrafts = 200;
 
 }
 
-void SaleRoutes::install(httplib::Server& server)
+void SaleRoutes::install(ApiServer& server)
 {
     for (const std::string base : { "/api/sales", "/api/universal/sales" }) {
-        server.Post(base, [this](const httplib::Request& req, httplib::Response& res) { saveFinal(req, res); });
-        server.Post(base + "/save-draft", [this](const httplib::Request& req, httplib::Response& res) { saveDraft(req, res); });
-        server.Get(base + "/drafts", [this](const httplib::Request& req, httplib::Response& res) { drafts(req, res); });
-        server.Delete(base + "/drafts" + PathId::kPattern,
+        server.post(base, Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { saveFinal(req, res); });
+        server.post(base + "/save-draft", Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { saveDraft(req, res); });
+        server.get(base + "/drafts", Access::Read, [this](const httplib::Request& req, httplib::Response& res) { drafts(req, res); });
+        server.remove(base + "/drafts" + PathId::kPattern, Access::Bill,
             [this](const httplib::Request& req, httplib::Response& res) { deleteDraft(req, res); });
-        server.Get(base + PathId::kPattern, [this](const httplib::Request& req, httplib::Response& res) { bill(req, res); });
-        server.Get(base + "/by-number", [this](const httplib::Request& req, httplib::Response& res) { billByNumber(req, res); });
+        server.get(base + PathId::kPattern, Access::Read, [this](const httplib::Request& req, httplib::Response& res) { bill(req, res); });
+        server.get(base + "/by-number", Access::Read, [this](const httplib::Request& req, httplib::Response& res) { billByNumber(req, res); });
     }
 }
 

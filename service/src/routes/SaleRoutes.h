@@ -4,6 +4,8 @@
 // number, for printing again.
 #include <httplib.h>
 
+class ApiServer;
+
 class Clock;
 class RequestGuard;
 class SaleStore;
@@ -19,7 +21,7 @@ public:
     {
     }
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void saveFinal(const httplib::Request& request, httplib::Response& response);

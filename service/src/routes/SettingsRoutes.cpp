@@ -2,6 +2,7 @@
 
 #include "app/Text.h"
 #include "http/ApiError.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -15,7 +16,6 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kAdminRole = "org_admin";
 constexpr long long kMaxBarcodeSequence = 999'999'999'999LL;
 // A logo may be stored inline as a data: URL.
 constexpr size_t kMaxLogoUrlBytes = 2 * 1024 * 1024;
@@ -84,15 +84,15 @@ OrganisationSettingsChange readChange(const json& body)
 
 }
 
-void SettingsRoutes::install(httplib::Server& server)
+void SettingsRoutes::install(ApiServer& server)
 {
-    server.Get("/api/settings/organization", [this](const httplib::Request& request, httplib::Response& response) {
+    server.get("/api/settings/organization", Access::Read, [this](const httplib::Request& request, httplib::Response& response) {
         const Caller caller = m_guard.caller(request);
         Reply::data(response, m_organisationSettings.settings(caller.orgId));
     });
-    server.Put("/api/settings/organization",
+    server.put("/api/settings/organization", Access::Administer,
         [this](const httplib::Request& req, httplib::Response& res) { changeOrganisationSettings(req, res); });
-    server.Get("/api/universal/settings/setup", [this](const httplib::Request& request, httplib::Response& response) {
+    server.get("/api/universal/settings/setup", Access::Read, [this](const httplib::Request& request, httplib::Response& response) {
         const Workspace workspace = m_guard.workspace(request, m_guard.caller(request));
         Reply::data(response, m_setups.setup(workspace.orgId, workspace.moduleCode));
     });
@@ -101,8 +101,6 @@ void SettingsRoutes::install(httplib::Server& server)
 void SettingsRoutes::changeOrganisationSettings(const httplib::Request& request, httplib::Response& response)
 {
     const Caller caller = m_guard.caller(request);
-    if (caller.userType != kAdminRole)
-        throw ApiError::forbidden("Only an organisation admin can change the organisation's settings.");
     const OrganisationSettingsChange change = readChange(RequestBody::parseObject(request));
     Reply::data(response, m_organisationSettings.change(caller.orgId, change), "Settings saved");
 }

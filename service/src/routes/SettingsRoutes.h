@@ -4,6 +4,8 @@
 // active module's setup).
 #include <httplib.h>
 
+class ApiServer;
+
 class ModuleSetupStore;
 class OrganisationSettingsStore;
 class RequestGuard;
@@ -17,7 +19,7 @@ public:
     {
     }
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void changeOrganisationSettings(const httplib::Request& request, httplib::Response& response);

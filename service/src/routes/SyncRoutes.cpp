@@ -3,6 +3,7 @@
 #include "app/Clock.h"
 #include "app/Settings.h"
 #include "http/ApiError.h"
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestBody.h"
 #include "http/RequestGuard.h"
@@ -73,12 +74,12 @@ json paginationOf(const PagedKind& kind, const PageEnd& end, bool byCursor, long
 }
 }
 
-void SyncRoutes::install(httplib::Server& server)
+void SyncRoutes::install(ApiServer& server)
 {
-    server.Get("/api/sync/bootstrap", [this](const httplib::Request& req, httplib::Response& res) { bootstrap(req, res); });
-    server.Get("/api/sync/delta", [this](const httplib::Request& req, httplib::Response& res) { delta(req, res); });
-    server.Get("/api/sync/status", [this](const httplib::Request& req, httplib::Response& res) { status(req, res); });
-    server.Post("/api/sync/sale", [this](const httplib::Request& req, httplib::Response& res) { sale(req, res); });
+    server.get("/api/sync/bootstrap", Access::Read, [this](const httplib::Request& req, httplib::Response& res) { bootstrap(req, res); });
+    server.get("/api/sync/delta", Access::Read, [this](const httplib::Request& req, httplib::Response& res) { delta(req, res); });
+    server.get("/api/sync/status", Access::Read, [this](const httplib::Request& req, httplib::Response& res) { status(req, res); });
+    server.post("/api/sync/sale", Access::Bill, [this](const httplib::Request& req, httplib::Response& res) { sale(req, res); });
 }
 
 void SyncRoutes::bootstrap(const httplib::Request& request, httplib::Response& response)

@@ -3,6 +3,8 @@
 // device's sync status, and the upload of bills made offline.
 #include <httplib.h>
 
+class ApiServer;
+
 class CatalogueStore;
 class Clock;
 class DeviceStore;
@@ -25,7 +27,7 @@ public:
 
     explicit SyncRoutes(const Parts& parts) : m(parts) {}
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     void bootstrap(const httplib::Request& request, httplib::Response& response);

@@ -1,14 +1,15 @@
 #include "routes/WorkspaceRoutes.h"
 
+#include "http/ApiServer.h"
 #include "http/Reply.h"
 #include "http/RequestGuard.h"
 #include "store/OrganisationStore.h"
 
 using nlohmann::json;
 
-void WorkspaceRoutes::install(httplib::Server& server)
+void WorkspaceRoutes::install(ApiServer& server)
 {
-    server.Get("/api/workspaces/mine", [this](const httplib::Request& request, httplib::Response& response) {
+    server.get("/api/workspaces/mine", Access::Read, [this](const httplib::Request& request, httplib::Response& response) {
         const Caller caller = m_guard.caller(request);
         json stores = json::array();
         for (const StoreRow& store : m_organisations.storesOf(caller.orgId))

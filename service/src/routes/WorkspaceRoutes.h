@@ -2,6 +2,8 @@
 // "/api/workspaces/mine": the caller's stores and their unlocked modules.
 #include <httplib.h>
 
+class ApiServer;
+
 class OrganisationStore;
 class RequestGuard;
 
@@ -13,7 +15,7 @@ public:
     {
     }
 
-    void install(httplib::Server& server);
+    void install(ApiServer& server);
 
 private:
     const RequestGuard& m_guard;

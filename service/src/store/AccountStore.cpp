@@ -57,10 +57,10 @@ AccountStore::OpenResult AccountStore::openSession(const NewSession& session)
         // A session is live while any of its tokens is still usable.
         Statement live(m_db,
             "SELECT s.id, s.device_id FROM login_sessions s"
-            " WHERE s.user_id = ? AND s.device_type = ? AND s.ended_at IS NULL"
+            " WHERE s.user_id = ? AND s.device_type = ? AND s.ended_at IS NULL AND s.created_at > ?"
             " AND EXISTS (SELECT 1 FROM auth_tokens t WHERE t.session_id = s.id AND t.used_at IS NULL"
             "             AND t.expires_at > ?)");
-        live.bind(1, session.userId).bind(2, kDesktopDeviceType).bind(3, session.now);
+        live.bind(1, session.userId).bind(2, kDesktopDeviceType).bind(3, session.liveSince).bind(4, session.now);
         std::vector<long long> otherDevices;
         std::vector<long long> sameDevice;
         while (live.step())
@@ -80,18 +80,26 @@ AccountStore::OpenResult AccountStore::openSession(const NewSession& session)
     return OpenResult::Opened;
 }
 
-bool AccountStore::rotateRefreshToken(const std::string& refreshHash, const std::string& now, const IssuedTokenHashes& next)
+bool AccountStore::rotateRefreshToken(
+    const std::string& refreshHash, const std::string& now, const std::string& liveSince, const IssuedTokenHashes& next)
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
     Statement find(m_db,
-        "SELECT t.session_id FROM auth_tokens t JOIN login_sessions s ON s.id = t.session_id"
-        " WHERE t.token_hash = ? AND t.kind = 'refresh' AND t.used_at IS NULL AND t.expires_at > ?"
-        " AND s.ended_at IS NULL");
-    find.bind(1, refreshHash).bind(2, now);
+        "SELECT t.session_id, t.used_at IS NOT NULL, t.expires_at > ? AND s.created_at > ? FROM auth_tokens t"
+        " JOIN login_sessions s ON s.id = t.session_id"
+        " WHERE t.token_hash = ? AND t.kind = 'refresh' AND s.ended_at IS NULL");
+    find.bind(1, now).bind(2, liveSince).bind(3, refreshHash);
     if (!find.step())
         return false;
     const long long sessionId = find.integer(0);
+    if (find.integer(1) != 0) {
+        endSession(m_db, sessionId, now, "refresh_token_reused");
+        tx.commit();
+        return false;
+    }
+    if (find.integer(2) == 0)
+        return false;
     Statement spend(m_db, "UPDATE auth_tokens SET used_at = ? WHERE token_hash = ?");
     spend.bind(1, now).bind(2, refreshHash).run();
     insertTokens(m_db, sessionId, next);
@@ -99,14 +107,16 @@ bool AccountStore::rotateRefreshToken(const std::string& refreshHash, const std:
     return true;
 }
 
-std::optional<Caller> AccountStore::findCallerByAccessToken(const std::string& accessHash, const std::string& now)
+std::optional<Caller> AccountStore::findCallerByAccessToken(
+    const std::string& accessHash, const std::string& now, const std::string& liveSince)
 {
     auto guard = m_db.lock();
     Statement query(m_db,
         "SELECT u.id, u.org_id, s.id, u.user_type FROM auth_tokens t"
         " JOIN login_sessions s ON s.id = t.session_id JOIN users u ON u.id = s.user_id"
-        " WHERE t.token_hash = ? AND t.kind = 'access' AND t.expires_at > ? AND s.ended_at IS NULL");
-    query.bind(1, accessHash).bind(2, now);
+        " WHERE t.token_hash = ? AND t.kind = 'access' AND t.expires_at > ? AND s.ended_at IS NULL"
+        " AND s.created_at > ?");
+    query.bind(1, accessHash).bind(2, now).bind(3, liveSince);
     if (!query.step())
         return std::nullopt;
     return Caller { query.integer(0), query.integer(1), query.integer(2), query.text(3) };

@@ -36,6 +36,8 @@ struct NewSession {
     std::string deviceType;
     bool force = false;
     std::string now;
+    // Sessions signed in at or before this time have run their course.
+    std::string liveSince;
     IssuedTokenHashes tokens;
 };
 
@@ -54,10 +56,14 @@ public:
     OpenResult openSession(const NewSession& session);
 
     // Spends a refresh token once. False when the token is unknown, spent,
-    // expired or its session has ended.
-    bool rotateRefreshToken(const std::string& refreshHash, const std::string& now, const IssuedTokenHashes& next);
+    // expired or its session has ended or began at or before `liveSince`. A
+    // token spent before is a copy in other hands, or the rightful one
+    // replayed: either way its session ends, and every token issued in it.
+    bool rotateRefreshToken(const std::string& refreshHash, const std::string& now, const std::string& liveSince,
+        const IssuedTokenHashes& next);
 
-    std::optional<Caller> findCallerByAccessToken(const std::string& accessHash, const std::string& now);
+    std::optional<Caller> findCallerByAccessToken(
+        const std::string& accessHash, const std::string& now, const std::string& liveSince);
 
 private:
     Database& m_db;

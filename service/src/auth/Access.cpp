@@ -1,0 +1,50 @@
+#include "auth/Access.h"
+
+#include "app/Text.h"
+
+namespace {
+
+struct RoleRow {
+    const char* role;
+    Access highest;
+};
+
+// An auditor checks the books and changes nothing; a cashier bills; the
+// organisation's admin also keeps its settings.
+constexpr RoleRow kRoles[] = {
+    { "auditor", Access::Read },
+    { "org_user", Access::Bill },
+    { "org_admin", Access::Administer },
+};
+
+}
+
+namespace RoleAccess {
+
+bool allows(const std::string& role, Access access)
+{
+    if (access == Access::Public)
+        return true;
+    const std::string lowered = Text::lowerCased(role);
+    for (const RoleRow& row : kRoles) {
+        if (lowered == row.role)
+            return static_cast<int>(access) <= static_cast<int>(row.highest);
+    }
+    return false;
+}
+
+std::string refusal(Access access)
+{
+    switch (access) {
+    case Access::Public:
+    case Access::Read:
+        return "Your account's role has no access to the billing service.";
+    case Access::Bill:
+        return "Your account may only read: billing needs an org user or org admin account.";
+    case Access::Administer:
+        return "Only an organisation admin can change the organisation's settings.";
+    }
+    return "Forbidden";
+}
+
+}
