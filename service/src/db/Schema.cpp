@@ -279,8 +279,15 @@ CREATE INDEX products_workspace_brand ON products(store_id, module_code, brand, 
 CREATE INDEX products_workspace_category ON products(store_id, module_code, category, name);
 )SQL";
 
-const std::array<const char*, 6> kMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6 };
+// A final sale keeps a digest of its content, so that another sale under its
+// number is told from the same one sent again. Sales recorded before have
+// none and keep counting as the same sale.
+const char* const kMigration7 = R"SQL(
+ALTER TABLE sales ADD COLUMN content_digest TEXT;
+)SQL";
+
+const std::array<const char*, 7> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7 };
 
 int userVersion(Database& db)
 {

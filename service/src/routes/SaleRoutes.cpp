@@ -40,6 +40,7 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
     const json body = RequestBody::parseObject(request);
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace, SalePayload::Number::AssignedWhenMissing);
+    SalePayload::expectFiguresFollow(body, sale);
     sale.deviceId = deviceIdOf(request, body);
     sale.source = "online";
     sale.userId = caller.userId;
