@@ -282,6 +282,13 @@ TEST_F(SyncSaleTest, AnotherSaleUnderAUsedNumberIsRefusedWithAConflictAndNothing
                 sale["items"][0]["variantId"] = "temp-var-1767225600000-ef56";
             },
             200 },
+        { "saved online first, without the workspace and time a queued sale carries",
+            [](json& sale) {
+                sale.erase("orgId");
+                sale.erase("moduleCode");
+                sale.erase("offlineCreatedAt");
+            },
+            200 },
         { "another customer", [](json& sale) { sale["customerName"] = "Meena Shah"; }, 409 },
         { "another quantity",
             [](json& sale) {

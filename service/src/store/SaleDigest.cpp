@@ -8,9 +8,11 @@ namespace SaleDigest {
 
 namespace {
 
-// When and from where the sale was sent, not what was sold.
+// When, where and from where the sale was sent, not what was sold: a sale
+// saved online whose answer was lost is queued with its workspace and time
+// added, and uploaded later as the same sale.
 constexpr std::array kNotContent = { "offlineCreatedAt", "createdAt", "updatedAt", "syncedAt", "retries", "error",
-    "status", "deviceId", "invoiceNumber", "sourceDraftId", "sourceDraftInvoiceNumber" };
+    "status", "deviceId", "orgId", "moduleCode", "invoiceNumber", "sourceDraftId", "sourceDraftInvoiceNumber" };
 // Ids of records made offline are replaced by the service's ids once those
 // records are uploaded, which may happen between two attempts at one sale;
 // the names, phone and quantities they stand for are content enough.
