@@ -303,6 +303,27 @@ TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
     EXPECT_EQ(stockOf("ALP-SHIRT-S"), 0);
 }
 
+TEST_F(SaleTest, ABillTypedOnlineUnderAnotherTerminalsNumberTakesTheStoresNextAndLeavesThatNumberToItsTerminal)
+{
+    const httplib::Headers tillB = workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", "till-b");
+    const Answer range = post("/api/desktop/allocate-numbers", { { "deviceId", "till-b" }, { "count", 5 } }, tillB);
+    ASSERT_EQ(range.status, 200) << range.body.dump();
+    const std::string tillBNumber = "ALP-" + std::to_string(range.body["data"]["rangeStart"].get<long long>());
+
+    // Till A's cashier types till B's number as the Bill No.
+    const Answer typed = saveFinal(bill(tillBNumber));
+    ASSERT_EQ(typed.status, 200) << typed.body.dump();
+    EXPECT_NE(typed.body["data"]["invoiceNumber"], tillBNumber);
+
+    // Till B's sale made offline under that number uploads as its own.
+    json offline = bill(tillBNumber);
+    offline["customerName"] = "Meena Shah";
+    const Answer uploaded = post("/api/sync/sale", offline, tillB);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body.dump();
+    EXPECT_FALSE(uploaded.body["data"]["duplicate"].get<bool>());
+    EXPECT_EQ(uploaded.body["data"]["invoiceNumber"], tillBNumber);
+}
+
 TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)
 {
     std::vector<std::string> reserved;
