@@ -73,7 +73,7 @@ public:
             writer.addModule(m_workspace.storeId, "POS_GARMENT", 1);
             writer.commit();
         }
-        // The seeds' numbers lie in this range; any other number is refused.
+        // The seeds' numbers lie in this device's range; any other number is refused.
         InvoiceNumberStore(m_db).allocate(m_workspace.storeId, "fuzz-till", 1'000'000, isoTime(m_clock.now()));
     }
 
@@ -81,19 +81,21 @@ public:
 
     // Records the sale as an upload would, reads it back as the terminal
     // loads a bill, and keeps the database small between runs.
-    void record(NewSale sale, bool draft)
+    // Returns false when the store refused the sale.
+    bool record(NewSale sale, bool draft)
     {
         sale.source = "offline_sync";
         const std::string now = isoTime(m_clock.now());
         const RecordedSale recorded = draft ? m_sales.saveDraft(sale, now) : m_sales.recordFinal(sale, now);
         if (refusedCleanly([&] { SalePayload::expectRecorded(recorded); }))
-            return;
+            return false;
         httplib::Response response;
         Reply::data(response, m_bills.find(m_workspace, recorded.saleId));
         if (++m_recorded % 2048 == 0) {
             auto guard = m_db.lock();
             m_db.execute("DELETE FROM sale_items; DELETE FROM sales;");
         }
+        return true;
     }
 
 private:
@@ -167,7 +169,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         NewSale uploaded;
         if (refusedCleanly([&] { uploaded = SalePayload::read(object, books.workspace()); }))
             return 0;
-        books.record(uploaded, false);
+        uploaded.deviceId = deviceIdOf(httplib::Request(), object);
+        if (refusedCleanly([&] { SalePayload::expectFiguresFollow(object, uploaded); }))
+            return 0;
+        // Recorded, the same sale again is a duplicate and another sale under
+        // its number a conflict.
+        if (books.record(uploaded, false)) {
+            books.record(uploaded, false);
+            NewSale other = uploaded;
+            other.payload["customerName"] = "another customer " + other.customerName;
+            if (books.record(other, false))
+                finding("another sale under a used number was recorded");
+        }
         books.record(uploaded, true);
     } catch (const std::exception& error) {
         finding(std::string("unexpected exception: ") + error.what());

@@ -216,8 +216,8 @@ TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
         = post("/api/auth/login", { { "email", Fixture::kAdmin }, { "password", Fixture::kPassword } })
               .body.value("refreshToken", "");
     const json item = { { "variantId", "1" }, { "name", "Linen Shirt" }, { "qty", 1 }, { "rate", 899 } };
-    const json sale = { { "invoiceNumber", allocatedNumber(token) }, { "customerName", "Ravi" }, { "grandTotal", 899 },
-        { "items", json::array({ item }) } };
+    const json sale = { { "invoiceNumber", allocatedNumber(token) }, { "deviceId", "device-1" }, { "customerName", "Ravi" },
+        { "grandTotal", 899 }, { "items", json::array({ item }) } };
     json onlineSale = sale;
     onlineSale["invoiceNumber"] = allocatedNumber(token);
     const std::vector<BodyEndpoint> endpoints = {
@@ -252,6 +252,53 @@ TEST_F(BadInputTest, EveryBodyEndpointRefusesEveryKindOfBadBodyWith400)
         }
         const Answer answer = call(endpoint.method, endpoint.path, endpoint.valid.dump(), headers);
         EXPECT_EQ(answer.status, 200) << endpoint.path << " valid body -> " << answer.body.dump();
+    }
+}
+
+// Sales that read well but may not be recorded: refused for good with a
+// status and a code the terminal acts on, and a message for the cashier.
+TEST_F(BadInputTest, SalesThatMayNotBeRecordedAnswer409Or422WithACode)
+{
+    const std::string token = tokenFor(Fixture::kAdmin);
+    const httplib::Headers headers = workspace(token);
+    const json item = { { "variantId", "1" }, { "name", "Linen Shirt" }, { "qty", 1 }, { "rate", 899 } };
+    auto sale = [&](const std::string& number) {
+        return json { { "invoiceNumber", number }, { "customerName", "Ravi" }, { "grandTotal", 899 },
+            { "items", json::array({ item }) } };
+    };
+    const std::string used = allocatedNumber(token);
+    ASSERT_EQ(post("/api/sync/sale", sale(used), headers).status, 200);
+    json otherSale = sale(used);
+    otherSale["customerName"] = "Meena";
+    const Answer otherTill = post("/api/desktop/allocate-numbers", { { "deviceId", "till-2" }, { "count", 5 } }, headers);
+    const std::string otherTillNumber = "ALP-" + std::to_string(otherTill.body["data"].value("rangeStart", 0LL));
+    json wrongTotal = sale(allocatedNumber(token));
+    wrongTotal["grandTotal"] = 99;
+    json negativeTotal = sale(allocatedNumber(token));
+    negativeTotal["items"][0]["qty"] = -1;
+    negativeTotal["grandTotal"] = -899;
+
+    struct Case {
+        std::string path;
+        json body;
+        int status;
+        std::string code;
+    };
+    const std::vector<Case> cases = {
+        { "/api/sync/sale", otherSale, 409, "INVOICE_NUMBER_TAKEN" },
+        { "/api/sync/sale", sale(otherTillNumber), 422, "INVOICE_NUMBER_OF_ANOTHER_DEVICE" },
+        { "/api/sync/sale", sale("ALP-99999"), 422, "INVOICE_NUMBER_NOT_ALLOCATED" },
+        { "/api/sync/sale", wrongTotal, 422, "SALE_FIGURES_DIFFER" },
+        { "/api/sync/sale", negativeTotal, 422, "SALE_FIGURES_DIFFER" },
+        { "/api/sales", wrongTotal, 422, "SALE_FIGURES_DIFFER" },
+        { "/api/universal/sales", negativeTotal, 422, "SALE_FIGURES_DIFFER" },
+    };
+    for (const Case& c : cases) {
+        const Answer answer = post(c.path, c.body, headers);
+        EXPECT_EQ(answer.status, c.status) << c.path << " " << c.body.dump() << " -> " << answer.body.dump();
+        EXPECT_FALSE(answer.body.value("success", true));
+        EXPECT_EQ(answer.body.value("code", ""), c.code) << answer.body.dump();
+        EXPECT_FALSE(answer.body.value("message", "").empty());
     }
 }
 

@@ -26,12 +26,13 @@ protected:
                       { "size", "S" }, { "color", "White" }, { "hsn", "6205" }, { "sku", "-" }, { "mrp", 999 },
                       { "rate", 899 }, { "qty", 2 }, { "discountValue", 10 }, { "discountAmount", 179.8 }, { "taxRate", 5 },
                       { "moduleData", { { "designNo", "SH-1" }, { "_billingDiscountMode", "percent" }, { "_billingDiscountValue", 10 } } } },
-                    { { "id", "line-b" }, { "productId", "2" }, { "variantId", "4" }, { "qty", 1 }, { "rate", 4999 } } } },
+                    { { "id", "line-b" }, { "productId", "2" }, { "variantId", "4" }, { "qty", 1 }, { "rate", 4999 },
+                        { "taxRate", 12 } } } },
             { "globalDiscountAmt", 100 },
             { "globalDiscountValue", 100 },
             { "globalDiscountType", "amount" },
             { "tableDiscountMode", "percent" },
-            { "taxAmount", 600 },
+            { "taxAmount", 603.41 },
             { "grandTotal", 6517.2 },
             { "status", status },
             { "tender", { { "cash", "6600" }, { "modes", json::array() }, { "cashReturn", "82.80" }, { "creditAmount", "0.00" } } },
@@ -225,6 +226,30 @@ TEST_F(SaleTest, DraftsAreListedNewestFirstReplacedUnderTheirNumberAndDeleted)
     EXPECT_EQ(call("DELETE", "/api/sales/drafts/" + finished.body["data"]["id"].get<std::string>(), {}, workspace(m_token)).status, 404);
 }
 
+TEST_F(SaleTest, ADraftNeverReplacesOrRemovesAnotherTerminalsDraftUnderTheSameNumber)
+{
+    auto onTill = [&](const std::string& deviceId) {
+        return workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", deviceId);
+    };
+    json first = bill("DRAFT-00001234", "draft");
+    ASSERT_EQ(post("/api/sales/save-draft", first, onTill("till-1")).status, 200);
+    json second = bill("DRAFT-00001234", "draft");
+    second["customerName"] = "Meena Shah";
+    ASSERT_EQ(post("/api/sales/save-draft", second, onTill("till-2")).status, 200);
+    EXPECT_EQ(drafts().size(), 2u);
+    // Saved again on its own till, a draft replaces its earlier self only.
+    ASSERT_EQ(post("/api/sales/save-draft", second, onTill("till-2")).status, 200);
+    ASSERT_EQ(drafts().size(), 2u);
+
+    // Finishing till-2's draft by its number leaves till-1's.
+    json finished = bill(reserve());
+    finished["sourceDraftInvoiceNumber"] = "DRAFT-00001234";
+    ASSERT_EQ(post("/api/sales", finished, onTill("till-2")).status, 200);
+    const json left = drafts();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0]["customerName"], "Ravi Kumar");
+}
+
 TEST_F(SaleTest, AnotherOrganisationsBillsAreNeverShownOrTouched)
 {
     const Answer draft = saveDraft(bill("ALP-20", "draft"));
@@ -241,7 +266,7 @@ TEST_F(SaleTest, AnotherOrganisationsBillsAreNeverShownOrTouched)
     EXPECT_EQ(get("/api/sales/" + id, workspace(other, Fixture::kAlphaStore)).status, 403);
     // Finishing Beta's bill with Alpha's draft id leaves Alpha's draft.
     json betaBill = bill(allocatedNumber(other, Fixture::kBetaStore));
-    betaBill["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
+    setPlainLines(betaBill, { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } }, 650);
     betaBill["sourceDraftId"] = id;
     betaBill["sourceDraftInvoiceNumber"] = "ALP-20";
     ASSERT_EQ(post("/api/sales", betaBill, beta).status, 200);
@@ -266,7 +291,7 @@ TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
     // so does a bill without a number, with a draft's number, or with one the
     // store never handed out (a later range would hold it for another sale).
     json other = bill(number);
-    other["grandTotal"] = 1;
+    other["customerName"] = "Meena Shah";
     std::set<std::string> numbers = { number };
     for (const json& payload : { other, bill(""), bill("DRAFT-12345678"), bill("ALP-7") }) {
         const Answer answer = saveFinal(payload);
@@ -276,6 +301,27 @@ TEST_F(SaleTest, AFinalBillSavedOnlineAlwaysGetsANumberOfItsOwn)
     }
     EXPECT_EQ(numbers, (std::set<std::string> { "ALP-1", "ALP-2", "ALP-3", "ALP-4", "ALP-5" }));
     EXPECT_EQ(stockOf("ALP-SHIRT-S"), 0);
+}
+
+TEST_F(SaleTest, ABillTypedOnlineUnderAnotherTerminalsNumberTakesTheStoresNextAndLeavesThatNumberToItsTerminal)
+{
+    const httplib::Headers tillB = workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", "till-b");
+    const Answer range = post("/api/desktop/allocate-numbers", { { "deviceId", "till-b" }, { "count", 5 } }, tillB);
+    ASSERT_EQ(range.status, 200) << range.body.dump();
+    const std::string tillBNumber = "ALP-" + std::to_string(range.body["data"]["rangeStart"].get<long long>());
+
+    // Till A's cashier types till B's number as the Bill No.
+    const Answer typed = saveFinal(bill(tillBNumber));
+    ASSERT_EQ(typed.status, 200) << typed.body.dump();
+    EXPECT_NE(typed.body["data"]["invoiceNumber"], tillBNumber);
+
+    // Till B's sale made offline under that number uploads as its own.
+    json offline = bill(tillBNumber);
+    offline["customerName"] = "Meena Shah";
+    const Answer uploaded = post("/api/sync/sale", offline, tillB);
+    ASSERT_EQ(uploaded.status, 200) << uploaded.body.dump();
+    EXPECT_FALSE(uploaded.body["data"]["duplicate"].get<bool>());
+    EXPECT_EQ(uploaded.body["data"]["invoiceNumber"], tillBNumber);
 }
 
 TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)
@@ -291,7 +337,7 @@ TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)
                 const std::string number
                     = post("/api/desktop/reserve-invoice-number", json::object(), workspace(token)).body["data"]["invoiceNumber"];
                 json sale = bill(number);
-                sale["items"] = { { { "variantId", "2" }, { "qty", 0.5 }, { "rate", 899 } } };
+                setPlainLines(sale, { { { "variantId", "2" }, { "qty", 0.5 }, { "rate", 899 } } }, 449.5);
                 const Answer answer = post(c % 2 ? "/api/sales" : "/api/universal/sales", sale, workspace(token));
                 EXPECT_EQ(answer.status, 200) << answer.body.dump();
                 std::lock_guard<std::mutex> guard(numbersMutex);

@@ -1,8 +1,15 @@
 #include "TestService.h"
 
+#include "db/Database.h"
+#include "db/Schema.h"
 #include "db/Statement.h"
+#include "seed/SeedWriter.h"
+#include "store/UpdateStamps.h"
 #include "routes/SalePayload.h"
 #include "store/SaleStore.h"
+
+#include <filesystem>
+#include <functional>
 
 class SyncSaleTest : public ServiceTest {
 protected:
@@ -16,7 +23,7 @@ protected:
     {
         return {
             { "invoiceNumber", invoiceNumber },
-            { "deviceId", "till-1" },
+            { "deviceId", "device-1" },
             { "orgId", Fixture::kAlphaStore },
             { "moduleCode", "POS_GARMENT" },
             { "offlineCreatedAt", "2026-01-01T09:30:00.000Z" },
@@ -87,7 +94,7 @@ TEST_F(SyncSaleTest, TheSameSaleUploadedTwiceIsRecordedOnceAndLowersStockOnce)
 TEST_F(SyncSaleTest, StockNeverGoesBelowZero)
 {
     json sale = offlineSale(allocatedNumber(m_token));
-    sale["items"] = { { { "variantId", "5" }, { "qty", 4 }, { "rate", 4999 } } };
+    setPlainLines(sale, { { { "variantId", "5" }, { "qty", 4 }, { "rate", 4999 } } }, 19996);
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     EXPECT_EQ(stockOf("5"), 0);
 }
@@ -97,11 +104,13 @@ TEST_F(SyncSaleTest, ASaleWithIdsMadeOfflineIsStillRecorded)
     const std::string number = allocatedNumber(m_token);
     json sale = offlineSale(number);
     sale["customerId"] = "temp-cust-1767225600000-ab12";
-    sale["items"] = {
-        { { "productId", "temp-prod-1767225600000-cd34" }, { "variantId", "temp-var-1767225600000-ef56" },
-            { "name", "Quick Kurta" }, { "quantity", 2 }, { "price", 450 } },
-        { { "variantId", "2" }, { "qty", 1 }, { "rate", 899 } },
-    };
+    setPlainLines(sale,
+        {
+            { { "productId", "temp-prod-1767225600000-cd34" }, { "variantId", "temp-var-1767225600000-ef56" },
+                { "name", "Quick Kurta" }, { "quantity", 2 }, { "price", 450 } },
+            { { "variantId", "2" }, { "qty", 1 }, { "rate", 899 } },
+        },
+        1799);
     const Answer answer = post("/api/sync/sale", sale, workspace(m_token));
     ASSERT_EQ(answer.status, 200) << answer.body.dump();
     EXPECT_EQ(salesRecorded(number), 1);
@@ -133,7 +142,7 @@ TEST_F(SyncSaleTest, TheSameNumberInAnotherStoreIsAnotherSale)
     ASSERT_EQ(post("/api/sync/sale", offlineSale(number), workspace(m_token)).status, 200);
     json betaSale = offlineSale(number);
     betaSale["orgId"] = Fixture::kBetaStore;
-    betaSale["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
+    setPlainLines(betaSale, { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } }, 650);
     const Answer beta = post("/api/sync/sale", betaSale, workspace(betaToken, Fixture::kBetaStore));
     ASSERT_EQ(beta.status, 200) << beta.body.dump();
     EXPECT_FALSE(beta.body["data"]["duplicate"].get<bool>());
@@ -151,7 +160,7 @@ TEST_F(SyncSaleTest, ASaleNamingAnotherWorkspaceOrAnotherStoresVariantChangesNot
 
     // Variant 7 is Beta's: the sale is recorded in Alpha, Beta's stock stays.
     json sale = offlineSale(allocatedNumber(m_token));
-    sale["items"] = { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } };
+    setPlainLines(sale, { { { "variantId", "7" }, { "qty", 1 }, { "rate", 650 } } }, 650);
     ASSERT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
     const Answer beta = get("/api/sync/bootstrap", workspace(tokenFor(Fixture::kOther), Fixture::kBetaStore));
     EXPECT_EQ(beta.body["data"]["products"][0]["stock"], 5);
@@ -167,7 +176,7 @@ TEST_F(SyncSaleTest, SimultaneousUploadsNeverLoseADecrement)
         threads.emplace_back([&, t] {
             for (int i = 0; i < 5; ++i) {
                 json sale = offlineSale(numbers[static_cast<size_t>(t * 5 + i)]);
-                sale["items"] = { { { "variantId", "3" }, { "qty", 0.5 } } };
+                setPlainLines(sale, { { { "variantId", "3" }, { "qty", 0.5 } } }, 0);
                 // Every sale is sent twice, as a retried upload would be.
                 for (int attempt = 0; attempt < 2; ++attempt)
                     EXPECT_EQ(post("/api/sync/sale", sale, workspace(m_token)).status, 200);
@@ -211,35 +220,101 @@ TEST_F(SyncSaleTest, ASaleUnderANumberTheStoreNeverHandedOutIsRefusedAndChangesN
     EXPECT_FALSE(own.body["data"]["duplicate"].get<bool>());
 }
 
-TEST_F(SyncSaleTest, EveryNumberTheStoreHandedOutIsTaken)
+TEST_F(SyncSaleTest, AnUploadTakesTheNumbersHandedOutToItsOwnDeviceAndNoOther)
 {
     auto allocate = [&](const std::string& deviceId) {
         const Answer answer = post("/api/desktop/allocate-numbers", { { "deviceId", deviceId }, { "count", 3 } },
             workspace(m_token, Fixture::kAlphaStore, "POS_GARMENT", deviceId));
         EXPECT_EQ(answer.status, 200) << answer.body.dump();
-        return answer.body["data"];
+        return "ALP-" + std::to_string(answer.body["data"]["rangeStart"].get<long long>());
+    };
+    auto reserve = [&](const std::string& deviceId) {
+        const Answer answer = post("/api/desktop/reserve-invoice-number", { { "deviceId", deviceId } }, workspace(m_token));
+        EXPECT_EQ(answer.status, 200) << answer.body.dump();
+        return answer.body["data"]["invoiceNumber"].get<std::string>();
     };
     // A range the device has since replaced: sales made from it may still be queued.
-    const json replaced = allocate("till-1");
-    const json current = allocate("till-1");
-    const json otherTill = allocate("till-2");
-    const Answer reserved = post("/api/desktop/reserve-invoice-number", { { "deviceId", "till-1" } }, workspace(m_token));
-    ASSERT_EQ(reserved.status, 200);
+    const std::string replaced = allocate("till-1");
+    const std::string current = allocate("till-1");
+    const std::string reserved = reserve("till-1");
+    const std::string otherTill = allocate("till-2");
+    const std::string otherReserved = reserve("till-2");
 
-    const std::vector<std::string> numbers = {
-        "ALP-" + std::to_string(replaced["rangeStart"].get<long long>()),
-        "ALP-" + std::to_string(current["rangeEnd"].get<long long>()),
-        "ALP-" + std::to_string(otherTill["rangeStart"].get<long long>()),
-        reserved.body["data"]["invoiceNumber"],
+    struct Case {
+        std::string number;
+        int status;
     };
-    for (const std::string& number : numbers) {
-        json sale = offlineSale(number);
-        sale["items"] = { { { "variantId", "3" }, { "qty", 1 } } };
+    for (const Case& upload : std::vector<Case> {
+             { replaced, 200 }, { current, 200 }, { reserved, 200 }, { otherTill, 422 }, { otherReserved, 422 } }) {
+        json sale = offlineSale(upload.number);
+        sale["deviceId"] = "till-1";
+        setPlainLines(sale, { { { "variantId", "3" }, { "qty", 1 } } }, 0);
         const Answer answer = post("/api/sync/sale", sale, workspace(m_token));
-        EXPECT_EQ(answer.status, 200) << number << " " << answer.body.dump();
-        EXPECT_EQ(answer.body["data"].value("invoiceNumber", ""), number);
-        EXPECT_EQ(salesRecorded(number), 1);
+        EXPECT_EQ(answer.status, upload.status) << upload.number << " " << answer.body.dump();
+        EXPECT_EQ(salesRecorded(upload.number), upload.status == 200 ? 1 : 0) << upload.number;
+        if (upload.status == 422) {
+            EXPECT_EQ(answer.body.value("code", ""), "INVOICE_NUMBER_OF_ANOTHER_DEVICE");
+            EXPECT_NE(answer.body.value("message", "").find("another terminal"), std::string::npos);
+        }
     }
+    // Each other till still takes its own numbers.
+    json own = offlineSale(otherTill);
+    own["deviceId"] = "till-2";
+    setPlainLines(own, { { { "variantId", "3" }, { "qty", 1 } } }, 0);
+    EXPECT_EQ(post("/api/sync/sale", own, workspace(m_token)).status, 200);
+}
+
+TEST_F(SyncSaleTest, AnotherSaleUnderAUsedNumberIsRefusedWithAConflictAndNothingOfItIsStored)
+{
+    const std::string number = allocatedNumber(m_token);
+    ASSERT_EQ(post("/api/sync/sale", offlineSale(number), workspace(m_token)).status, 200);
+
+    struct Case {
+        const char* what;
+        std::function<void(json&)> change;
+        int status;
+    };
+    const std::vector<Case> cases = {
+        { "sent again at another time", [](json& sale) { sale["offlineCreatedAt"] = "2026-01-02T08:00:00.000Z"; }, 200 },
+        { "sent again after its offline ids were replaced",
+            [](json& sale) {
+                sale["customerId"] = "12";
+                sale["items"][0]["variantId"] = "temp-var-1767225600000-ef56";
+            },
+            200 },
+        { "saved online first, without the workspace and time a queued sale carries",
+            [](json& sale) {
+                sale.erase("orgId");
+                sale.erase("moduleCode");
+                sale.erase("offlineCreatedAt");
+            },
+            200 },
+        { "another customer", [](json& sale) { sale["customerName"] = "Meena Shah"; }, 409 },
+        { "another quantity",
+            [](json& sale) {
+                sale["items"][0]["qty"] = 1;
+                sale["taxAmount"] = 578.4;
+                sale["grandTotal"] = 5898;
+            },
+            409 },
+        { "another payment", [](json& sale) { sale["tender"]["modes"] = { { { "mode", "UPI" }, { "amount", "6797" } } }; }, 409 },
+    };
+    for (const Case& upload : cases) {
+        json sale = offlineSale(number);
+        upload.change(sale);
+        const Answer answer = post("/api/sync/sale", sale, workspace(m_token));
+        EXPECT_EQ(answer.status, upload.status) << upload.what << " " << answer.body.dump();
+        if (upload.status == 409) {
+            EXPECT_FALSE(answer.body.value("success", true));
+            EXPECT_EQ(answer.body.value("code", ""), "INVOICE_NUMBER_TAKEN");
+            EXPECT_NE(answer.body.value("message", "").find(number + " is already used by another sale"), std::string::npos);
+        } else {
+            EXPECT_TRUE(answer.body["data"]["duplicate"].get<bool>()) << upload.what;
+        }
+    }
+    EXPECT_EQ(salesRecorded(number), 1);
+    EXPECT_EQ(stockOf("1"), 8);
+    EXPECT_EQ(stockOf("4"), 2);
 }
 
 TEST_F(SyncSaleTest, ASaleStoredBeforeNumbersWereCheckedStillAnswersAsTheSameSale)
@@ -252,8 +327,61 @@ TEST_F(SyncSaleTest, ASaleStoredBeforeNumbersWereCheckedStillAnswersAsTheSameSal
         insertBill(service().database(), stored, "final", "ALP-777", sale, "2025-12-30T10:00:00.000Z",
             "2025-12-30T10:00:00.000Z");
     }
-    const Answer again = post("/api/sync/sale", sale, workspace(m_token));
-    ASSERT_EQ(again.status, 200) << again.body.dump();
-    EXPECT_TRUE(again.body["data"]["duplicate"].get<bool>());
+    // Nothing tells what it held, so any upload under its number counts as sent before.
+    json changed = sale;
+    changed["customerName"] = "Meena Shah";
+    for (const json& upload : { sale, changed }) {
+        const Answer again = post("/api/sync/sale", upload, workspace(m_token));
+        ASSERT_EQ(again.status, 200) << again.body.dump();
+        EXPECT_TRUE(again.body["data"]["duplicate"].get<bool>());
+    }
     EXPECT_EQ(salesRecorded("ALP-777"), 1);
+}
+
+TEST_F(SyncSaleTest, ADatabaseOfThePreviousReleaseKeepsItsSalesWhichStillAnswerAsTheSameSale)
+{
+    char pattern[] = "/tmp/tavorin-sales-upgrade-XXXXXX";
+    const std::string directory = mkdtemp(pattern);
+    const std::string path = directory + "/service.db";
+    Workspace shop;
+    {
+        // As the release before sale digests left it: one final bill and one draft.
+        Database old(path);
+        Schema::migrate(old, 6);
+        SeedWriter writer(old, "2025-12-30T10:00:00.000Z");
+        const long long org = writer.addOrganisation("Old Shop");
+        shop = { org, writer.addStore(org, "Old Shop", "OLD-", 1, 1), "POS_GARMENT" };
+        writer.addModule(shop.storeId, "POS_GARMENT", 1);
+        for (const char* status : { "final", "draft" }) {
+            Statement bill(old,
+                "INSERT INTO sales (store_id, module_code, invoice_number, status, grand_total, payload, device_id,"
+                " source, created_at, updated_at) VALUES (?, 'POS_GARMENT', 'OLD-5', ?, 6797, ?, 'till-1', 'offline_sync',"
+                " '2025-12-30T10:00:00.000Z', '2025-12-30T10:00:00.000Z')");
+            bill.bind(1, shop.storeId).bind(2, status).bind(3, offlineSale("OLD-5").dump()).run();
+        }
+        writer.commit();
+    }
+    std::ostringstream log;
+    Logger logger(log);
+    Service upgraded(m_settings, path, m_clock, logger);
+    {
+        auto guard = upgraded.database().lock();
+        Statement kept(upgraded.database(),
+            "SELECT status, grand_total, content_digest IS NULL FROM sales WHERE invoice_number = 'OLD-5' ORDER BY id");
+        for (const char* status : { "final", "draft" }) {
+            ASSERT_TRUE(kept.step());
+            EXPECT_EQ(kept.text(0), status);
+            EXPECT_EQ(kept.real(1), 6797);
+            EXPECT_EQ(kept.integer(2), 1);
+        }
+    }
+    UpdateStamps stamps(m_clock);
+    json other = offlineSale("OLD-5");
+    other["customerName"] = "Meena Shah";
+    NewSale upload = SalePayload::read(other, shop);
+    upload.deviceId = "till-1";
+    const RecordedSale recorded = SaleStore(upgraded.database(), stamps).recordFinal(upload, isoTime(m_clock.now()));
+    EXPECT_TRUE(recorded.duplicate);
+    EXPECT_EQ(recorded.refusal, NumberRefusal::None);
+    std::filesystem::remove_all(directory);
 }

@@ -158,13 +158,22 @@ std::string ServiceTest::allocatedNumber(const std::string& token, const std::st
 {
     NumberRange& range = m_ranges[storeId];
     if (range.next > range.end) {
-        const Answer answer = post("/api/desktop/allocate-numbers", { { "deviceId", "test-pool" }, { "count", 50 } },
-            workspace(token, storeId, "POS_GARMENT", "test-pool"));
+        const Answer answer = post("/api/desktop/allocate-numbers", { { "deviceId", "device-1" }, { "count", 50 } },
+            workspace(token, storeId));
         EXPECT_EQ(answer.status, 200) << answer.body.dump();
         const json& data = answer.body["data"];
         range = { data.value("prefix", ""), data.value("rangeStart", 0LL), data.value("rangeEnd", -1LL) };
     }
     return range.prefix + std::to_string(range.next++);
+}
+
+void ServiceTest::setPlainLines(json& sale, const json& items, double grandTotal)
+{
+    sale["items"] = items;
+    sale["globalDiscountAmt"] = 0;
+    sale["globalDiscountValue"] = 0;
+    sale["taxAmount"] = 0;
+    sale["grandTotal"] = grandTotal;
 }
 
 httplib::Headers ServiceTest::workspace(const std::string& token, const std::string& storeId,

@@ -60,13 +60,17 @@ protected:
     static httplib::Headers workspace(const std::string& token, const std::string& storeId = Fixture::kAlphaStore,
         const std::string& moduleCode = "POS_GARMENT", const std::string& deviceId = "device-1");
 
-    // The next number of a range the service allocated for the store, handed
-    // out as a terminal's invoice pool does; a further range when it runs out.
+    // The next number of a range the service allocated for the store to the
+    // device the requests name by default, handed out as a terminal's invoice
+    // pool does; a further range when it runs out.
     std::string allocatedNumber(const std::string& token, const std::string& storeId = Fixture::kAlphaStore);
 
     // The demo data as a build of this schema version left it, in a fresh
     // temporary folder (the caller removes it); answers the database's path.
     std::string demoDatabaseOfSchema(int schemaVersion);
+
+    // Gives a sale lines without GST or discounts, and the total they come to.
+    static void setPlainLines(json& sale, const json& items, double grandTotal);
 
     Service& service() { return *m_service; }
     int port() const { return m_port; }

@@ -18,7 +18,8 @@ import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import { actionFor } from '../billing/keys/keyMap';
 import { billingContext } from '../session/billingContext';
-import { platform, type PrinterService, type PrintOutcome } from '../platform';
+import { platform, type Platform, type PrinterService, type PrintOutcome } from '../platform';
+import { pendingPrintNotes, printNotesPrinted } from '../cache/printNotes';
 import { failureMessage } from '../session/failureMessage';
 import type { PersistentSettings } from '../session/persistentSettings';
 import { apiClient } from '../session/serviceClient';
@@ -80,6 +81,27 @@ function useInstalledPrinters(open: boolean, printer: PrinterService | null | un
   return installed;
 }
 
+/** The notes waiting for the terminal's next print, read each time the dialog opens. */
+function usePendingPrintNotes(open: boolean, p: Platform): string {
+  const [notes, setNotes] = useState('');
+  useEffect(() => {
+    if (!open) return undefined;
+    let current = true;
+    pendingPrintNotes(p).then(
+      (text) => { if (current) setNotes(text); },
+      (failure) => console.warn('Could not read the notes for the next print:', failureMessage(failure)),
+    );
+    return () => { current = false; };
+  }, [open, p]);
+  return notes;
+}
+
+function withNotes(bill: PrintableBill | null, pendingNotes: string): PrintableBill | null {
+  if (!bill || !pendingNotes) return bill;
+  const own = typeof bill.notes === 'string' ? bill.notes : '';
+  return { ...bill, notes: own ? `${own}\n${pendingNotes}` : pendingNotes };
+}
+
 function TemplateLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
   switch (templateById(templateId).layout) {
     case 'standardGstInvoice':
@@ -113,9 +135,10 @@ export function PrintDialog({
   });
   const { organization, preferences, templateId, paper, saving, saveAsDefault } = settings;
   const garment = garmentContext ?? billingContext(readSession().moduleCode).isGarmentContext;
+  const pendingNotes = usePendingPrintNotes(open, p);
   const built = useMemo(
-    () => buildPrintDocument(printData, organization, preferences, garment),
-    [printData, organization, preferences, garment],
+    () => buildPrintDocument(withNotes(printData, pendingNotes), organization, preferences, garment),
+    [printData, pendingNotes, organization, preferences, garment],
   );
   // The page shows the logo the host fetched, never the organisation's address itself.
   const printedLogo = usePrintedLogo(built?.seller.logoUrl ?? '', p.http);
@@ -154,7 +177,10 @@ export function PrintDialog({
       } else {
         outcome = await printJob(job);
       }
-      if (!outcome || outcome.printed) rememberPrintedBill(terminalSettings, readSession(), printData);
+      if (!outcome || outcome.printed) {
+        rememberPrintedBill(terminalSettings, readSession(), printData);
+        if (pendingNotes) await printNotesPrinted(pendingNotes, p);
+      }
     } catch (failure) {
       setPrintFailure(failureMessage(failure));
     } finally {

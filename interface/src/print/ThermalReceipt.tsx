@@ -198,6 +198,11 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
       <DashedRule />
       {document.eInvoice && <EInvoiceBlock details={document.eInvoice} qrSize="44mm" stacked />}
       {document.eInvoice && <DashedRule />}
+      {document.notes && (
+        <Box data-testid="receipt-notes" sx={{ ...interfaceText, mt: '8px', px: '8px', textAlign: 'left', fontSize: '0.8em', fontWeight: 'bold', ...keptLineBreaks }}>
+          {document.notes}
+        </Box>
+      )}
       <Box sx={{ ...interfaceText, mt: '8px', px: '8px', textAlign: 'left', fontSize: '0.8em', ...keptLineBreaks }}>{document.terms}</Box>
       <DoubleRule />
       <Box sx={{ ...interfaceText, textAlign: 'center', mb: '16px' }}>

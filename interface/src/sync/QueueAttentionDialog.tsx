@@ -1,5 +1,5 @@
 // The queued entries the service keeps refusing: what each one is, why it was refused, and the
-// cashier's two ways out. Discarding names the bill and asks first.
+// cashier's ways out. Discarding names the bill and asks first.
 import Button from '@mui/material/Button';
 import Dialog from '@mui/material/Dialog';
 import DialogActions from '@mui/material/DialogActions';
@@ -18,11 +18,13 @@ export interface QueueAttentionDialogProps {
   busy: boolean;
   onClose: () => void;
   onRetry: (entry: QueueOperation) => void;
+  /** Saves a refused sale again under a fresh number of this terminal. */
+  onResave: (entry: QueueOperation) => void;
   onDiscard: (entry: QueueOperation) => void;
   confirm?: (question: string) => boolean;
 }
 
-export function QueueAttentionDialog({ open, entries, renumbered, busy, onClose, onRetry, onDiscard, confirm = (question) => window.confirm(question) }: QueueAttentionDialogProps) {
+export function QueueAttentionDialog({ open, entries, renumbered, busy, onClose, onRetry, onResave, onDiscard, confirm = (question) => window.confirm(question) }: QueueAttentionDialogProps) {
   return (
     <Dialog open={open} onClose={onClose} fullWidth maxWidth="sm">
       <DialogTitle>Uploads that need attention</DialogTitle>
@@ -38,6 +40,9 @@ export function QueueAttentionDialog({ open, entries, renumbered, busy, onClose,
                 <Typography variant="body2" color="error">{details.reason}</Typography>
                 <Stack sx={{ flexDirection: 'row', gap: 1 }}>
                   <Button size="small" variant="contained" disabled={busy} onClick={() => onRetry(entry)}>Retry</Button>
+                  {entry.opType === 'sale.final' && (
+                    <Button size="small" variant="outlined" disabled={busy} onClick={() => onResave(entry)}>Save under a new number</Button>
+                  )}
                   <Button size="small" color="error" disabled={busy}
                     onClick={() => { if (confirm(discardQuestion(entry))) onDiscard(entry); }}>Discard</Button>
                 </Stack>

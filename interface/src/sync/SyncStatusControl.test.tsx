@@ -10,6 +10,7 @@ import { storeSignIn } from '../session/sessionStore';
 import { allocatedNumbers, clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { AppTheme } from '../shell/AppTheme';
 import { openDatabase } from '../cache/localDatabase';
+import { pendingPrintNotes } from '../cache/printNotes';
 import { enqueue, recordServerInvoiceNumber, setEntryStatus } from './syncQueue';
 import { SyncStatusControl } from './SyncStatusControl';
 import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusControl';
@@ -165,6 +166,31 @@ describe('sync status control against the local billing service', { timeout: 600
     const db = (await openDatabase(p))!;
     expect(await db.select('SELECT id, status FROM sync_queue ORDER BY id')).toEqual([{ id: 'stuck-1', status: 'completed' }]);
     expect(await db.select('SELECT id FROM discarded_queue_entries')).toEqual([{ id: 'stuck-2' }]);
+  });
+
+  it('saves a sale refused for its number under a new number with one click, and notes that for the next print', async () => {
+    const workspace = await signInWithWorkspace(service.baseUrl);
+    const scope = { orgId: workspace.storeId, moduleCode: workspace.moduleCode, offlineCreatedAt: '2026-01-01T00:00:00.000Z' };
+    const printed = (await allocatedNumbers(service.baseUrl))();
+    await enqueue('sale.final', { ...scope, invoiceNumber: printed, grandTotal: 250, items: [{ name: 'Socks', qty: 1, rate: 250 }] }, 'first', p);
+    await enqueue('sale.final', { ...scope, invoiceNumber: printed, grandTotal: 300, items: [{ name: 'Cap', qty: 2, rate: 150 }] }, 'clash', p);
+    show();
+    fireEvent.click(button('Upload'));
+    fireEvent.click(await screen.findByText('1 need attention'));
+    const entry = await screen.findByTestId('attention-entry');
+    expect(entry.textContent).toContain(`Invoice number ${printed} is already used by another sale`);
+
+    fireEvent.click(within(entry).getByRole('button', { name: 'Save under a new number' }));
+    await waitFor(() => expect(screen.queryAllByTestId('attention-entry')).toEqual([]));
+    const renumbered = await screen.findByTestId('renumbered-entry');
+    const fresh = /recorded by the service as (\S+)\.$/.exec(renumbered.textContent ?? '')?.[1];
+    expect(renumbered.textContent).toBe(`Bill ${printed} (printed) was recorded by the service as ${fresh}.`);
+    expect(fresh).not.toBe(printed);
+    expect(await pendingPrintNotes(p)).toBe(`Note: bill ${printed} was saved again as ${fresh}.`);
+    const db = (await openDatabase(p))!;
+    expect(await db.select("SELECT id, status FROM sync_queue ORDER BY id")).toEqual([
+      { id: 'clash', status: 'completed' }, { id: 'first', status: 'completed' },
+    ]);
   });
 
   it('shows a sale the service recorded under another number than the printed one', async () => {

@@ -83,6 +83,7 @@ export function SyncStatusControl({ onRefresh, isRefreshing = false, tone = 'lig
         busy={control.busy || !control.online}
         onClose={() => setAttentionOpen(false)}
         onRetry={control.retry}
+        onResave={control.resave}
         onDiscard={control.discard}
       />
       <Box

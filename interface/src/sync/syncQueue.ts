@@ -148,6 +148,22 @@ export async function retryEntry(id: string, p: Platform = platform()): Promise<
   await db.execute("UPDATE sync_queue SET status = 'pending', retries = 0 WHERE id = ? AND status = 'failed'", [id]);
 }
 
+/**
+ * Puts a refused sale back in line under a fresh number of this terminal. The payload keeps the
+ * number printed on the receipt; the upload sends the new one.
+ */
+export async function resaveUnderNewNumber(id: string, invoiceNumber: string, p: Platform = platform()): Promise<void> {
+  const db = await openDatabase(p);
+  if (!db) return;
+  const rows = await db.select("SELECT payload FROM sync_queue WHERE id = ? AND op_type = 'sale.final' AND status = 'failed'", [id]);
+  if (rows.length === 0) return;
+  const payload = { ...readJsonObject(rows[0].payload), resavedInvoiceNumber: invoiceNumber };
+  await db.execute(
+    "UPDATE sync_queue SET payload = ?, status = 'pending', retries = 0, error = NULL WHERE id = ? AND status = 'failed'",
+    [JSON.stringify(payload), id],
+  );
+}
+
 /** Takes an entry out of the queue, keeping a copy of it in the discard log first. */
 export async function discardEntry(id: string, p: Platform = platform()): Promise<void> {
   const db = await openDatabase(p);

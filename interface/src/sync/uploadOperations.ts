@@ -37,10 +37,12 @@ export function uploadFailureText(failure: unknown, fallback = 'Sync failed.'): 
 
 /**
  * The service understood the entry and refuses what it says (such as an invoice number the store
- * never handed out): sending it again unchanged cannot succeed, so it waits for the cashier.
+ * never handed out, or one another sale already holds): sending it again unchanged cannot
+ * succeed, so it waits for the cashier.
  */
 export function isPermanentRefusal(failure: unknown): boolean {
-  return failure instanceof ApiError && failure.response?.status === 422;
+  const status = failure instanceof ApiError ? failure.response?.status : undefined;
+  return status === 422 || status === 409;
 }
 
 function isPresent(value: unknown): boolean {
@@ -125,13 +127,17 @@ const uploadQuickAdd: Upload = async (entry, context, client, p) => {
 };
 
 const uploadSaleDraft: Upload = async (entry, context, client, p) => {
-  const response = await client.post(context.endpoints.saveDraft, rewriteIds(entry.payload, context.idMap));
+  const response = await client.post(context.endpoints.saveDraft, rewriteIds(entry.payload, context.idMap),
+    { headers: { 'x-desktop-device-id': context.deviceId } });
   requireSuccess(response, 'Draft sync failed.');
   return () => deleteDraftsOfQueueEntry(entry.id, p);
 };
 
 const uploadSaleFinal: Upload = async (entry, context, client, p) => {
-  const sale = { ...rewriteIds(entry.payload, context.idMap), deviceId: context.deviceId };
+  // A sale the cashier saved again under a new number goes under that one; the payload keeps the
+  // printed number, so that the two can be matched once the service has it.
+  const { resavedInvoiceNumber, ...payload } = rewriteIds(entry.payload, context.idMap);
+  const sale = { ...payload, ...(isPresent(resavedInvoiceNumber) ? { invoiceNumber: resavedInvoiceNumber } : {}), deviceId: context.deviceId };
   const response = await client.post(context.endpoints.syncSale, sale, { headers: { 'x-desktop-device-id': context.deviceId } });
   requireSuccess(response, 'Sale sync failed.');
   // The receipt already carries the number the sale was queued with: a sale the service saved

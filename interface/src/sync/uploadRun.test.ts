@@ -12,7 +12,8 @@ import type { ApiClient, ApiResponse } from '../session/apiClient';
 import { clearWorkspace, storeWorkspace } from '../session/sessionStore';
 import { allocatedNumbers, clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
 import {
-  discardEntry, enqueue, entriesNeedingAttention, loadIdMap, renumberedSales, retryEntry, setEntryStatus, type QueuePayload,
+  discardEntry, enqueue, entriesNeedingAttention, loadIdMap, renumberedSales, resaveUnderNewNumber, retryEntry, setEntryStatus,
+  type QueuePayload,
 } from './syncQueue';
 import { runUpload } from './uploadRun';
 
@@ -31,9 +32,11 @@ async function queueRow(p: Platform, id: string) {
 
 /** The next number of the range the service allocated for the test's store. */
 let nextNumber: () => string;
-function saleOf(workspace: QueuePayload, items: unknown[], extra: QueuePayload = {}): QueuePayload {
+/** A sale of lines without GST or discounts, its total what they come to. */
+function saleOf(workspace: QueuePayload, items: Record<string, unknown>[], extra: QueuePayload = {}): QueuePayload {
+  const grandTotal = items.reduce((sum, item) => sum + Number(item.qty ?? item.quantity ?? 1) * Number(item.rate ?? item.price ?? 0), 0);
   return {
-    ...workspace, invoiceNumber: nextNumber(), invoiceType: 'B2C', grandTotal: 100,
+    ...workspace, invoiceNumber: nextNumber(), invoiceType: 'B2C', grandTotal,
     offlineCreatedAt: '2026-01-01T00:00:00.000Z', items, ...extra,
   };
 }
@@ -200,6 +203,35 @@ describe('upload run against the local billing service', () => {
     expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
     expect((sent[0].response!.data as Answer).data.invoiceNumber).toBe(beyond);
     expect(await entriesNeedingAttention(workspace.orgId, workspace.moduleCode, p)).toEqual([]);
+  });
+
+  it('keeps a sale whose number another sale holds for the cashier, and lands it once saved under a new number', async () => {
+    await enterModule('POS_GARMENT');
+    const printed = nextNumber();
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Belt', qty: 1, rate: 300 }], { invoiceNumber: printed }), 'first', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Cap', qty: 2, rate: 150 }], { invoiceNumber: printed }), 'clash', p);
+    await enqueue('sale.final', saleOf(workspace, [{ name: 'Scarf', qty: 1, rate: 250 }]), 'later', p);
+
+    expect(await run()).toMatchObject({ processed: 2, failed: 1, remaining: 0 });
+    const [clash] = await entriesNeedingAttention(workspace.orgId, workspace.moduleCode, p);
+    expect(clash).toMatchObject({ id: 'clash', status: 'failed', retries: 1,
+      error: `Invoice number ${printed} is already used by another sale, so this sale was not recorded. Save it under a new number.` });
+    expect(await queueRow(p, 'later')).toMatchObject({ status: 'completed' });
+
+    const fresh = nextNumber();
+    await resaveUnderNewNumber('clash', fresh, p);
+    sent = [];
+    expect(await run()).toEqual({ skipped: false, processed: 1, failed: 0, remaining: 0, lastError: '' });
+    expect(sent.map((request) => (request.body as QueuePayload).invoiceNumber)).toEqual([fresh]);
+    expect(sent[0].body).not.toHaveProperty('resavedInvoiceNumber');
+    expect((await renumberedSales(workspace.orgId, workspace.moduleCode, p)).map((entry) => [entry.id, entry.payload.invoiceNumber, entry.serverInvoiceNumber]))
+      .toEqual([['clash', printed, fresh]]);
+    // Both sales are on the service, each once, under its own number.
+    const byNumber = async (invoiceNumber: string) =>
+      (await client.get<{ data: { items: unknown[] } }>('/sales/by-number', { params: { invoiceNumber } })).data.data;
+    expect((await byNumber(printed)).items).toMatchObject([{ quantity: 1, price: 300 }]);
+    expect((await byNumber(fresh)).items).toMatchObject([{ quantity: 2, price: 150 }]);
+    expect(await run()).toMatchObject({ processed: 0, failed: 0 });
   });
 
   it('discards an entry only into the discard log, with the parked bill it belonged to', async () => {

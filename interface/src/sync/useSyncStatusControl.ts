@@ -14,7 +14,11 @@ import { readSession, sessionHasWorkspace } from '../session/sessionStore';
 import { lastKnownReachability, markOffline, probeReachability } from './reachability';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';
-import { discardEntry, entriesNeedingAttention, renumberedSales, retryEntry, type QueueOperation } from './syncQueue';
+import { addPrintNote, resavedSaleNote } from '../cache/printNotes';
+import { reserveInvoiceNumberIfAny } from '../cache/invoicePool';
+import {
+  discardEntry, entriesNeedingAttention, renumberedSales, resaveUnderNewNumber, retryEntry, type QueueOperation,
+} from './syncQueue';
 import {
   actionFailureText, blockedDownloadMessage, downloadMessage, emptyStats, entryLabel, uploadMessage, type SyncStats,
 } from './uploadMessage';
@@ -206,18 +210,39 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     },
   });
 
-  /** Puts an entry back in line and uploads at once. */
-  const retry = (entry: QueueOperation) => runButtonAction({
-    setRunning: setUploading,
-    startMessage: '',
-    failureLog: 'Upload sync failed:',
-    failureText: 'Upload failed.',
-    work: async (p, client) => {
-      await retryEntry(entry.id, p);
-      const result = await uploadOnly(p, client);
-      setMessage(result.skipped ? 'Cannot sync while offline.' : uploadMessage(result.queue, 'Nothing pending to upload.'));
-      await background.afterSync();
-    },
+  /** Puts an entry back in line with `requeue` and uploads at once. */
+  const requeueAndUpload = (failureText: string, requeue: (p: Platform, client: () => ApiClient) => Promise<boolean>) =>
+    runButtonAction({
+      setRunning: setUploading,
+      startMessage: '',
+      failureLog: 'Upload sync failed:',
+      failureText,
+      work: async (p, client) => {
+        if (!(await requeue(p, client))) return;
+        const result = await uploadOnly(p, client);
+        setMessage(result.skipped ? 'Cannot sync while offline.' : uploadMessage(result.queue, 'Nothing pending to upload.'));
+        await background.afterSync();
+      },
+    });
+
+  const retry = (entry: QueueOperation) => requeueAndUpload('Upload failed.', async (p) => {
+    await retryEntry(entry.id, p);
+    return true;
+  });
+
+  /**
+   * Saves a refused sale again under a fresh number of this terminal and uploads at once; the
+   * next print carries a note of the new number for the customer's receipt.
+   */
+  const resave = (entry: QueueOperation) => requeueAndUpload('Saving under a new number failed.', async (p, client) => {
+    const invoiceNumber = await reserveInvoiceNumberIfAny(p, client);
+    if (!invoiceNumber) {
+      setMessage('No invoice number is free on this terminal. Sync online to get more numbers.');
+      return false;
+    }
+    await resaveUnderNewNumber(entry.id, invoiceNumber, p);
+    await addPrintNote(resavedSaleNote(entryLabel(entry), invoiceNumber), p);
+    return true;
   });
 
   /** Takes an entry out of the queue; a copy stays in the discard log. */
@@ -246,6 +271,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     renumbered,
     canAct,
     retry: (entry: QueueOperation) => void retry(entry),
+    resave: (entry: QueueOperation) => void resave(entry),
     discard: (entry: QueueOperation) => void discard(entry),
     recheck: () => void background.recheck(),
     upload: () => void upload(),

@@ -292,8 +292,15 @@ CREATE INDEX products_scale_code ON products(store_id, module_code, scale_code) 
 ALTER TABLE organisations ADD COLUMN scale_layouts TEXT NOT NULL DEFAULT '[]';
 )SQL";
 
-const std::array<const char*, 7> kMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7 };
+// A final sale keeps a digest of its content, so that another sale under its
+// number is told from the same one sent again. Sales recorded before have
+// none and keep counting as the same sale.
+const char* const kMigration8 = R"SQL(
+ALTER TABLE sales ADD COLUMN content_digest TEXT;
+)SQL";
+
+const std::array<const char*, 8> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8 };
 
 int userVersion(Database& db)
 {

@@ -4,6 +4,9 @@
 #include "app/Text.h"
 #include "http/ApiError.h"
 #include "http/RequestBody.h"
+#include "money/BillFigures.h"
+
+#include <cstdlib>
 
 using nlohmann::json;
 
@@ -36,6 +39,36 @@ SaleLine readLine(const json& item, size_t index)
     } catch (const ApiError& error) {
         throw ApiError::badRequest(where + "." + error.what());
     }
+}
+
+// A figure as the terminal's arithmetic reads it: a number, or text that is
+// a number; anything else counts as 0.
+double amountOf(const json& object, const char* field)
+{
+    const auto value = object.find(field);
+    if (value == object.end())
+        return 0;
+    if (value->is_number())
+        return value->get<double>();
+    if (!value->is_string())
+        return 0;
+    const std::string text = Text::trimmed(value->get<std::string>());
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    return !text.empty() && end == text.c_str() + text.size() ? number : 0;
+}
+
+std::optional<double> statedAmount(const json& object, const char* field)
+{
+    const auto value = object.find(field);
+    if (value == object.end() || value->is_null())
+        return std::nullopt;
+    return amountOf(object, field);
+}
+
+bool isPercent(const json& body, const char* field)
+{
+    return Text::upperCased(RequestBody::optionalText(body, field).value_or("")) == "PERCENT";
 }
 
 }
@@ -100,13 +133,48 @@ void expectValidGstin(const NewSale& sale)
             "INVALID_GSTIN");
 }
 
+void expectFiguresFollow(const json& body, NewSale& sale)
+{
+    BillFigures::Bill bill;
+    bill.percentLineDiscount = isPercent(body, "tableDiscountMode");
+    bill.percentGlobalDiscount = isPercent(body, "globalDiscountType");
+    bill.globalDiscountValue = amountOf(body, "globalDiscountValue");
+    bill.globalDiscountAmt = statedAmount(body, "globalDiscountAmt");
+    bill.taxAmount = statedAmount(body, "taxAmount");
+    bill.grandTotal = statedAmount(body, "grandTotal");
+    for (const SaleLine& line : sale.lines)
+        bill.lines.push_back({ line.qty, line.rate, amountOf(line.payload, "discountValue"),
+            amountOf(line.payload, "taxRate"), statedAmount(line.payload, "discountAmount"),
+            statedAmount(line.payload, "taxAmount") });
+    if (const auto difference = BillFigures::firstDifference(bill))
+        throw ApiError(422, "The sale's figures do not add up, so it was not recorded: " + *difference + ".",
+            "SALE_FIGURES_DIFFER");
+    const BillFigures::Totals totals = BillFigures::totals(bill);
+    if (!bill.taxAmount)
+        sale.taxAmount = totals.tax;
+    if (!bill.grandTotal)
+        sale.grandTotal = totals.net;
+}
+
 void expectRecorded(const RecordedSale& recorded)
 {
-    if (recorded.numberNotAllocated)
+    const std::string number = "Invoice number " + recorded.invoiceNumber;
+    switch (recorded.refusal) {
+    case NumberRefusal::None:
+        return;
+    case NumberRefusal::NotAllocated:
         throw ApiError(422,
-            "Invoice number " + recorded.invoiceNumber
-                + " was never allocated to this store, so the sale was not recorded. Check the terminal's invoice numbers.",
+            number + " was never allocated to this store, so the sale was not recorded. Check the terminal's invoice numbers.",
             "INVOICE_NUMBER_NOT_ALLOCATED");
+    case NumberRefusal::OtherDevice:
+        throw ApiError(422,
+            number + " belongs to another terminal's invoice numbers, so the sale was not recorded. Save it under a new number.",
+            "INVOICE_NUMBER_OF_ANOTHER_DEVICE");
+    case NumberRefusal::Taken:
+        throw ApiError(409,
+            number + " is already used by another sale, so this sale was not recorded. Save it under a new number.",
+            "INVOICE_NUMBER_TAKEN");
+    }
 }
 
 }

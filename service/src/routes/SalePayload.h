@@ -25,8 +25,15 @@ void expectSameWorkspace(const nlohmann::json& body, const Workspace& workspace)
 // them as they are.
 void expectValidGstin(const NewSale& sale);
 
-// A sale left unrecorded because the store never handed out its number is
-// refused for good (422): sent again unchanged it can never be taken.
+// A final bill whose figures (line discounts and GST, extra discount, GST and
+// grand total) do not follow from its lines, discounts and rates is refused
+// (422) naming the first figure that differs. Totals the bill leaves out are
+// filled in from its lines.
+void expectFiguresFollow(const nlohmann::json& body, NewSale& sale);
+
+// A sale left unrecorded because of its number is refused for good: sent
+// again unchanged it can never be taken. 409 when another sale holds the
+// number, 422 when the number is not the uploading device's.
 void expectRecorded(const RecordedSale& recorded);
 
 }

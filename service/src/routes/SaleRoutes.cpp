@@ -42,6 +42,7 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace, SalePayload::Number::AssignedWhenMissing);
     SalePayload::expectValidGstin(sale);
+    SalePayload::expectFiguresFollow(body, sale);
     sale.deviceId = deviceIdOf(request, body);
     sale.source = "online";
     sale.userId = caller.userId;

@@ -189,6 +189,7 @@ void SyncRoutes::sale(const httplib::Request& request, httplib::Response& respon
     const json body = RequestBody::parseObject(request);
     SalePayload::expectSameWorkspace(body, workspace);
     NewSale sale = SalePayload::read(body, workspace);
+    SalePayload::expectFiguresFollow(body, sale);
     sale.deviceId = deviceIdOf(request, body);
     sale.source = "offline_sync";
     sale.userId = caller.userId;

@@ -5,6 +5,7 @@
 #include "db/Transaction.h"
 #include "store/InvoiceNumber.h"
 #include "store/InvoiceNumberStore.h"
+#include "store/SaleDigest.h"
 #include "store/UpdateStamps.h"
 
 #include <algorithm>
@@ -21,33 +22,64 @@ std::optional<long long> serverIdOf(const std::string& id)
 struct StoredSale {
     long long id = 0;
     std::string payload;
+    // Sales recorded before digests were kept have none.
+    std::optional<std::string> digest;
 };
+
+bool isSameSale(const StoredSale& stored, const NewSale& sale)
+{
+    if (stored.digest)
+        return *stored.digest == SaleDigest::of(sale.payload);
+    // Recorded before digests were kept: an upload under its number counts as
+    // sent before, as it always did; a bill saved online only when it is the
+    // same text again.
+    return sale.takenNumber == TakenNumber::Refused || stored.payload == sale.payload.dump();
+}
 
 std::optional<StoredSale> existingFinal(Database& db, long long storeId, const std::string& invoiceNumber)
 {
-    Statement query(db, "SELECT id, payload FROM sales WHERE store_id = ? AND invoice_number = ? AND status = 'final'");
+    Statement query(db,
+        "SELECT id, payload, content_digest FROM sales WHERE store_id = ? AND invoice_number = ? AND status = 'final'");
     query.bind(1, storeId).bind(2, invoiceNumber);
     if (!query.step())
         return std::nullopt;
-    return StoredSale { query.integer(0), query.text(1) };
+    StoredSale stored { query.integer(0), query.text(1), std::nullopt };
+    if (!query.isNull(2))
+        stored.digest = query.text(2);
+    return stored;
 }
 
-// Whether the store handed the number out: in a range given to any of its
-// devices (also one since replaced, whose sales may still be queued) or
-// reserved online one at a time.
-bool isAllocated(Database& db, long long storeId, const std::string& invoiceNumber)
+// Who the store handed the number to: a range given to a device (also one
+// since replaced, whose sales may still be queued) or a number reserved
+// online one at a time. Nothing when the store never handed it out.
+std::optional<std::string> deviceHolding(Database& db, long long storeId, const std::string& invoiceNumber)
 {
-    Statement reserved(db, "SELECT 1 FROM invoice_reservations WHERE store_id = ? AND invoice_number = ?");
+    Statement reserved(db, "SELECT device_id FROM invoice_reservations WHERE store_id = ? AND invoice_number = ?");
     reserved.bind(1, storeId).bind(2, invoiceNumber);
     if (reserved.step())
-        return true;
+        return reserved.text(0);
     const auto parts = InvoiceNumber::split(invoiceNumber);
     if (!parts || InvoiceNumber::format(parts->prefix, parts->sequence) != invoiceNumber)
-        return false;
+        return std::nullopt;
     Statement ranged(db,
-        "SELECT 1 FROM invoice_allocations WHERE store_id = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
+        "SELECT device_id FROM invoice_allocations WHERE store_id = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
     ranged.bind(1, storeId).bind(2, parts->prefix).bind(3, parts->sequence);
-    return ranged.step();
+    if (ranged.step())
+        return ranged.text(0);
+    return std::nullopt;
+}
+
+// Why the sale may not take its number, judged before anything is written.
+NumberRefusal refusalOf(Database& db, const NewSale& sale, const std::optional<StoredSale>& existing)
+{
+    if (existing)
+        return NumberRefusal::Taken;
+    const auto holder = deviceHolding(db, sale.workspace.storeId, sale.invoiceNumber);
+    if (!holder)
+        return NumberRefusal::NotAllocated;
+    if (*holder != sale.deviceId)
+        return NumberRefusal::OtherDevice;
+    return NumberRefusal::None;
 }
 
 // A number typed by hand may already stand ahead in the sequence; such
@@ -114,6 +146,13 @@ void lowerStock(Database& db, const NewSale& sale, const std::string& stamp)
     }
 }
 
+// A final bill's number is kept against other content.
+void keepDigest(Database& db, long long saleId, const NewSale& sale)
+{
+    Statement keep(db, "UPDATE sales SET content_digest = ? WHERE id = ?");
+    keep.bind(1, SaleDigest::of(sale.payload)).bind(2, saleId).run();
+}
+
 // Lets the service tell how far a device has got through its range.
 void noteNumberUsed(Database& db, const NewSale& sale, const std::string& invoiceNumber)
 {
@@ -127,21 +166,22 @@ void noteNumberUsed(Database& db, const NewSale& sale, const std::string& invoic
         .bind(5, parts->sequence).run();
 }
 
-// Drafts of the workspace with the id or the number; an id the terminal
-// made offline names no draft here.
+// Drafts of the workspace with the id, or with the number that the device
+// saved: draft numbers are made on each terminal, so two terminals may park
+// drafts under one number. An id the terminal made offline names no draft here.
 bool removeDrafts(Database& db, const Workspace& workspace, std::optional<long long> draftId,
-    const std::string& invoiceNumber)
+    const std::string& invoiceNumber, const std::string& deviceId)
 {
     if (!draftId && invoiceNumber.empty())
         return false;
     const char* const match = " FROM sales WHERE store_id = ?1 AND module_code = ?2 AND status = 'draft'"
-                              " AND (id = ?3 OR (?4 <> '' AND invoice_number = ?4))";
+                              " AND (id = ?3 OR (?4 <> '' AND invoice_number = ?4 AND device_id = ?5))";
     const std::string itemsSql = std::string("DELETE FROM sale_items WHERE sale_id IN (SELECT id") + match + ")";
     const std::string salesSql = std::string("DELETE") + match;
     Statement items(db, itemsSql.c_str());
     Statement sales(db, salesSql.c_str());
     for (Statement* statement : { &items, &sales }) {
-        statement->bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(4, invoiceNumber);
+        statement->bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(4, invoiceNumber).bind(5, deviceId);
         if (draftId)
             statement->bind(3, *draftId);
         else
@@ -159,16 +199,13 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
     Transaction tx(m_db);
     std::string invoiceNumber = sale.invoiceNumber;
     if (!invoiceNumber.empty()) {
-        if (const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber)) {
-            // A bill sent again exactly as before is the same sale, also online.
-            if (sale.takenNumber == TakenNumber::SameSale || existing->payload == sale.payload.dump())
-                return RecordedSale { existing->id, invoiceNumber, true };
-            invoiceNumber.clear();
-        } else if (!isAllocated(m_db, sale.workspace.storeId, invoiceNumber)) {
-            // An uploaded sale's receipt is printed already; a bill saved online is
-            // printed with the number the answer names.
-            if (sale.takenNumber == TakenNumber::SameSale)
-                return RecordedSale { 0, invoiceNumber, false, true };
+        const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber);
+        // A bill sent again as before is the same sale, also online.
+        if (existing && isSameSale(*existing, sale))
+            return RecordedSale { existing->id, invoiceNumber, true };
+        if (const NumberRefusal refusal = refusalOf(m_db, sale, existing); refusal != NumberRefusal::None) {
+            if (sale.takenNumber == TakenNumber::Refused)
+                return RecordedSale { 0, invoiceNumber, false, refusal };
             invoiceNumber.clear();
         }
     }
@@ -180,10 +217,12 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
 
     const std::string stamp = m_stamps.next();
     const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
+    keepDigest(m_db, saleId, sale);
     lowerStock(m_db, sale, stamp);
     noteNumberUsed(m_db, sale, invoiceNumber);
     if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
-        removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber);
+        removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber,
+            sale.deviceId);
     tx.commit();
     return RecordedSale { saleId, invoiceNumber, false };
 }
@@ -192,7 +231,7 @@ RecordedSale SaleStore::saveDraft(const NewSale& draft, const std::string& now)
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
-    removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber);
+    removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber, draft.deviceId);
     const long long saleId = insertBill(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
     tx.commit();
     return RecordedSale { saleId, draft.invoiceNumber, false };
@@ -202,7 +241,7 @@ bool SaleStore::deleteDraft(const Workspace& workspace, long long draftId)
 {
     auto guard = m_db.lock();
     Transaction tx(m_db);
-    const bool removed = removeDrafts(m_db, workspace, draftId, "");
+    const bool removed = removeDrafts(m_db, workspace, draftId, "", "");
     tx.commit();
     return removed;
 }

@@ -22,12 +22,14 @@ struct SaleLine {
     nlohmann::json payload;
 };
 
-// What a final sale under a number the store already used for another final
-// bill means: an upload repeated (the same sale), or, for a bill saved online,
-// a number the cashier typed over (the sale takes the store's next number).
-// Under a number the store never handed out, an upload is refused and a bill
-// saved online takes the store's next number.
-enum class TakenNumber { SameSale, NextNumber };
+// What a final sale under a number it may not take means. An upload carries a
+// printed receipt, so it is refused rather than renumbered: under a number
+// another final bill of the store holds with other content, under a number
+// the store never handed out, or under one handed out to another device. A
+// bill saved online is printed with the number the answer names, so it takes
+// the store's next number instead (a Bill No the cashier typed over).
+// The same content under its number again is always the same sale.
+enum class TakenNumber { Refused, NextNumber };
 
 struct NewSale {
     Workspace workspace;
@@ -48,16 +50,23 @@ struct NewSale {
     // The draft this final bill finishes, by id or by number.
     std::optional<std::string> sourceDraftId;
     std::string sourceDraftInvoiceNumber;
-    TakenNumber takenNumber = TakenNumber::SameSale;
+    TakenNumber takenNumber = TakenNumber::Refused;
+};
+
+// Why nothing was recorded. Renumbering an upload would part the sale from
+// its printed receipt.
+enum class NumberRefusal {
+    None,
+    NotAllocated, // in no range or reservation of the store
+    OtherDevice, // in a range or reservation of another device of the store
+    Taken, // another final bill of the store holds it with other content
 };
 
 struct RecordedSale {
     long long saleId = 0;
     std::string invoiceNumber;
     bool duplicate = false;
-    // Nothing was recorded: the number lies in no range or reservation of the
-    // store. Renumbering it would part the sale from its printed receipt.
-    bool numberNotAllocated = false;
+    NumberRefusal refusal = NumberRefusal::None;
 };
 
 // Writes a bill and its lines. For callers that already hold the database
@@ -70,8 +79,9 @@ public:
     SaleStore(Database& db, UpdateStamps& stamps) : m_db(db), m_stamps(stamps) {}
 
     RecordedSale recordFinal(const NewSale& sale, const std::string& now);
-    // A draft saved again under its number replaces the earlier one, so a
-    // draft re-sent by an upload that lost its answer is still one draft.
+    // A draft saved again under its number by the same device replaces the
+    // earlier one, so a draft re-sent by an upload that lost its answer is
+    // still one draft; another terminal's draft under that number stays.
     RecordedSale saveDraft(const NewSale& draft, const std::string& now);
     // False when the workspace has no draft with that id.
     bool deleteDraft(const Workspace& workspace, long long draftId);

@@ -162,15 +162,17 @@ private:
     {
         const auto& variants = m_plan.store.variantIds;
         json items = json::array();
+        double total = 0;
         for (int line = 0; line <= sales % 3; ++line) {
             const std::string& variantId = variants[(m_index + sales + line) % variants.size()];
             items.push_back({ { "id", "line-" + std::to_string(line) }, { "productId", "" },
                 { "variantId", variantId }, { "name", "Load item " + variantId }, { "qty", 1 + line },
                 { "rate", 100.0 + line }, { "taxRate", 5 }, { "moduleData", json::object() } });
+            total += (1 + line) * (100.0 + line);
         }
         return { { "invoiceNumber", invoiceNumber }, { "customerId", nullptr }, { "customerName", "" },
             { "customerPhone", "" }, { "invoiceType", "B2C" }, { "customerGstin", "" }, { "items", items },
-            { "taxAmount", 4.76 }, { "grandTotal", 100.0 * items.size() }, { "status", "final" },
+            { "taxAmount", total * 5 / 105 }, { "grandTotal", total }, { "status", "final" },
             { "orgId", m_plan.store.storeId }, { "moduleCode", m_plan.store.moduleCode },
             { "offlineCreatedAt", "2026-01-01T10:00:00.000Z" } };
     }

@@ -9,7 +9,7 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import { serviceMessage } from '../../session/failureMessage';
-import { readSession, storeWorkspace } from '../../session/sessionStore';
+import { getOrCreateDeviceId, readSession, storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
 import { billTotals } from '../../money/billTotals';
@@ -58,7 +58,10 @@ describe('saving a bill while the billing service answers', () => {
   });
 
   async function reserved(): Promise<string> {
-    return (await client.post<{ data: { invoiceNumber: string } }>('/desktop/reserve-invoice-number', {})).data.data.invoiceNumber;
+    // Reserved as the terminal does, for its own device: the service takes no other device's number.
+    const deviceId = getOrCreateDeviceId();
+    return (await client.post<{ data: { invoiceNumber: string } }>('/desktop/reserve-invoice-number', { deviceId },
+      { headers: { 'x-desktop-device-id': deviceId } })).data.data.invoiceNumber;
   }
 
   it('records a final sale on the service under its number and queues nothing', async () => {
@@ -130,7 +133,10 @@ describe('saving a bill whose answer is lost', () => {
   });
 
   async function reserved(): Promise<string> {
-    return (await client.post<{ data: { invoiceNumber: string } }>('/desktop/reserve-invoice-number', {})).data.data.invoiceNumber;
+    // Reserved as the terminal does, for its own device: the service takes no other device's number.
+    const deviceId = getOrCreateDeviceId();
+    return (await client.post<{ data: { invoiceNumber: string } }>('/desktop/reserve-invoice-number', { deviceId },
+      { headers: { 'x-desktop-device-id': deviceId } })).data.data.invoiceNumber;
   }
 
   /** A client whose posts of sales and drafts reach the service, then fail with `failure`. */

@@ -16,7 +16,7 @@ import { timeStamp } from '../../cache/timeStamp';
 import { outcomeUnknown } from '../../session/apiClient';
 import { apiClient } from '../../session/serviceClient';
 import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
-import { readSession } from '../../session/sessionStore';
+import { getOrCreateDeviceId, readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { lastKnownReachability } from '../../sync/reachability';
 import { enqueue } from '../../sync/syncQueue';
@@ -89,7 +89,9 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
   const url = input.status === 'draft' ? saleDraftPath(moduleCode) : salesPath(moduleCode);
   let reply: SaleAnswer;
   try {
-    reply = (await client.post<SaleAnswer>(url, payload)).data;
+    // The service takes a final bill's number only from this terminal's own numbers, and keeps a
+    // draft apart from other terminals' drafts under the same number: both go by the device.
+    reply = (await client.post<SaleAnswer>(url, payload, { headers: { 'x-desktop-device-id': getOrCreateDeviceId() } })).data;
   } catch (failure) {
     // Sent again as a new bill, the sale could be recorded twice: it waits in the queue instead.
     if (input.status === 'final' && outcomeUnknown(failure) && hasDatabase(services.platform)) {

@@ -5,7 +5,7 @@ import { demoPassword } from '../../platform/testing/localService';
 import { createMemoryStorage } from '../../platform/testing/memoryStorage';
 import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
 import { createApiClient, type ApiClient, type ApiClientSetup } from '../apiClient';
-import { clearSession, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from '../sessionStore';
+import { clearSession, getOrCreateDeviceId, readSession, restoreSession, storeRenewedTokens, storeSignIn, storeWorkspace } from '../sessionStore';
 
 /** A session store over in-memory credentials and storage, as at the start of a run. */
 export async function freshSession(): Promise<void> {
@@ -73,7 +73,8 @@ export async function signInWithModule(baseUrl: string, moduleCode: string, emai
  */
 export async function allocatedNumbers(baseUrl: string, count = 100): Promise<() => string> {
   const { client } = clientFor(baseUrl);
-  const deviceId = `test-pool-${crypto.randomUUID()}`;
+  // Uploads take only numbers handed out to the uploading device.
+  const deviceId = getOrCreateDeviceId();
   const reply = await client.post<{ data: { prefix: string; rangeStart: number; rangeEnd: number } }>(
     '/desktop/allocate-numbers', { deviceId, count }, { headers: { 'x-desktop-device-id': deviceId } });
   const { prefix, rangeStart, rangeEnd } = reply.data.data;

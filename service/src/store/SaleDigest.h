@@ -1,0 +1,14 @@
+#pragma once
+// A digest of what a sale is: its lines, totals, customer and payments. An
+// upload repeated after a lost answer gives the same digest; another sale
+// under the same number gives another.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace SaleDigest {
+
+// Hex SHA-256 of the sale's content in a fixed form (object keys in order).
+std::string of(const nlohmann::json& payload);
+
+}
