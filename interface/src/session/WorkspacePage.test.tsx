@@ -84,6 +84,28 @@ describe('workspace page against the local billing service', { timeout: 60000 },
     expect(counts.lastBootstrapAt).not.toBe('');
   });
 
+  it('starts one download for a module clicked twice in quick succession', async () => {
+    const asked: string[] = [];
+    await open('cashier@demo.tavorin.test', (real) => ({
+      ...real,
+      get: (url, options) => {
+        asked.push(url.split('?')[0]);
+        return real.get(url, options);
+      },
+      post: (url, body, options) => {
+        asked.push(url.split('?')[0]);
+        return real.post(url, body, options);
+      },
+    }));
+    const pharma = await screen.findByRole('button', { name: 'Pharma POS' });
+    fireEvent.click(pharma);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    fireEvent.click(pharma);
+    await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    expect(asked.filter((url) => url === endpoints.registerDevice)).toHaveLength(1);
+    expect(asked.filter((url) => url === endpoints.allocateNumbers)).toHaveLength(1);
+  });
+
   it('prepares the only workspace of an organisation without a click', async () => {
     // The texts pass quickly: every one shown is written down as it appears.
     const shown = new Set<string>();

@@ -65,14 +65,21 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
     }
   }, []);
 
+  // Taken before the first await: a second click in the same moment finds a choice under way
+  // (the buttons are disabled only once the page draws again).
+  const choosing = useRef(false);
   const choose = useCallback(async ({ store, moduleCode }: WorkspaceChoice) => {
+    if (choosing.current) return;
+    choosing.current = true;
+    setBusy(true);
     const { platform: p, client } = servicesRef.current;
     storeWorkspace(String(store.id), store.name, moduleCode);
     if (!(await probeReachability(client()))) {
+      choosing.current = false;
+      setBusy(false);
       navigate('/billing', { replace: true });
       return;
     }
-    setBusy(true);
     setDownloadFailed(false);
     setProgress('Downloading products and customers for offline billing...');
     setError('');
@@ -93,6 +100,7 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
       setDownloadFailed(true);
       setProgress('');
     } finally {
+      choosing.current = false;
       setBusy(false);
       setDownloaded(null);
     }
