@@ -304,6 +304,13 @@ export function useBillingController(
     return scansInOrder.current;
   }, [addToCart, setKey, update]);
 
+  /** "Add New": quick-add opens on the barcode field's text, and the field is free again, as after a scan. */
+  const addNew = useCallback(() => {
+    const barcode = barcodeText.current.trim();
+    barcodeText.current = '';
+    update((current) => ({ ...current, barcode: '', unknownBarcode: barcode, isQuickAddOpen: true }));
+  }, [update]);
+
   const updateRow = useCallback((lineId: string, field: EditableLineField, typed: string) => {
     update((current) => ({ ...current, cart: withRowChange(current.cart, lineId, field, typed) }));
   }, [update]);
@@ -420,6 +427,7 @@ export function useBillingController(
     catalogueLine,
     addToCart,
     handleBarcodeScan,
+    addNew,
     updateRow,
     handleMobileNoChange,
     handleCustomerSelect,

@@ -81,13 +81,17 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
     expect((screen.getByLabelText('Bill No') as HTMLInputElement).value).not.toBe(shown);
   });
 
-  it('opens quick-add with the scanned barcode that nothing matches', async () => {
+  it.each([
+    ['a scanned barcode that nothing matches', (field: HTMLElement) => fireEvent.keyDown(field, { key: 'Enter' })],
+    ['"Add New"', () => fireEvent.click(screen.getByRole('button', { name: 'Add New' }))],
+  ])('opens quick-add with %s and frees the barcode field', async (_case, open) => {
     await opened();
-    const barcodeField = screen.getByLabelText('#BarCode');
+    const barcodeField = screen.getByLabelText('#BarCode') as HTMLInputElement;
     fireEvent.change(barcodeField, { target: { value: '0000000000000' } });
-    fireEvent.keyDown(barcodeField, { key: 'Enter' });
+    open(barcodeField);
     expect(await screen.findByText('Instant Add Items to Stock', {}, { timeout: 10000 })).toBeTruthy();
     expect(within(screen.getByRole('dialog')).getByDisplayValue('0000000000000')).toBeTruthy();
+    expect(barcodeField.value).toBe('');
   });
 
   it('shows the stored column choice and stores every change for all workspaces', async () => {
