@@ -4,7 +4,7 @@ import type { Platform } from '../../platform';
 import { upsertProduct } from '../../cache/catalogue';
 import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
 import { openDatabase } from '../../cache/localDatabase';
-import { listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
+import { deleteLocalDraft, listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
@@ -256,16 +256,16 @@ describe('saving a bill offline', () => {
   });
 
   it.each([
-    ['final', 'products', 'cached stock'],
-    ['draft', 'local_drafts', 'local draft'],
-  ] as const)('reports a %s sale as saved once it is queued, though a local write after it fails', async (status, table, step) => {
+    ['final', 'products', ['cached stock']],
+    ['draft', 'local_drafts', ['local draft', 'draft cleanup']],
+  ] as const)('reports a %s sale as saved once it is queued, though a local write after it fails', async (status, table, steps) => {
     const warnings = captureWarnings();
     await storePoolAllocation({ rangeStart: 7, rangeEnd: 9 }, p);
     await (await openDatabase(p))!.execute(`DROP TABLE ${table}`);
     const result = await save({ status, payload: payloadOf(status, { invoiceNumber: '' }) });
     expect(result).toMatchObject({ success: true, mode: 'offline' });
     expect((await queueEntries(p)).map((entry) => entry.payload.invoiceNumber)).toEqual([result.invoiceNumber]);
-    expect(warnings.map(([message]) => message)).toEqual([`Billing follow-up "${step}" failed; trying again later:`]);
+    expect(warnings.map(([message]) => message)).toEqual(steps.map((step) => `Billing follow-up "${step}" failed; trying again later:`));
   });
 
   it('keeps the number on screen of a final sale and takes nothing from the pool', async () => {
@@ -293,7 +293,16 @@ describe('saving a bill offline', () => {
     });
     expect(await currentPool(p)).toMatchObject({ next_sequence: 7 });
 
-    // Saving the draft again keeps its number.
-    expect((await save({ status: 'draft', payload: { ...payload, invoiceNumber: 'DRAFT-25600000' } })).invoiceNumber).toBe('DRAFT-25600000');
+    // Saving the draft again keeps its number, and its copy replaces the older one: deleting
+    // the draft the list shows leaves nothing behind to come back or upload.
+    const again = { ...payload, invoiceNumber: 'DRAFT-25600000', grandTotal: 450 };
+    expect((await save({ status: 'draft', payload: again })).invoiceNumber).toBe('DRAFT-25600000');
+    const entries = await queueEntries(p);
+    expect(entries.map((queued) => [queued.opType, queued.payload.grandTotal])).toEqual([['sale.draft', 450]]);
+    const listed = await listLocalDrafts('41', 'POS_GARMENT', p);
+    expect(listed.map((draft) => [draft.id, draft.invoiceNumber])).toEqual([[entries[0].id, 'DRAFT-25600000']]);
+    await deleteLocalDraft(entries[0].id, p);
+    expect(await queueEntries(p)).toEqual([]);
+    expect(await listLocalDrafts('41', 'POS_GARMENT', p)).toEqual([]);
   });
 });

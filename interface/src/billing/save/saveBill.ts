@@ -102,6 +102,10 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
     throw new Error(typeof reply?.message === 'string' && reply.message ? reply.message : FAILED_TO_SAVE_BILL);
   }
   await cleanupSourceDraft(input, services.platform);
+  // A draft parked offline and now parked on the service: its waiting local copy is older.
+  if (input.status === 'draft' && isDraftNumber(payload.invoiceNumber)) {
+    await runFollowUp('draft cleanup', () => cleanupDrafts({ invoiceNumber: payload.invoiceNumber }, services.platform));
+  }
   const saved = reply.data?.invoiceNumber;
   return {
     success: true,
@@ -148,6 +152,9 @@ async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillR
   await enqueue('sale.draft', queued, queueId, p);
   const draft = localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now());
   await runFollowUp('local draft', async () => void (await saveLocalDraft(draft, p)));
+  // Parked again, the draft keeps its number: the older copy goes, so it can neither come back
+  // in the list nor reach the service after this one.
+  await runFollowUp('draft cleanup', () => cleanupDrafts({ invoiceNumber, keepQueueId: queueId }, p));
   return queuedResult(input, invoiceNumber);
 }
 
