@@ -12,6 +12,11 @@ import { serviceMessage } from '../../session/failureMessage';
 import { readSession, storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
+import { refreshOrganizationSettings } from '../../sync/referenceCaches';
+import { loadIdMap } from '../../sync/syncQueue';
+import { runUpload } from '../../sync/uploadRun';
+import { newQuickAddRow, quickAddRequest } from '../quickAdd/quickAddRows';
+import { submitQuickAdd } from '../quickAdd/quickAddSubmit';
 import { billTotals } from '../../money/billTotals';
 import type { CartLine } from '../../money/cartLine';
 import { buildSalePayload, type SalePayload, type SaleStatus } from './salePayload';
@@ -101,6 +106,31 @@ describe('saving a bill while the billing service answers', () => {
     });
     expect(await queueEntries(p)).toEqual([]);
     expect(await listLocalDrafts(workspace.storeId, workspace.moduleCode, p)).toEqual([]);
+  });
+
+  it('queues a sale naming a product quick-added offline until its upload, then names the service\'s product and moves its stock', async () => {
+    await refreshOrganizationSettings(client, { platform: p });
+    markOffline();
+    const added = (await submitQuickAdd(quickAddRequest({ ...newQuickAddRow(1), name: 'Offline Shawl', saleRate: '500', qty: '5' }),
+      { platform: p, client: () => client })).data;
+    await probeReachability(client);
+    const line = cartLine({ productId: String(added.productId), variantId: String(added.variantId), barcode: String(added.barcode), rate: 500, qty: 2 });
+    const sale = async () => save({ status: 'final', payload: payloadOf('final', { invoiceNumber: await reserved() }, [line]) });
+
+    // Not uploaded yet: the service would not know the product, so the sale waits behind it.
+    expect((await sale()).mode).toBe('offline');
+    expect((await queueEntries(p)).map((entry) => entry.opType)).toEqual(['product.quickAdd', 'sale.final']);
+    expect(await runUpload(p, () => client)).toMatchObject({ processed: 2, failed: 0, remaining: 0 });
+    const serviceVariant = (await loadIdMap(p)).get(String(added.variantId));
+    expect(serviceVariant).toBeDefined();
+
+    const online = await sale();
+    expect(online.mode).toBe('online');
+    const stored = await client.get<{ data: { items: { variantId: unknown }[] } }>(`/sales/${(online.data as { id: string }).id}`);
+    expect(stored.data.data.items.map((item) => String(item.variantId))).toEqual([serviceVariant]);
+    const [product] = (await client.get<{ data: { stock: number }[] }>(
+      `/garment/products/suggest?query=${encodeURIComponent(String(added.barcode))}`)).data.data;
+    expect(product.stock).toBe(1);
   });
 
   it('reports a sale the service accepted as saved when removing the draft it replaces fails afterwards', async () => {
