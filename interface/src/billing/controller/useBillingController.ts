@@ -395,7 +395,6 @@ export function useBillingController(
       setCart: setterFor('cart'),
       setSelectedCustomer: setterFor('selectedCustomer'),
       setMobileNo: setterFor('mobileNo'),
-      setBillingDate: setterFor('billingDate'),
       setItemSearchInput: setterFor('itemSearchInput'),
       setTableDiscountMode: setterFor('tableDiscountMode'),
       setGlobalDiscount: setterFor('globalDiscount'),

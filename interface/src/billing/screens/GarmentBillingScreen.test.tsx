@@ -6,6 +6,7 @@ import { AppTheme } from '../../shell/AppTheme';
 import { findProducts } from '../controller/billingSearches';
 import type { CartLine } from '../../money/cartLine';
 import { GARMENT_COLUMN_CHOICE_KEY } from './garmentColumns';
+import { billingDateOf } from '../controller/billState';
 import { GarmentBillingScreen } from './GarmentBillingScreen';
 import { formatProduct } from '../controller/productLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
@@ -56,6 +57,10 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
   it('scans a barcode onto the bill, saves it as final and starts the next bill', async () => {
     const line = await demoLine();
     await opened();
+    // The bill is dated today, the day of supply; no other date can be typed.
+    const date = screen.getByLabelText('Date') as HTMLInputElement;
+    expect(date.readOnly).toBe(true);
+    expect(date.value).toBe(billingDateOf(terminal.p.now()));
     const barcodeField = screen.getByLabelText('#BarCode');
     for (let scan = 0; scan < 2; scan += 1) {
       fireEvent.change(barcodeField, { target: { value: line.barcode } });
