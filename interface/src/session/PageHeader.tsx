@@ -13,7 +13,7 @@ import { useNavigate } from 'react-router';
 import { SyncStatusControl } from '../sync/SyncStatusControl';
 import { mayLeaveBillOnScreen } from './billOnScreen';
 import { moduleInfo } from './moduleCatalogue';
-import { clearSession, clearWorkspace, readSession } from './sessionStore';
+import { clearSession, readSession } from './sessionStore';
 import type { TerminalServices } from './terminalServices';
 import { displayName, headerSubtitle, userInitials } from './userDisplay';
 
@@ -32,7 +32,7 @@ export function PageHeader({ title = 'Tavorin', showSwitch = true, onRefresh, is
   const name = displayName(session.user);
   const switchStore = async () => {
     if (!(await mayLeaveBillOnScreen())) return;
-    clearWorkspace();
+    // The workspace stays until another is chosen: offline, "Continue" goes back to billing in it.
     navigate('/workspace');
   };
   const logout = async () => {
