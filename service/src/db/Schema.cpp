@@ -279,8 +279,14 @@ CREATE INDEX products_workspace_brand ON products(store_id, module_code, brand, 
 CREATE INDEX products_workspace_category ON products(store_id, module_code, category, name);
 )SQL";
 
-const std::array<const char*, 6> kMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6 };
+// The store's UPI id and payee name, printed as a payment QR on its bills.
+const char* const kMigration7 = R"SQL(
+ALTER TABLE organisations ADD COLUMN upi_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN upi_payee_name TEXT NOT NULL DEFAULT '';
+)SQL";
+
+const std::array<const char*, 7> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7 };
 
 int userVersion(Database& db)
 {

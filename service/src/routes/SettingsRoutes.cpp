@@ -8,6 +8,8 @@
 #include "store/ModuleSetupStore.h"
 #include "store/OrganisationSettingsStore.h"
 
+#include <regex>
+
 using nlohmann::json;
 
 namespace {
@@ -16,6 +18,14 @@ constexpr const char* kAdminRole = "org_admin";
 constexpr long long kMaxBarcodeSequence = 999'999'999'999LL;
 // A logo may be stored inline as a data: URL.
 constexpr size_t kMaxLogoUrlBytes = 2 * 1024 * 1024;
+
+// A UPI id (VPA) is a handle and a bank's name joined by "@": it goes into every payment QR the
+// store prints, so anything else is refused rather than printed.
+bool looksLikeUpiId(const std::string& id)
+{
+    static const std::regex pattern("[A-Za-z0-9._-]{2,256}@[A-Za-z0-9]{2,64}");
+    return std::regex_match(id, pattern);
+}
 
 // Only the fields sent change: the print dialog sends `printPreferences` alone.
 OrganisationSettingsChange readChange(const json& body)
@@ -39,6 +49,15 @@ OrganisationSettingsChange readChange(const json& body)
     RequestBody::expectKindIfPresent(body, "printPreferences", json::value_t::object, "an object");
     if (const auto preferences = body.find("printPreferences"); preferences != body.end())
         change.printPreferences = preferences->is_null() ? json::object() : *preferences;
+    change.upiId = RequestBody::textChange(body, "upiId");
+    if (change.upiId) {
+        change.upiId = Text::trimmed(*change.upiId);
+        if (!change.upiId->empty() && !looksLikeUpiId(*change.upiId))
+            throw ApiError::badRequest("upiId must be a UPI id such as shopname@bank");
+    }
+    change.upiPayeeName = RequestBody::textChange(body, "upiPayeeName");
+    if (change.upiPayeeName)
+        change.upiPayeeName = Text::trimmed(*change.upiPayeeName);
     return change;
 }
 

@@ -4,6 +4,7 @@
 #include "app/Settings.h"
 #include "seed/DemoBilling.h"
 #include "seed/DemoSeed.h"
+#include "seed/DemoUpi.h"
 #include "seed/ScaleSeed.h"
 #include "seed/SeedWriter.h"
 
@@ -31,6 +32,11 @@ bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, 
     if (name == DemoSeed::kName && !writer.alreadyApplied(DemoBilling::kName)) {
         DemoBilling::write(writer);
         writer.markApplied(DemoBilling::kName);
+        wrote = true;
+    }
+    if (name == DemoSeed::kName && !writer.alreadyApplied(DemoUpi::kName)) {
+        DemoUpi::write(writer);
+        writer.markApplied(DemoUpi::kName);
         wrote = true;
     }
     if (wrote)

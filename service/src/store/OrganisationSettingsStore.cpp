@@ -13,7 +13,7 @@ json readSettings(Database& db, long long orgId)
 {
     Statement query(db,
         "SELECT id, name, address, phone, gstin, logo_url, sales_terms, barcode_prefix, barcode_sequence,"
-        " print_preferences FROM organisations WHERE id = ?");
+        " print_preferences, upi_id, upi_payee_name FROM organisations WHERE id = ?");
     query.bind(1, orgId);
     if (!query.step())
         throw std::logic_error("settings asked for an unknown organisation");
@@ -28,6 +28,8 @@ json readSettings(Database& db, long long orgId)
         { "barcodePrefix", query.text(7) },
         { "barcodeSequence", query.integer(8) },
         { "printPreferences", CatalogueRecords::storedObject(query.text(9)) },
+        { "upiId", query.text(10) },
+        { "upiPayeeName", query.text(11) },
     };
 }
 
@@ -48,8 +50,8 @@ json OrganisationSettingsStore::change(long long orgId, const OrganisationSettin
         "UPDATE organisations SET name = COALESCE(?, name), address = COALESCE(?, address),"
         " phone = COALESCE(?, phone), gstin = COALESCE(?, gstin), logo_url = COALESCE(?, logo_url),"
         " sales_terms = COALESCE(?, sales_terms), barcode_prefix = COALESCE(?, barcode_prefix),"
-        " barcode_sequence = COALESCE(?, barcode_sequence), print_preferences = COALESCE(?, print_preferences)"
-        " WHERE id = ?");
+        " barcode_sequence = COALESCE(?, barcode_sequence), print_preferences = COALESCE(?, print_preferences),"
+        " upi_id = COALESCE(?, upi_id), upi_payee_name = COALESCE(?, upi_payee_name) WHERE id = ?");
     update.bind(1, change.name).bind(2, change.address).bind(3, change.phone).bind(4, change.gstin)
         .bind(5, change.logoUrl).bind(6, change.salesTerms).bind(7, change.barcodePrefix);
     if (change.barcodeSequence)
@@ -57,7 +59,7 @@ json OrganisationSettingsStore::change(long long orgId, const OrganisationSettin
     else
         update.bindNull(8);
     update.bind(9, change.printPreferences ? std::optional<std::string>(change.printPreferences->dump()) : std::nullopt)
-        .bind(10, orgId).run();
+        .bind(10, change.upiId).bind(11, change.upiPayeeName).bind(12, orgId).run();
     json settings = readSettings(m_db, orgId);
     tx.commit();
     return settings;

@@ -19,6 +19,8 @@ struct OrganisationSettingsChange {
     std::optional<std::string> barcodePrefix;
     std::optional<long long> barcodeSequence;
     std::optional<nlohmann::json> printPreferences; // replaced whole
+    std::optional<std::string> upiId;
+    std::optional<std::string> upiPayeeName;
 };
 
 class OrganisationSettingsStore {
