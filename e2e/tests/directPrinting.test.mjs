@@ -2,8 +2,11 @@
 // printer of the test's own (a TCP listener recording what it is sent), one that is switched
 // off, and a raw queue of a print scheduler of the test's own.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { closePrintDialog, openGarmentCounter } from '../lib/counter.mjs';
 import { choose } from '../lib/printDialog.mjs';
@@ -84,6 +87,31 @@ describe('direct ESC/POS receipts in the real window', () => {
     await counter?.stop();
     await printer?.close();
     await queue?.stop();
+  });
+
+  it('shows the open bill\'s UPI payment QR beside the total, and it reads back as the bill\'s payment link', async () => {
+    const { page } = counter.terminal;
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    const net = await page.waitForFunction(() => document.body.innerText.match(/NET: ₹ ([\d.]+)/)?.[1], WAIT);
+    await page.waitForSelector('[data-testid="upi-qr"] svg', WAIT);
+    // The whole window, as the customer sees it: the QR is the only code on it.
+    const picture = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-qr-')), 'screen.png');
+    await page.screenshot({ path: picture });
+    let read;
+    try {
+      read = execFileSync('zbarimg', ['--quiet', '--raw', picture], { encoding: 'utf8' }).trim();
+    } finally {
+      if (!process.env.KEEP_QR) fs.rmSync(path.dirname(picture), { recursive: true, force: true });
+    }
+    const link = new URL(read);
+    assert.equal(link.protocol, 'upi:');
+    assert.deepEqual(Object.fromEntries(link.searchParams), {
+      pa: 'mehtaretail@okhdfcbank', pn: 'Mehta Retail Group', am: Number(await net.jsonValue()).toFixed(2), cu: 'INR', tn: number, tr: number,
+    });
+    // The bill goes on to be printed by the next test.
+    await page.evaluate(() => document.querySelector('#BarCode')?.focus());
   });
 
   it('prints the saved bill on the network printer within a second of the print key', async () => {

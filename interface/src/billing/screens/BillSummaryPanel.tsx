@@ -22,12 +22,15 @@ import { totalDiscount } from '../../money/billTotals';
 import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
 import type { InvoiceType } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
+import { upiPaymentLink } from '../../print/upiPayment';
+import { UpiQr } from '../../print/UpiQr';
+import { useUpiPayee } from '../../print/useUpiPayee';
 
 /** What the panel takes from the billing controller. */
 export const BILL_SUMMARY_KEYS = [
   'totals', 'handleSaveSale', 'editInvoiceId', 'globalDiscount', 'setGlobalDiscount', 'globalDiscountType', 'setGlobalDiscountType',
   'cashTendered', 'setCashTendered', 'paymentModes', 'addPaymentMode', 'removePaymentMode', 'updatePaymentMode', 'cashReturn',
-  'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading',
+  'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading', 'invoiceNumber',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
@@ -113,6 +116,13 @@ const ExtraDiscount = memo(function ExtraDiscount(props: Pick<BillSummaryPanelPr
   );
 });
 
+/** The bill's UPI payment QR beside the total, for the customer to scan before the bill prints. */
+const BillUpiQr = memo(function BillUpiQr({ net, invoiceNumber }: { net: number; invoiceNumber: string }) {
+  const payee = useUpiPayee();
+  const link = upiPaymentLink(payee, net, invoiceNumber);
+  return link ? <UpiQr link={link} size="132px" /> : null;
+});
+
 export function BillSummaryPanel(props: BillSummaryPanelProps) {
   const { totals, paymentModes } = props;
 
@@ -134,6 +144,7 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
           <Typography variant="h5" sx={{ fontWeight: 900, textAlign: 'right', color: 'secondary.main' }}>
             NET: ₹ {amountText(totals.net)}
           </Typography>
+          <BillUpiQr net={totals.net} invoiceNumber={String(props.invoiceNumber ?? '')} />
         </Stack>
       </Card>
 
