@@ -145,4 +145,15 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
       PRIMARY KEY (org_id, module_code, kind, row_id)
     )`,
   ],
+  [
+    // Every opening of the cash drawer without a sale: when, by whom, in which store.
+    `CREATE TABLE IF NOT EXISTS drawer_openings (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      opened_at TEXT NOT NULL,
+      user_id TEXT NOT NULL,
+      user_name TEXT NOT NULL,
+      store_id TEXT NOT NULL,
+      printer TEXT NOT NULL
+    )`,
+  ],
 ];

@@ -66,7 +66,7 @@ export function addNetworkPrinter(settings: Settings, hostText: string, portText
 }
 
 /** A printer's setup; a network printer has no driver, so it always prints directly. */
-export function receiptSetupOf(settings: Settings, printerName: string): DirectPrinterSetup {
+export function receiptSetupOf(settings: Pick<PersistentSettings, 'read'>, printerName: string): DirectPrinterSetup {
   const stored = parsed(settings.read(RECEIPT_SETUPS_KEY));
   const setup = directSetupOf(stored && typeof stored === 'object' ? (stored as Record<string, unknown>)[printerName] : null);
   return isNetworkPrinter(printerName) ? { ...setup, mode: 'direct' } : setup;

@@ -328,6 +328,7 @@ export function useBillingController(
   const submitQuickAdd: SubmitQuickAdd = useCallback((request) => submitQuickAddWith(request, servicesRef.current), []);
 
   const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
+  const notify = useCallback((message: string, severity: 'success' | 'error') => update((current) => showToast(current, message, severity)), [update]);
 
   const setters = useMemo(() => {
     const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
@@ -379,6 +380,7 @@ export function useBillingController(
     handleSaveSale,
     handleClosePrintModal,
     closeToast,
+    notify,
   };
 }
 
