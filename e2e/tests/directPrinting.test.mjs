@@ -103,7 +103,7 @@ describe('direct ESC/POS receipts in the real window', () => {
     try {
       read = execFileSync('zbarimg', ['--quiet', '--raw', picture], { encoding: 'utf8' }).trim();
     } finally {
-      if (!process.env.KEEP_QR) fs.rmSync(path.dirname(picture), { recursive: true, force: true });
+      fs.rmSync(path.dirname(picture), { recursive: true, force: true });
     }
     const link = new URL(read);
     assert.equal(link.protocol, 'upi:');
@@ -146,6 +146,44 @@ describe('direct ESC/POS receipts in the real window', () => {
     assert.ok(Date.now() - pressedAt < 5000);
     assert.match(await alert.evaluate((e) => e.textContent), /cannot be reached|did not answer/);
     assert.equal(sqlite(counter.service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE invoice_number = '${number}' AND status = 'final'`)[0].n, 1);
+    await closePrintDialog(page);
+  });
+
+  it('prints "Test print" as a raster image at the head\'s width in image mode, the Hindi line drawn, not replaced by "?"', async () => {
+    const { page } = counter.terminal;
+    await saveBillAndOpenDialog(page, item);
+    await addNetworkPrinter(page, printer.port);
+    await page.waitForSelector('[data-testid="receipt-printer-options"]', WAIT);
+    await page.evaluate(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
+      .find((label) => label.textContent === 'Print as image').click());
+    await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
+      .find((label) => label.textContent === 'Print as image')?.querySelector('input').checked, WAIT);
+    const before = printer.jobs.length;
+    await clickButton(page, 'Test print');
+    await until('the test print at the printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
+    const bytes = printer.jobs.at(-1).bytes;
+    // GS v 0 blocks: each with its width in bytes and height in dots, then one bit a dot. What is
+    // not raster is commands only: no text, so nothing stood in for a character as "?".
+    const rasters = [];
+    const commands = [];
+    for (let at = 0; at < bytes.length;) {
+      if (bytes[at] === 0x1d && bytes[at + 1] === 0x76 && bytes[at + 2] === 0x30) {
+        const widthBytes = bytes.readUInt16LE(at + 4);
+        const height = bytes.readUInt16LE(at + 6);
+        rasters.push({ widthDots: widthBytes * 8, height, dots: bytes.subarray(at + 8, at + 8 + widthBytes * height) });
+        at += 8 + widthBytes * height;
+      } else {
+        commands.push(bytes[at]);
+        at += 1;
+      }
+    }
+    assert.ok(rasters.length > 0, 'the receipt is sent as a raster image');
+    for (const raster of rasters) assert.equal(raster.widthDots, 576, 'as wide as an 80 mm head');
+    const total = rasters.reduce((sum, raster) => sum + raster.widthDots * raster.height, 0);
+    const black = rasters.reduce((sum, raster) => sum + raster.dots.reduce((count, byte) => count + byte.toString(2).replace(/0/g, '').length, 0), 0);
+    assert.ok(black > 0.01 * total, `the image is not blank (${black} of ${total} dots black)`);
+    assert.ok(!Buffer.from(commands).includes(0x3f), 'no text stood in as "?"');
+    assert.deepEqual(bytes.subarray(-3), ESC_POS_CUT);
     await closePrintDialog(page);
   });
 

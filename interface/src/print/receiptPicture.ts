@@ -11,7 +11,7 @@ export function drawReceiptPicture(lines: readonly ReceiptLine[], widthDots: num
   const context = canvas.getContext('2d');
   if (!context) throw new Error('This window cannot draw the receipt as an image.');
   const cell = widthDots / columns;
-  const fontFor = (size: number, bold: boolean) => `${bold ? 'bold ' : ''}${Math.floor(cell * 1.65 * size)}px "DejaVu Sans Mono", "Noto Sans Devanagari", monospace`;
+  const fontFor = (size: number, bold: boolean) => `${bold ? 'bold ' : ''}${Math.floor(cell * 1.65 * size)}px "DejaVu Sans Mono", "Consolas", "Nirmala UI", "Mangal", "Lohit Devanagari", "Noto Sans Devanagari", monospace`;
   const heightOf = (line: ReceiptLine) => {
     if (line.kind === 'qr') return (qrMatrix(line.payload).size + 8) * QR_MODULE_DOTS;
     if (line.kind === 'rule') return Math.ceil(cell * 2);
