@@ -63,6 +63,14 @@ async function saveBillAndOpenDialog(page, item) {
   return number;
 }
 
+/** Ticks or unticks "Print as image" of the chosen receipt printer. */
+async function setImageMode(page, on) {
+  const box = await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
+    .find((label) => label.textContent === 'Print as image')?.querySelector('input'), WAIT);
+  if (await box.evaluate((input) => input.checked) !== on) await box.evaluate((input) => input.click());
+  await page.waitForFunction((input, want) => input.checked === want, WAIT, box, on);
+}
+
 const ESC_POS_CUT = Buffer.from([0x1d, 0x56, 0x01]);
 
 describe('direct ESC/POS receipts in the real window', () => {
@@ -154,10 +162,7 @@ describe('direct ESC/POS receipts in the real window', () => {
     await saveBillAndOpenDialog(page, item);
     await addNetworkPrinter(page, printer.port);
     await page.waitForSelector('[data-testid="receipt-printer-options"]', WAIT);
-    await page.evaluate(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
-      .find((label) => label.textContent === 'Print as image').click());
-    await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
-      .find((label) => label.textContent === 'Print as image')?.querySelector('input').checked, WAIT);
+    await setImageMode(page, true);
     const before = printer.jobs.length;
     await clickButton(page, 'Test print');
     await until('the test print at the printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
@@ -183,6 +188,8 @@ describe('direct ESC/POS receipts in the real window', () => {
     const black = rasters.reduce((sum, raster) => sum + raster.dots.reduce((count, byte) => count + byte.toString(2).replace(/0/g, '').length, 0), 0);
     assert.ok(black > 0.01 * total, `the image is not blank (${black} of ${total} dots black)`);
     assert.ok(!Buffer.from(commands).includes(0x3f), 'no text stood in as "?"');
+    // The printer's setup is kept on the terminal: back to text for the tests after this one.
+    await setImageMode(page, false);
     assert.deepEqual(bytes.subarray(-3), ESC_POS_CUT);
     await closePrintDialog(page);
   });
