@@ -20,7 +20,7 @@ import { billTotals } from '../../money/billTotals';
 import type { CartLine } from '../../money/cartLine';
 import {
   addPaymentMode as withPaymentMode, addToCart as withLine, newLineId, removePaymentMode as withoutPaymentMode,
-  updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
+  updatePaymentMode as withPaymentModeChange, confirmPaymentMode as withPaymentConfirmed, updateRow as withRowChange, type EditableLineField,
 } from './cartEdits';
 import { catalogueLine } from './productLine';
 import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from '../quickAdd/quickAddSubmit';
@@ -286,9 +286,13 @@ export function useBillingController(
     update((current) => ({ ...current, paymentModes: withPaymentModeChange(current.paymentModes, id, field, value) }));
   }, [update]);
 
+  const confirmPaymentMode = useCallback((id: number) => {
+    update((current) => ({ ...current, paymentModes: withPaymentConfirmed(current.paymentModes, id) }));
+  }, [update]);
+
   const handleSaveSale = useCallback(async (status: SaleStatus) => {
     const pressed = stateRef.current;
-    const refusal = saveRefusal(pressed);
+    const refusal = saveRefusal(pressed, status);
     if (refusal) {
       update((current) => showToast(current, refusal, 'error'));
       return;
@@ -381,6 +385,7 @@ export function useBillingController(
     handleClosePrintModal,
     closeToast,
     notify,
+    confirmPaymentMode,
   };
 }
 

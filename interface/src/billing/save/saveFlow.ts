@@ -12,6 +12,7 @@ import { printableBill, type PrintableSale } from '../controller/printableBill';
 import { buildSalePayload, type CustomerRecord, type SaleStatus } from './salePayload';
 import { saveBill } from './saveBill';
 import type { TenderBalance } from '../../money/tender';
+import { isPendingUpi } from '../controller/cartEdits';
 
 export const CART_IS_EMPTY = 'Cart is empty.';
 export const GSTIN_REQUIRED = 'Please enter a valid 15-digit GSTIN for Tax Invoices.';
@@ -37,9 +38,13 @@ export interface SaveOutcome {
 }
 
 /** A refusal before anything is looked up, or null when the bill may be saved. */
-export function saveRefusal(bill: Pick<BillState, 'cart' | 'invoiceType' | 'customerGstin'>): string | null {
+export const UPI_PENDING = 'The UPI payment is pending: confirm it once the money has arrived.';
+
+export function saveRefusal(bill: Pick<BillState, 'cart' | 'invoiceType' | 'customerGstin'> & Partial<Pick<BillState, 'paymentModes'>>, status: SaleStatus = 'final'): string | null {
   if (bill.cart.length === 0) return CART_IS_EMPTY;
   if (bill.invoiceType === 'B2B' && bill.customerGstin.trim().length !== 15) return GSTIN_REQUIRED;
+  // A draft may wait for the money; a final bill may not count money that has not arrived.
+  if (status === 'final' && (bill.paymentModes ?? []).some(isPendingUpi)) return UPI_PENDING;
   return null;
 }
 

@@ -31,6 +31,7 @@ export const BILL_SUMMARY_KEYS = [
   'totals', 'handleSaveSale', 'editInvoiceId', 'globalDiscount', 'setGlobalDiscount', 'globalDiscountType', 'setGlobalDiscountType',
   'cashTendered', 'setCashTendered', 'paymentModes', 'addPaymentMode', 'removePaymentMode', 'updatePaymentMode', 'cashReturn',
   'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading', 'invoiceNumber',
+  'confirmPaymentMode',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
@@ -171,6 +172,9 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
                   {PAYMENT_MODE_NAMES.map((name) => <MenuItem key={name} value={name}>{name}</MenuItem>)}
                 </TextField>
                 <Button size="small" color="error" onClick={() => props.removePaymentMode(entry.id)}>Remove</Button>
+                {entry.mode === 'UPI' && Number(entry.amount) > 0 && (entry.confirmed
+                  ? <Typography component="span" variant="caption" sx={{ color: 'success.main', fontWeight: 'bold' }}>UPI confirmed</Typography>
+                  : <Button size="small" color="warning" onClick={() => props.confirmPaymentMode(entry.id)}>Pending: Confirm</Button>)}
               </Box>
               <TextField size="small" type="number" label="Amount" value={entry.amount}
                 slotProps={{ htmlInput: keyTarget(`paymentAmount-${index}`) }}
