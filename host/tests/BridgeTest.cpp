@@ -1,7 +1,11 @@
 #include "core/Bridge.h"
 #include "core/HostConfig.h"
+#include "core/RawPrinterService.h"
+#include "FakeNetworkPrinter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -13,6 +17,11 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString jsonText(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
 
 struct Answer {
     bool ok = false;
@@ -54,6 +63,22 @@ protected:
                                     {QStringLiteral("statement"), statement},
                                     {QStringLiteral("values"), QJsonArray{}}};
         return invoke(QStringLiteral("sql"), QString::fromLatin1(operation), QString::fromUtf8(QJsonDocument(arguments).toJson()));
+    }
+
+    void keepNetworkPrinters(const QJsonArray &printers)
+    {
+        const Answer stored = invoke(QStringLiteral("storage"), QStringLiteral("write"),
+                                     jsonText({{QStringLiteral("key"), QString::fromLatin1(RawPrinterService::networkPrintersKey)},
+                                               {QStringLiteral("value"), QString::fromUtf8(QJsonDocument(printers).toJson(QJsonDocument::Compact))}}));
+        ASSERT_TRUE(stored.ok) << stored.payload.toStdString();
+    }
+
+    static void waitUntil(const std::function<bool()> &done)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done() && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
 };
 
@@ -161,6 +186,39 @@ TEST_F(BridgeTest, DurableStorageKeepsValuesAcrossBridgeInstances)
     restarted.invoke(1, QStringLiteral("storage"), QStringLiteral("readAll"), QStringLiteral("{}"));
     loop.exec();
     EXPECT_EQ(all.payload, QStringLiteral(R"J({"tavorin_device_id":"d-1"})J"));
+}
+
+TEST_F(BridgeTest, SendsTheBytesUntouchedToANetworkPrinterTheSettingsName)
+{
+    FakeNetworkPrinter printer;
+    keepNetworkPrinters({QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")}, {QStringLiteral("port"), printer.port()}}});
+
+    const Answer listed = invoke(QStringLiteral("rawPrinter"), QStringLiteral("list"));
+    ASSERT_TRUE(listed.ok) << listed.payload.toStdString();
+    EXPECT_TRUE(listed.payload.contains(QStringLiteral("\"port\":%1").arg(printer.port()))) << listed.payload.toStdString();
+
+    const Answer sent = invoke(QStringLiteral("rawPrinter"), QStringLiteral("send"), jsonText(networkJob(QStringLiteral("127.0.0.1"), printer.port())));
+    ASSERT_TRUE(sent.ok) << sent.payload.toStdString();
+    waitUntil([&] { return printer.closed; });
+    EXPECT_EQ(printer.received, rawReceipt);
+}
+
+TEST_F(BridgeTest, RefusesEveryAddressTheSettingsDoNotName)
+{
+    FakeNetworkPrinter printer;
+    FakeNetworkPrinter other;
+    keepNetworkPrinters({QJsonObject{{QStringLiteral("host"), QStringLiteral("127.0.0.1")}, {QStringLiteral("port"), printer.port()}}});
+
+    for (const auto &[host, port] : {std::pair{QStringLiteral("127.0.0.1"), int(other.port())},
+                                     std::pair{QStringLiteral("localhost"), int(printer.port())},
+                                     std::pair{QStringLiteral("127.0.0.1"), int(printer.port()) + 65536}}) {
+        const Answer sent = invoke(QStringLiteral("rawPrinter"), QStringLiteral("send"), jsonText(networkJob(host, port)));
+        EXPECT_FALSE(sent.ok) << host.toStdString() << ":" << port;
+        EXPECT_TRUE(sent.payload.contains(QStringLiteral("not allowed"))) << sent.payload.toStdString();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(other.server.hasPendingConnections());
+    EXPECT_TRUE(other.received.isEmpty());
 }
 
 } // namespace

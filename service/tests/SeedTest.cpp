@@ -188,6 +188,11 @@ TEST_F(SeedTest, ADemoDatabaseOfAnEarlierBuildIsUpgradedAndGainsWhatBillingNeeds
         Statement drafts(upgraded.database(), "SELECT COUNT(*) FROM sales WHERE status = 'draft'");
         drafts.step();
         EXPECT_EQ(drafts.integer(0), 3);
+        // Every demo organisation prints a UPI payment QR.
+        Statement upi(upgraded.database(), "SELECT COUNT(*), SUM(upi_id LIKE '%@%' AND upi_payee_name <> '') FROM organisations");
+        upi.step();
+        EXPECT_EQ(upi.integer(0), 2);
+        EXPECT_EQ(upi.integer(1), 2);
     }
     std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -1,6 +1,11 @@
 #include "TestService.h"
 
+#include "db/Database.h"
+#include "db/Schema.h"
+#include "db/Statement.h"
 #include "seed/SeedWriter.h"
+
+#include <filesystem>
 
 class SettingsTest : public ServiceTest {
 protected:
@@ -92,4 +97,58 @@ TEST_F(SettingsTest, ScaleLayoutsAreReplacedWholeAndReachEveryTerminalOfTheOrgan
     EXPECT_EQ(settingsOf(admin)["scaleLayouts"], expected);
     ASSERT_EQ(put(admin, { { "scaleLayouts", nullptr } }).status, 200);
     EXPECT_EQ(settingsOf(admin)["scaleLayouts"], json::array());
+}
+
+TEST_F(SettingsTest, TheStoresUpiIdAndPayeeNameAreSettingsAndAMalformedIdIsRefused)
+{
+    const std::string admin = tokenFor(Fixture::kAdmin);
+    const std::string cashier = tokenFor(Fixture::kCashier);
+    EXPECT_EQ(settingsOf(cashier)["upiId"], "");
+    EXPECT_EQ(settingsOf(cashier)["upiPayeeName"], "");
+
+    ASSERT_EQ(put(admin, { { "upiId", " alpha.retail@okaxis " }, { "upiPayeeName", "Alpha Retail" } }).status, 200);
+    // Other settings leave them as they are.
+    ASSERT_EQ(put(admin, { { "phone", "020 1111 2222" } }).status, 200);
+    EXPECT_EQ(settingsOf(cashier)["upiId"], "alpha.retail@okaxis");
+    EXPECT_EQ(settingsOf(cashier)["upiPayeeName"], "Alpha Retail");
+
+    for (const char* bad : { "alpha", "@okaxis", "alpha@", "alpha@ok axis", "a@b&am=1", "upi://pay?pa=x@y" }) {
+        const Answer refused = put(admin, { { "upiId", bad } });
+        EXPECT_EQ(refused.status, 400) << bad;
+    }
+    EXPECT_EQ(settingsOf(cashier)["upiId"], "alpha.retail@okaxis");
+    ASSERT_EQ(put(admin, { { "upiId", "" } }).status, 200);
+    EXPECT_EQ(settingsOf(cashier)["upiId"], "");
+    EXPECT_EQ(settingsOf(tokenFor(Fixture::kOther))["upiPayeeName"], "");
+}
+
+TEST_F(SettingsTest, ADatabaseOfTheBuildBeforeUpiIdsKeepsItsSettings)
+{
+    char pattern[] = "/tmp/tavorin-settings-upgrade-XXXXXX";
+    const std::string directory = mkdtemp(pattern);
+    const std::string path = directory + "/service.db";
+    {
+        Database old(path);
+        Schema::migrate(old, 6);
+        SeedWriter writer(old, isoTime(m_clock.now()));
+        const long long org = writer.addOrganisation("Gamma Stores");
+        writer.setOrganisationSettings(org, { "2, Station Road", "0120 555 0101", "09AAPFU0939F1ZV", "", "No returns.", "GAM", 300,
+            json { { "defaultTemplateId", "standard_gst_a4" } } });
+        writer.commit();
+    }
+    {
+        Database upgraded(path);
+        Schema::migrate(upgraded);
+        Statement settings(upgraded,
+            "SELECT address, gstin, sales_terms, barcode_prefix, print_preferences, upi_id, upi_payee_name FROM organisations WHERE name = 'Gamma Stores'");
+        ASSERT_TRUE(settings.step());
+        EXPECT_EQ(settings.text(0), "2, Station Road");
+        EXPECT_EQ(settings.text(1), "09AAPFU0939F1ZV");
+        EXPECT_EQ(settings.text(2), "No returns.");
+        EXPECT_EQ(settings.text(3), "GAM");
+        EXPECT_EQ(json::parse(settings.text(4))["defaultTemplateId"], "standard_gst_a4");
+        EXPECT_EQ(settings.text(5), "");
+        EXPECT_EQ(settings.text(6), "");
+    }
+    std::filesystem::remove_all(directory);
 }

@@ -5,6 +5,7 @@
 #include "core/DurableStore.h"
 #include "core/HostConfig.h"
 #include "core/HttpService.h"
+#include "core/RawPrinterService.h"
 #include "core/SqlService.h"
 
 #include <QJsonArray>
@@ -38,12 +39,18 @@ Bridge::Bridge(const HostConfig &config, const QString &dataDirectory, QObject *
     : QObject(parent)
     , m_sql(std::make_unique<SqlService>(dataDirectory))
     , m_durable(std::make_unique<DurableStore>(dataDirectory))
+    , m_rawPrinter(std::make_unique<RawPrinterService>(PrinterQueues::ofThisSystem()))
 {
     // One SQL worker: statements of the interface never block the window and writes are
     // serialised in the order they arrive.
     m_sqlThread = new QThreadPool(this);
     m_sqlThread->setMaxThreadCount(1);
     m_sqlThread->setExpiryTimeout(-1);
+
+    // One raw printer worker: a printer that is off holds it for the time limit, never the
+    // window, and two receipts never interleave on one printer.
+    m_rawPrinterThread = new QThreadPool(this);
+    m_rawPrinterThread->setMaxThreadCount(1);
 
     m_httpThread = new QThread(this);
     m_httpThread->setObjectName(QStringLiteral("http-service"));
@@ -109,6 +116,14 @@ Bridge::Bridge(const HostConfig &config, const QString &dataDirectory, QObject *
             credentials->remove(text(a, "name"), r);
     });
 
+    RawPrinterService *rawPrinter = m_rawPrinter.get();
+    grant("rawPrinter", "list", [=](const QJsonObject &, const ServiceReply &r) {
+        onRawPrinterThread([=](const QString &network) { return rawPrinter->list(network); }, r);
+    });
+    grant("rawPrinter", "send", [=](const QJsonObject &a, const ServiceReply &r) {
+        onRawPrinterThread([=](const QString &network) { return rawPrinter->send(a, network); }, r);
+    });
+
     DurableStore *durable = m_durable.get();
     // The interface reads the durable copy first thing at start: its file is opened (on a first
     // start created, with a synchronous write) while the web engine is still starting.
@@ -127,6 +142,7 @@ Bridge::Bridge(const HostConfig &config, const QString &dataDirectory, QObject *
 Bridge::~Bridge()
 {
     m_sqlThread->waitForDone();
+    m_rawPrinterThread->waitForDone();
     m_httpThread->quit();
     m_httpThread->wait();
 }
@@ -178,4 +194,16 @@ void Bridge::onSqlThread(std::function<ServiceResult()> work, const ServiceReply
 void Bridge::onHttpThread(std::function<void(const ServiceReply &)> work, const ServiceReply &reply)
 {
     QMetaObject::invokeMethod(m_http, [work = std::move(work), reply] { work(reply); }, Qt::QueuedConnection);
+}
+
+void Bridge::onRawPrinterThread(std::function<ServiceResult(const QString &)> work, const ServiceReply &reply)
+{
+    // The setting is read where the durable store is written, after every write asked before.
+    DurableStore *durable = m_durable.get();
+    QThreadPool *printerThread = m_rawPrinterThread;
+    m_sqlThread->start([=, work = std::move(work)] {
+        const ServiceResult stored = durable->readAll();
+        const QString network = stored.ok ? stored.value[QLatin1String(RawPrinterService::networkPrintersKey)].toString() : QString();
+        printerThread->start([=] { reply(work(network)); });
+    });
 }

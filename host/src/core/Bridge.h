@@ -15,6 +15,7 @@ class DurableStore;
 class HttpService;
 class QThread;
 class QThreadPool;
+class RawPrinterService;
 class SqlService;
 struct HostConfig;
 
@@ -49,12 +50,16 @@ private:
     void onSqlThread(std::function<ServiceResult()> work, const ServiceReply &reply);
     void onHttpThread(std::function<void(const ServiceReply &)> work, const ServiceReply &reply);
     ServiceReply answerOnBridgeThread(int callId);
+    /** Reads the terminal's network printer setting, then runs `work` on the raw printer thread. */
+    void onRawPrinterThread(std::function<ServiceResult(const QString &networkSetting)> work, const ServiceReply &reply);
 
     std::map<QString, Operation> m_grants;
     std::unique_ptr<SqlService> m_sql;
     std::unique_ptr<DurableStore> m_durable;
+    std::unique_ptr<RawPrinterService> m_rawPrinter;
     QThreadPool *m_sqlThread = nullptr;
     QThread *m_httpThread = nullptr;
+    QThreadPool *m_rawPrinterThread = nullptr;
     HttpService *m_http = nullptr;
     CredentialService *m_credentials = nullptr;
 };

@@ -62,6 +62,9 @@ const expectedTables: Record<string, string[]> = {
   catalogue_download_seen: [
     'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL KEY', 'kind TEXT NOT NULL KEY', 'row_id TEXT NOT NULL KEY',
   ],
+  drawer_openings: [
+    'id INTEGER KEY', 'opened_at TEXT NOT NULL', 'user_id TEXT NOT NULL', 'user_name TEXT NOT NULL', 'store_id TEXT NOT NULL', 'printer TEXT NOT NULL',
+  ],
 };
 
 const expectedIndexes: Record<string, string> = {
@@ -108,7 +111,7 @@ describe('local database', () => {
       'sync_meta', 'products', 'idx_products_lookup', 'idx_products_name', 'customers', 'idx_customers_phone',
       'idx_customers_name', 'invoice_pool', 'sqlite_sequence', 'sync_queue', 'idx_sync_queue_status',
       'pending_id_map', 'local_drafts', 'idx_local_drafts_scope', 'workspace_sync_state', 'idx_invoice_pool_org',
-      'discarded_queue_entries', 'catalogue_download_seen', 'idx_products_scale_code',
+      'discarded_queue_entries', 'catalogue_download_seen', 'idx_products_scale_code', 'drawer_openings',
     ]);
     expect(schema.tables).toEqual(expectedTables);
     expect(schema.indexes).toEqual(expectedIndexes);
@@ -152,6 +155,27 @@ describe('local database', () => {
 
   it('gives no connection outside the host', async () => {
     expect(await openDatabase(platformWithoutHost())).toBeNull();
+  });
+});
+
+describe('opening a file of the release before the drawer log', () => {
+  it('keeps its queue and gains the log of drawer openings', async () => {
+    const sql = createSqlStandIn();
+    const id = await sql.open(DATABASE_CONNECTION);
+    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+    for (const statement of MIGRATIONS[0]) {
+      if (typeof statement === 'string') await sql.execute(id, statement);
+      else await sql.execute(id, `ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
+    }
+    await sql.execute(id, 'PRAGMA user_version = 1');
+    await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      VALUES ('q1', 'sale.final', '{"invoiceNumber":"INV-1"}', 'pending', 0, NULL, '2026-01-01T10:00:00.000Z')`);
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+    const db = (await openDatabase(createTestPlatform({ sql })))!;
+    expect(await db.select('SELECT id, payload FROM sync_queue')).toEqual([{ id: 'q1', payload: '{"invoiceNumber":"INV-1"}' }]);
+    expect(await db.select('SELECT COUNT(*) AS n FROM drawer_openings')).toEqual([{ n: 0 }]);
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
   });
 });
 

@@ -151,4 +151,15 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
     { table: 'products', column: 'scale_code', definition: "TEXT NOT NULL DEFAULT ''" },
     "CREATE INDEX IF NOT EXISTS idx_products_scale_code ON products (org_id, module_code, scale_code) WHERE scale_code <> ''",
   ],
+  [
+    // Every opening of the cash drawer without a sale: when, by whom, in which store.
+    `CREATE TABLE IF NOT EXISTS drawer_openings (
+      id INTEGER PRIMARY KEY AUTOINCREMENT,
+      opened_at TEXT NOT NULL,
+      user_id TEXT NOT NULL,
+      user_name TEXT NOT NULL,
+      store_id TEXT NOT NULL,
+      printer TEXT NOT NULL
+    )`,
+  ],
 ];

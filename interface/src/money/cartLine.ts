@@ -54,4 +54,9 @@ export interface PaymentMode {
   mode: PaymentModeName;
   /** As typed; empty when just added. */
   amount: string;
+  /**
+   * A UPI payment is pending until the cashier has seen the money arrive and confirms it: a
+   * QR shown or printed proves nothing. Other modes need no confirmation.
+   */
+  confirmed?: boolean;
 }

@@ -1,6 +1,6 @@
 // The platform inside the desktop host: every service is a thin mapping onto the bridge.
 import type { Invoke } from './bridge';
-import type { CredentialService, DurableStorage, HttpService, Platform, PrinterService, SqlRow, SqlService, SqlValue } from './types';
+import type { CredentialService, DurableStorage, HttpService, Platform, PrinterService, RawPrinterService, SqlRow, SqlService, SqlValue } from './types';
 
 function toBase64(bytes: Uint8Array): string {
   let text = '';
@@ -86,6 +86,15 @@ function hostPrinter(invoke: Invoke): PrinterService {
   };
 }
 
+function hostRawPrinter(invoke: Invoke): RawPrinterService {
+  return {
+    list: () => invoke('rawPrinter', 'list'),
+    send: async (target, bytes) => {
+      await invoke('rawPrinter', 'send', { ...target, bytes: toBase64(bytes) });
+    },
+  };
+}
+
 export function hostPlatform(invoke: Invoke, base: Platform): Platform {
   return {
     ...base,
@@ -95,5 +104,6 @@ export function hostPlatform(invoke: Invoke, base: Platform): Platform {
     credentials: hostCredentials(invoke),
     storage: hostStorage(invoke),
     printer: hostPrinter(invoke),
+    rawPrinter: hostRawPrinter(invoke),
   };
 }

@@ -92,6 +92,22 @@ export interface PrinterService {
   print(job: PrintJob): Promise<PrintOutcome>;
 }
 
+/** A printer that takes raw commands: an installed queue, or a network printer of the terminal's settings. */
+export type RawPrinterTarget = { queue: string } | { host: string; port: number };
+
+export interface NetworkPrinterAddress {
+  host: string;
+  port: number;
+}
+
+/** Sends receipt printer commands, untouched, to a printer this terminal may use. */
+export interface RawPrinterService {
+  /** The installed queues and the network printers of the terminal's settings. */
+  list(): Promise<{ queues: string[]; network: NetworkPrinterAddress[] }>;
+  /** Resolves once the printer (or its queue) has every byte; fails with the printer's error within 5 s. */
+  send(target: RawPrinterTarget, bytes: Uint8Array): Promise<void>;
+}
+
 export interface Platform {
   /** True inside the desktop host; outside it the offline cache behaves as "no database". */
   hasHost: boolean;
@@ -101,6 +117,8 @@ export interface Platform {
   storage: DurableStorage | null;
   /** Absent outside the host (and in tests that print nothing): the web view's own print then. */
   printer?: PrinterService | null;
+  /** Absent outside the host: receipts then print as pages only. */
+  rawPrinter?: RawPrinterService | null;
   /** Milliseconds since the epoch. */
   now(): number;
   randomUuid(): string;

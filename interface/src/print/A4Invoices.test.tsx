@@ -39,6 +39,16 @@ const tables = (container: HTMLElement) => [...container.querySelectorAll('table
 const keepLines = { normalizer: (text: string) => text };
 
 describe('A4 invoices', () => {
+  it.each(layouts)('%s prints the UPI payment QR of the bill when the store has a UPI id, and none without', (_, Layout) => {
+    const document = printDocumentOf(b2bBill(), { ...seller, upiId: 'sharma@okaxis', upiPayeeName: 'Sharma Garments' });
+    show(Layout, document);
+    expect(screen.getByRole('img', { name: 'UPI payment QR' }).getAttribute('data-qr-text')).toBe(document.meta.upiLink);
+    expect(document.meta.upiLink).toMatch(/^upi:\/\/pay\?pa=sharma%40okaxis&/);
+    cleanup();
+    show(Layout, printDocumentOf(b2bBill(), seller));
+    expect(screen.queryByRole('img', { name: 'UPI payment QR' })).toBeNull();
+  });
+
   it.each(layouts)('the %s layout marks a bill printed again DUPLICATE beside its copy label, and only that bill', (_name, Layout) => {
     const { container } = show(Layout, printDocumentOf({ ...b2bBill(), duplicate: true }, seller));
     expect(screen.getByTestId('duplicate-mark').textContent).toBe('DUPLICATE');

@@ -38,6 +38,11 @@ import { clampedCopies, MAX_COPIES, printerKeyOf, printOnTerminal, printToPdf, t
 import { pdfFileNameFor } from './pdfFileName';
 import { usePrintedLogo } from './usePrintedLogo';
 import { useTerminalSettings } from './useTerminalSettings';
+import { addNetworkPrinter, isNetworkPrinter, networkPrinterName, networkPrintersOf, printDirect, receiptSetupOf, saveReceiptSetup } from './directPrinters';
+import type { DirectPrinterSetup } from './directReceipt';
+import { drawReceiptPicture } from './receiptPicture';
+import { AddNetworkPrinter, ReceiptPrinterOptions } from './ReceiptPrinterOptions';
+import { sampleReceiptBill } from './sampleReceipt';
 import { usePrintSettings } from './usePrintSettings';
 
 // MUI's dialog margin above the paper, and the room a bottom notification takes below it.
@@ -168,7 +173,10 @@ export function PrintDialog({
     try {
       // A PDF copy is a print of the bill as much as paper is: either makes it the last printed.
       let outcome: PrintOutcome | void;
-      if (to === 'pdf' && p.printer) {
+      if (to === 'printer' && directSetup && document) {
+        await sendDirect(document, directSetup, job.copies);
+        outcome = { printed: true, printerName: chosenPrinter };
+      } else if (to === 'pdf' && p.printer) {
         const fileName = pdfFileNameFor({
           storeId: readSession().storeId, invoiceNumber: String(printData.invoiceNumber ?? ''), templateId, paper, duplicate: printData.duplicate === true,
         });
@@ -189,13 +197,48 @@ export function PrintDialog({
   };
   const printerKey = printerKeyOf(paper);
   const chosenPrinter = p.printer ? terminalSettings.read(printerKey) : '';
+  // A receipt printer this terminal drives with ESC/POS gets the receipt as commands, not as a page.
+  const receiptPrinter = paper !== 'A4' && Boolean(chosenPrinter) && Boolean(p.rawPrinter);
+  const receiptSetup = receiptPrinter ? receiptSetupOf(terminalSettings, chosenPrinter) : null;
+  const directSetup = receiptSetup?.mode === 'direct' && templateById(templateId).layout === 'thermalReceipt' ? receiptSetup : null;
+  const sendDirect = async (printed: PrintDocument, setup: DirectPrinterSetup, copies?: number) => {
+    // The host reads the network printers from the durable copy: it must hold the latest.
+    await terminalSettings.settled();
+    await printDirect(p.rawPrinter!, {
+      printerName: chosenPrinter, document: printed, setup, copies,
+      draw: (lines, widthDots) => drawReceiptPicture(lines, widthDots, setup.columns),
+    });
+  };
+  const testPrint = async () => {
+    if (!receiptSetup) return;
+    setPrinting(true);
+    setPrintFailure('');
+    try {
+      const sample = buildPrintDocument(sampleReceiptBill(new Date()), organization, preferences, false)!;
+      await sendDirect(sample, { ...receiptSetup, mode: 'direct' });
+    } catch (failure) {
+      setPrintFailure(failureMessage(failure));
+    } finally {
+      setPrinting(false);
+    }
+  };
+  const changeSetup = (setup: DirectPrinterSetup) => {
+    saveReceiptSetup(terminalSettings, chosenPrinter, setup);
+    setPrinterChoices((count) => count + 1);
+  };
+  const addPrinter = (host: string, port: string) => {
+    const failure = addNetworkPrinter(terminalSettings, host, port);
+    if (!failure) choosePrinter(networkPrinterName({ host: host.trim(), port: Number(port.trim() || 9100) }));
+    return failure;
+  };
   const choosePrinter = (name: string) => {
     if (name) terminalSettings.write(printerKey, name);
     else terminalSettings.remove(printerKey);
     setPrinterChoices((count) => count + 1);
   };
   // A printer picked earlier but not listed now is still offered, so the choice shows as it is kept.
-  const printerOptions = chosenPrinter && !installedPrinters.includes(chosenPrinter) ? [chosenPrinter, ...installedPrinters] : installedPrinters;
+  const listedPrinters = [...installedPrinters, ...(paper !== 'A4' && p.rawPrinter ? networkPrintersOf(terminalSettings).map(networkPrinterName) : [])];
+  const printerOptions = chosenPrinter && !listedPrinters.includes(chosenPrinter) ? [chosenPrinter, ...listedPrinters] : listedPrinters;
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
@@ -261,6 +304,11 @@ export function PrintDialog({
                 {printerOptions.map((name) => <MenuItem key={name} value={name}>{name}</MenuItem>)}
               </TextField>
             )}
+            {receiptSetup && (
+              <ReceiptPrinterOptions setup={receiptSetup} directOnly={isNetworkPrinter(chosenPrinter)} onChange={changeSetup}
+                onTestPrint={() => void testPrint()} busy={printing} />
+            )}
+            {paper !== 'A4' && p.rawPrinter && <AddNetworkPrinter onAdd={addPrinter} />}
             {printFailure && <Typography role="alert" color="error" variant="body2">{printFailure}</Typography>}
             {savedPdf && <Typography variant="body2" color="text.secondary" data-testid="saved-pdf">Saved as PDF: {savedPdf}</Typography>}
           </Box>

@@ -45,6 +45,16 @@ function row(label: string): string[] {
 }
 
 describe('thermal receipt', () => {
+  it.each(['80mm', '58mm'] as const)('on %s, prints the UPI payment QR of the bill at the end when the store has a UPI id', (paper) => {
+    const document = printDocumentOf(printableBill([shirt, socks]), { ...seller, upiId: 'sharma@okaxis' });
+    receipt(document, paper);
+    expect(screen.getByRole('img', { name: 'UPI payment QR' }).getAttribute('data-qr-text')).toBe(document.meta.upiLink);
+    expect(screen.getByText('Scan to pay with UPI')).toBeTruthy();
+    cleanup();
+    receipt(printDocumentOf(printableBill([shirt, socks]), seller), paper);
+    expect(screen.queryByRole('img', { name: 'UPI payment QR' })).toBeNull();
+  });
+
   it.each(['80mm', '58mm'] as const)('on %s, a bill printed again is marked DUPLICATE under its title, and only that bill', (paper) => {
     const bill = printableBill([shirt, socks]);
     receipt(printDocumentOf({ ...bill, duplicate: true }, seller), paper);

@@ -8,6 +8,7 @@ import type { PrintDocument } from './printDocument';
 import { moneyText, numberText, quantityText } from './printNumbers';
 import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 import { receiptPaperSizes, type ReceiptPaper } from './receiptPaper';
+import { UpiQr } from './UpiQr';
 
 const headerLook = { fontWeight: 'bold', backgroundColor: '#f5f5f5' } as const;
 // Figures never break inside; the pieces of a line wrap onto the next line instead, so every
@@ -209,6 +210,7 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
         <Box sx={{ fontWeight: 'bold', fontSize: '0.95em' }}>Thank you for shopping with {seller.name}!</Box>
         <Box sx={{ fontSize: '0.85em', color: '#333' }}>Visit Again</Box>
       </Box>
+      {meta.upiLink && <Box sx={{ mb: '16px' }}><UpiQr link={meta.upiLink} size={paper === '58mm' ? '30mm' : '36mm'} /></Box>}
     </Box>
   );
 }

@@ -9,6 +9,7 @@ import type { PrintItem } from './printItem';
 import type { HsnSummaryRow } from './taxSummary';
 import { moneyText, numberText } from './printNumbers';
 import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
+import { UpiQr } from './UpiQr';
 
 /** The named styles the A4 blocks share; a layout puts them on its outermost element. */
 export const a4Styles = {
@@ -262,6 +263,7 @@ export function A4Footer({ document, withTaxRows }: { document: PrintDocument; w
         )}
         <Heading>Terms and Conditions</Heading>
         <Muted sx={keptLineBreaks}>{document.terms}</Muted>
+        {meta.upiLink && <Box sx={{ mt: '8px', display: 'inline-block' }}><UpiQr link={meta.upiLink} size="28mm" /></Box>}
       </Box>
       <Box sx={{ width: '280px', flexShrink: 0 }}>
         <table className="a4-grid">

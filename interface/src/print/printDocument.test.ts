@@ -104,6 +104,17 @@ describe('build print document', () => {
     expect(document.tender).toEqual({ cashTendered: '1000', paymentModes: modes, cashReturn: '320.00', creditAmount: '0.00' });
   });
 
+  it('carries the UPI payment link of the bill when the store has a UPI id', () => {
+    const bill = { ...printableBill([shirt, shirt]), invoiceNumber: 'S1/26 #7' };
+    const link = (organization: object | null) => buildPrintDocument(bill, organization, {}, false)!.meta.upiLink;
+    expect(link({ upiId: ' shop@okicici ', upiPayeeName: 'Sharma & Sons' }))
+      .toBe('upi://pay?pa=shop%40okicici&pn=Sharma%20%26%20Sons&am=2360.00&cu=INR&tn=S1%2F26%20%237&tr=S1%2F26%20%237');
+    // Without a payee name the UPI id names the payee; without an id there is no link.
+    expect(new URL(link({ upiId: 'shop@okicici' })).searchParams.get('pn')).toBe('shop@okicici');
+    for (const organization of [null, { upiId: '' }, { upiId: '   ', upiPayeeName: 'Sharma' }]) expect(link(organization)).toBe('');
+    expect(buildPrintDocument({ ...bill, totals: { net: 1.005 } }, { upiId: 'a@b' }, {}, false)!.meta.upiLink).toContain('am=1.01&');
+  });
+
   it('passes seller, buyer and preferences on, and fills what is missing', () => {
     const organization = { name: 'Sharma Garments', address: '12 MG Road\nPune', phone: '020 2345 6789', gstin: '27ABCDE1234F1Z5', salesTerms: 'No exchange after 7 days.' };
     const bill = { ...printableBill([shirt]), customerName: 'Asha', customerAddress: 'Flat 4, Baner', notes: 'Gift wrap' };
@@ -116,7 +127,7 @@ describe('build print document', () => {
     expect(bare.meta).toEqual({
       invoiceNumber: '', date: '31/01/2026', dueDate: '02/03/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', duplicate: false, docTitle: 'RETAIL INVOICE',
       invoiceType: 'B2C', isReturnDoc: false, isB2B: false, showTaxTable: false, showAmountInWords: true,
-      placeOfSupply: { stateCode: '', stateName: '' }, interState: false,
+      placeOfSupply: { stateCode: '', stateName: '' }, interState: false, upiLink: '',
     });
     expect(bare.seller.name).toBe('YOUR BUSINESS NAME');
     expect(bare.buyer).toEqual({ name: 'Walk-in Customer', phone: 'N/A', gstin: '', address: '', shipToAddress: '' });

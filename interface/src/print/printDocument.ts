@@ -7,6 +7,7 @@ import { amountInWords } from './amountInWords';
 import { eInvoiceOf, type EInvoiceDetails, type EInvoiceFields } from './eInvoice';
 import { dueDate, printedBillDate } from './printDates';
 import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';
+import { upiPaymentLink } from './upiPayment';
 import { taxSummary, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
 
 export interface PrintablePaymentMode {
@@ -49,6 +50,9 @@ export interface OrganizationSettings {
   gstin?: unknown;
   logoUrl?: unknown;
   salesTerms?: unknown;
+  /** The store's UPI id (VPA) and the payee name a UPI app shows; no QR without the id. */
+  upiId?: unknown;
+  upiPayeeName?: unknown;
 }
 
 export interface PrintPreferences {
@@ -74,6 +78,8 @@ export interface PrintDocument {
     placeOfSupply: { stateCode: string; stateName: string };
     /** Inter-state supplies print IGST; supplies within the seller's state CGST and SGST. */
     interState: boolean;
+    /** The UPI payment link of the bill's amount, printed as a QR code; empty without a UPI id. */
+    upiLink: string;
   };
   seller: { name: string; address: string; phone: string; gstin: string; logoUrl: string };
   buyer: { name: string; phone: string; gstin: string; address: string; shipToAddress: string };
@@ -183,6 +189,7 @@ export function buildPrintDocument(
       showAmountInWords: preferences?.showAmountInWords !== false,
       placeOfSupply: { stateCode: supply.stateCode, stateName: supply.stateName },
       interState: supply.interState,
+      upiLink: upiPaymentLink(organization, netTotal, textOf(bill.invoiceNumber)) ?? '',
     },
     seller: {
       name: textOr(organization?.name, DEFAULT_SELLER_NAME),

@@ -299,8 +299,15 @@ const char* const kMigration8 = R"SQL(
 ALTER TABLE sales ADD COLUMN content_digest TEXT;
 )SQL";
 
-const std::array<const char*, 8> kMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8 };
+// The store's UPI id and payee name, printed as a payment QR on its bills.
+const char* const kMigration9 = R"SQL(
+ALTER TABLE organisations ADD COLUMN upi_id TEXT NOT NULL DEFAULT '';
+ALTER TABLE organisations ADD COLUMN upi_payee_name TEXT NOT NULL DEFAULT '';
+)SQL";
+
+const std::array<const char*, 9> kMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
+          kMigration9 };
 
 int userVersion(Database& db)
 {

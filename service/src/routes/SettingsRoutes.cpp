@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <regex>
 
 using nlohmann::json;
 
@@ -48,6 +49,14 @@ json readScaleLayout(const json& entry, size_t index)
     }
 }
 
+// A UPI id (VPA) is a handle and a bank's name joined by "@": it goes into every payment QR the
+// store prints, so anything else is refused rather than printed.
+bool looksLikeUpiId(const std::string& id)
+{
+    static const std::regex pattern("[A-Za-z0-9._-]{2,256}@[A-Za-z0-9]{2,64}");
+    return std::regex_match(id, pattern);
+}
+
 // Only the fields sent change: the print dialog sends `printPreferences` alone.
 OrganisationSettingsChange readChange(const json& body)
 {
@@ -79,6 +88,15 @@ OrganisationSettingsChange readChange(const json& body)
             read.push_back(readScaleLayout((*layouts)[i], i));
         change.scaleLayouts = read;
     }
+    change.upiId = RequestBody::textChange(body, "upiId");
+    if (change.upiId) {
+        change.upiId = Text::trimmed(*change.upiId);
+        if (!change.upiId->empty() && !looksLikeUpiId(*change.upiId))
+            throw ApiError::badRequest("upiId must be a UPI id such as shopname@bank");
+    }
+    change.upiPayeeName = RequestBody::textChange(body, "upiPayeeName");
+    if (change.upiPayeeName)
+        change.upiPayeeName = Text::trimmed(*change.upiPayeeName);
     return change;
 }
 

@@ -130,6 +130,12 @@ void SeedWriter::setScaleLayouts(long long orgId, const nlohmann::json& layouts)
     update.bind(1, layouts.dump()).bind(2, orgId).run();
 }
 
+void SeedWriter::setUpiPayee(long long orgId, const std::string& upiId, const std::string& payeeName)
+{
+    Statement update(m_db, "UPDATE organisations SET upi_id = ?, upi_payee_name = ? WHERE id = ?");
+    update.bind(1, upiId).bind(2, payeeName).bind(3, orgId).run();
+}
+
 void SeedWriter::addModuleSetup(long long orgId, const std::string& moduleCode, const nlohmann::json& setup)
 {
     Statement insert(m_db, "INSERT INTO module_setups (org_id, module_code, setup, updated_at) VALUES (?, ?, ?, ?)");

@@ -88,6 +88,7 @@ public:
     void addDraft(const SeedDraft& draft);
 
     // What an earlier seed wrote, for additions made to a database seeded before.
+    void setUpiPayee(long long orgId, const std::string& upiId, const std::string& payeeName);
     std::optional<long long> organisationNamed(const std::string& name);
     std::optional<long long> storeNamed(long long orgId, const std::string& name);
     // Product and customer records as the service answers them, in id order.

@@ -5,6 +5,7 @@
 #include "seed/DemoBilling.h"
 #include "seed/DemoLooseGoods.h"
 #include "seed/DemoSeed.h"
+#include "seed/DemoUpi.h"
 #include "seed/ScaleSeed.h"
 #include "seed/SeedWriter.h"
 
@@ -37,6 +38,11 @@ bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, 
     if (name == DemoSeed::kName && !writer.alreadyApplied(DemoLooseGoods::kName)) {
         DemoLooseGoods::write(writer);
         writer.markApplied(DemoLooseGoods::kName);
+        wrote = true;
+    }
+    if (name == DemoSeed::kName && !writer.alreadyApplied(DemoUpi::kName)) {
+        DemoUpi::write(writer);
+        writer.markApplied(DemoUpi::kName);
         wrote = true;
     }
     if (wrote)

@@ -20,6 +20,8 @@ struct OrganisationSettingsChange {
     std::optional<long long> barcodeSequence;
     std::optional<nlohmann::json> printPreferences; // replaced whole
     std::optional<nlohmann::json> scaleLayouts; // replaced whole
+    std::optional<std::string> upiId;
+    std::optional<std::string> upiPayeeName;
 };
 
 class OrganisationSettingsStore {

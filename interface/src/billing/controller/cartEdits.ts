@@ -38,5 +38,18 @@ export function removePaymentMode(modes: readonly PaymentMode[], id: number): Pa
 }
 
 export function updatePaymentMode(modes: readonly PaymentMode[], id: number, field: 'mode' | 'amount', value: string): PaymentMode[] {
-  return modes.map((mode) => (mode.id === id ? { ...mode, [field]: field === 'mode' ? (value as PaymentModeName) : value } : mode));
+  // A changed payment is a new one: a confirmation was for what was there before.
+  return modes.map((mode) => (mode.id === id
+    ? { ...mode, [field]: field === 'mode' ? (value as PaymentModeName) : value, ...(mode.confirmed ? { confirmed: false } : {}) }
+    : mode));
+}
+
+/** The cashier has seen the UPI payment arrive. */
+export function confirmPaymentMode(modes: readonly PaymentMode[], id: number): PaymentMode[] {
+  return modes.map((mode) => (mode.id === id ? { ...mode, confirmed: true } : mode));
+}
+
+/** A UPI payment of some amount that the cashier has not confirmed yet. */
+export function isPendingUpi(mode: PaymentMode): boolean {
+  return mode.mode === 'UPI' && Number(mode.amount) > 0 && mode.confirmed !== true;
 }

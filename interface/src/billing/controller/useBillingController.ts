@@ -21,7 +21,7 @@ import { billTotals } from '../../money/billTotals';
 import type { CartLine } from '../../money/cartLine';
 import {
   addPaymentMode as withPaymentMode, addToCart as withLine, newLineId, removePaymentMode as withoutPaymentMode,
-  updatePaymentMode as withPaymentModeChange, updateRow as withRowChange, type EditableLineField,
+  updatePaymentMode as withPaymentModeChange, confirmPaymentMode as withPaymentConfirmed, updateRow as withRowChange, type EditableLineField,
 } from './cartEdits';
 import { catalogueLine } from './productLine';
 import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from '../quickAdd/quickAddSubmit';
@@ -347,9 +347,13 @@ export function useBillingController(
     update((current) => ({ ...current, paymentModes: withPaymentModeChange(current.paymentModes, id, field, value) }));
   }, [update]);
 
+  const confirmPaymentMode = useCallback((id: number) => {
+    update((current) => ({ ...current, paymentModes: withPaymentConfirmed(current.paymentModes, id) }));
+  }, [update]);
+
   const handleSaveSale = useCallback(async (status: SaleStatus) => {
     const pressed = stateRef.current;
-    const refusal = saveRefusal(pressed);
+    const refusal = saveRefusal(pressed, status);
     if (refusal) {
       update((current) => showToast(current, refusal, 'error'));
       return;
@@ -389,6 +393,7 @@ export function useBillingController(
   const submitQuickAdd: SubmitQuickAdd = useCallback((request) => submitQuickAddWith(request, servicesRef.current), []);
 
   const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
+  const notify = useCallback((message: string, severity: 'success' | 'error') => update((current) => showToast(current, message, severity)), [update]);
 
   const setters = useMemo(() => {
     const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
@@ -443,6 +448,8 @@ export function useBillingController(
     handleSaveSale,
     handleClosePrintModal,
     closeToast,
+    notify,
+    confirmPaymentMode,
   };
 }
 

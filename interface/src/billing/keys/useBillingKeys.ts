@@ -4,12 +4,13 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type { BillingController } from '../controller/useBillingController';
 import type { CartLine } from '../../money/cartLine';
+import { openDrawerWithoutSale } from './drawerKey';
 import { actionFor, type KeyAction } from './keyMap';
 import { findKeyTarget, focusKeyTarget, isScreenOverlay, overlayOpen, type KeyTargetName } from './keyTargets';
 
 export type BillingKeysController = Pick<BillingController,
   'cart' | 'setCart' | 'updateRow' | 'handleSaveSale' | 'saveLoading' | 'editInvoiceId' | 'invoiceType' | 'setInvoiceType'
-  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill'>;
+  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify'>;
 
 export function useBillingKeys(controller: BillingKeysController) {
   const [legendOpen, setLegendOpen] = useState(false);
@@ -45,6 +46,7 @@ export function useBillingKeys(controller: BillingKeysController) {
     switch (action) {
       case 'showKeys': setLegendOpen(true); break;
       case 'reprint': setReprintOpen(true); break;
+      case 'openDrawer': void openDrawerWithoutSale(c.notify); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
       case 'customerName': focusKeyTarget('customerName'); break;

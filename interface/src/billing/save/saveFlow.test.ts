@@ -5,7 +5,9 @@ import { initialBillState, type BillState } from '../controller/billState';
 import { billTotals } from '../../money/billTotals';
 import { formatProduct } from '../controller/productLine';
 import { GSTIN_BAD_CHECK, GSTIN_BAD_STATE } from '../../money/gstin';
-import { CART_IS_EMPTY, GSTIN_REQUIRED, runSaveFlow, saveRefusal, withMatchedCustomer, type BillAtSave } from './saveFlow';
+import { CART_IS_EMPTY, GSTIN_REQUIRED, runSaveFlow, saveRefusal, UPI_PENDING, withMatchedCustomer, type BillAtSave } from './saveFlow';
+import { confirmPaymentMode, updatePaymentMode } from '../controller/cartEdits';
+import type { PaymentMode } from '../../money/cartLine';
 import { tenderBalance } from '../../money/tender';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
 import { cartLine } from '../../money/testCartLine';
@@ -27,6 +29,17 @@ describe('before a save', () => {
     ['a retail invoice without a GSTIN', { ...bill, invoiceType: 'B2C' as const, customerGstin: '' }, null],
   ])('%s', (_case, fields, refusal) => {
     expect(saveRefusal(fields)).toBe(refusal);
+  });
+
+  it('a UPI payment waits for the cashier\'s confirmation before a final save, not before a draft', () => {
+    const upi = (fields: Partial<PaymentMode>): PaymentMode => ({ id: 1, mode: 'UPI', amount: '500', ...fields });
+    expect(saveRefusal({ ...bill, paymentModes: [upi({})] })).toBe(UPI_PENDING);
+    expect(saveRefusal({ ...bill, paymentModes: [upi({})] }, 'draft')).toBeNull();
+    expect(saveRefusal({ ...bill, paymentModes: [upi({ confirmed: true })] })).toBeNull();
+    expect(saveRefusal({ ...bill, paymentModes: [upi({ amount: '' }), upi({ mode: 'Card' })] })).toBeNull();
+    // A confirmed payment changed afterwards is pending again.
+    const changed = updatePaymentMode(confirmPaymentMode([upi({})], 1), 1, 'amount', '600');
+    expect(saveRefusal({ ...bill, paymentModes: changed })).toBe(UPI_PENDING);
   });
 
   it('the matched customer replaces the chosen one with the same id, and its name the typed one', () => {

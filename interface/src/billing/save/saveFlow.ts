@@ -13,6 +13,7 @@ import { buildSalePayload, type CustomerRecord, type SaleStatus } from './salePa
 import { saveBill } from './saveBill';
 import type { TenderBalance } from '../../money/tender';
 import { GSTIN_TOO_SHORT, gstinProblem, normalisedGstin } from '../../money/gstin';
+import { isPendingUpi } from '../controller/cartEdits';
 
 export const CART_IS_EMPTY = 'Cart is empty.';
 export const GSTIN_REQUIRED = 'Please enter a valid 15-digit GSTIN for Tax Invoices.';
@@ -38,11 +39,17 @@ export interface SaveOutcome {
 }
 
 /** A refusal before anything is looked up, or null when the bill may be saved. */
-export function saveRefusal(bill: Pick<BillState, 'cart' | 'invoiceType' | 'customerGstin'>): string | null {
+export const UPI_PENDING = 'The UPI payment is pending: confirm it once the money has arrived.';
+
+export function saveRefusal(bill: Pick<BillState, 'cart' | 'invoiceType' | 'customerGstin'> & Partial<Pick<BillState, 'paymentModes'>>, status: SaleStatus = 'final'): string | null {
   if (bill.cart.length === 0) return CART_IS_EMPTY;
-  if (bill.invoiceType !== 'B2B') return null;
-  const problem = gstinProblem(bill.customerGstin);
-  return problem === GSTIN_TOO_SHORT ? GSTIN_REQUIRED : problem;
+  if (bill.invoiceType === 'B2B') {
+    const problem = gstinProblem(bill.customerGstin);
+    if (problem) return problem === GSTIN_TOO_SHORT ? GSTIN_REQUIRED : problem;
+  }
+  // A draft may wait for the money; a final bill may not count money that has not arrived.
+  if (status === 'final' && (bill.paymentModes ?? []).some(isPendingUpi)) return UPI_PENDING;
+  return null;
 }
 
 /**

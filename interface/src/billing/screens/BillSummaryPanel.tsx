@@ -23,12 +23,16 @@ import { GSTIN_LENGTH, GSTIN_TOO_SHORT, gstinProblem, gstinStateName, normalised
 import type { DiscountMode, PaymentModeName } from '../../money/cartLine';
 import type { InvoiceType } from '../save/salePayload';
 import type { BillingController } from '../controller/useBillingController';
+import { upiPaymentLink } from '../../print/upiPayment';
+import { UpiQr } from '../../print/UpiQr';
+import { useUpiPayee } from '../../print/useUpiPayee';
 
 /** What the panel takes from the billing controller. */
 export const BILL_SUMMARY_KEYS = [
   'totals', 'handleSaveSale', 'editInvoiceId', 'globalDiscount', 'setGlobalDiscount', 'globalDiscountType', 'setGlobalDiscountType',
   'cashTendered', 'setCashTendered', 'paymentModes', 'addPaymentMode', 'removePaymentMode', 'updatePaymentMode', 'cashReturn',
-  'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading',
+  'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading', 'invoiceNumber',
+  'confirmPaymentMode',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
@@ -126,6 +130,13 @@ const ExtraDiscount = memo(function ExtraDiscount(props: Pick<BillSummaryPanelPr
   );
 });
 
+/** The bill's UPI payment QR beside the total, for the customer to scan before the bill prints. */
+const BillUpiQr = memo(function BillUpiQr({ net, invoiceNumber }: { net: number; invoiceNumber: string }) {
+  const payee = useUpiPayee();
+  const link = upiPaymentLink(payee, net, invoiceNumber);
+  return link ? <UpiQr link={link} size="132px" /> : null;
+});
+
 export function BillSummaryPanel(props: BillSummaryPanelProps) {
   const { totals, paymentModes } = props;
 
@@ -147,6 +158,7 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
           <Typography variant="h5" sx={{ fontWeight: 900, textAlign: 'right', color: 'secondary.main' }}>
             NET: ₹ {amountText(totals.net)}
           </Typography>
+          <BillUpiQr net={totals.net} invoiceNumber={String(props.invoiceNumber ?? '')} />
         </Stack>
       </Card>
 
@@ -173,6 +185,9 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
                   {PAYMENT_MODE_NAMES.map((name) => <MenuItem key={name} value={name}>{name}</MenuItem>)}
                 </TextField>
                 <Button size="small" color="error" onClick={() => props.removePaymentMode(entry.id)}>Remove</Button>
+                {entry.mode === 'UPI' && Number(entry.amount) > 0 && (entry.confirmed
+                  ? <Typography component="span" variant="caption" sx={{ color: 'success.main', fontWeight: 'bold' }}>UPI confirmed</Typography>
+                  : <Button size="small" color="warning" onClick={() => props.confirmPaymentMode(entry.id)}>Pending: Confirm</Button>)}
               </Box>
               <TextField size="small" type="number" label="Amount" value={entry.amount}
                 slotProps={{ htmlInput: keyTarget(`paymentAmount-${index}`) }}

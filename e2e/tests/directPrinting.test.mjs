@@ -1,0 +1,212 @@
+// Receipts sent straight to receipt printers as ESC/POS commands, in the real window: a network
+// printer of the test's own (a TCP listener recording what it is sent), one that is switched
+// off, and a raw queue of a print scheduler of the test's own.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import net from 'node:net';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { closePrintDialog, openGarmentCounter } from '../lib/counter.mjs';
+import { choose } from '../lib/printDialog.mjs';
+import { printQueueUnavailable, startPrintQueue } from '../lib/printQueue.mjs';
+import { clickButton, fieldValue, fill, scan, waitForText } from '../lib/screens.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
+
+const WAIT = { timeout: 20000 };
+
+/** A network receipt printer: each connection's bytes, with the time the first byte came. */
+async function startNetworkPrinter() {
+  const jobs = [];
+  const server = net.createServer((socket) => {
+    const job = { firstByteAt: 0, bytes: Buffer.alloc(0), done: false };
+    jobs.push(job);
+    socket.on('data', (chunk) => {
+      job.firstByteAt ||= Date.now();
+      job.bytes = Buffer.concat([job.bytes, chunk]);
+    });
+    socket.on('end', () => { job.done = true; socket.end(); });
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return { port: server.address().port, jobs, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+async function until(what, test, timeoutMs = 20000) {
+  for (const start = Date.now(); Date.now() - start < timeoutMs; await new Promise((resolve) => setTimeout(resolve, 20))) if (test()) return;
+  throw new Error(`${what} never happened`);
+}
+
+/** A port nothing listens on: a printer that is switched off. */
+async function closedPort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+async function addNetworkPrinter(page, port) {
+  await fill(page, 'Network printer address', '127.0.0.1');
+  await fill(page, 'Port', String(port));
+  await clickButton(page, 'Add printer');
+  await page.waitForFunction((p) => document.querySelector('[role="dialog"]')?.innerText.includes(`tcp://127.0.0.1:${p}`), WAIT, port);
+}
+
+async function saveBillAndOpenDialog(page, item) {
+  await scan(page, item.barcode);
+  await waitForText(page, item.name);
+  const number = await fieldValue(page, 'Bill No');
+  await clickButton(page, 'SAVE & PRINT');
+  await page.waitForFunction((n) => document.querySelector('[role="dialog"]')?.innerText.includes(n), WAIT, number);
+  await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
+  return number;
+}
+
+/** Ticks or unticks "Print as image" of the chosen receipt printer. */
+async function setImageMode(page, on) {
+  const box = await page.waitForFunction(() => [...document.querySelectorAll('[data-testid="receipt-printer-options"] label')]
+    .find((label) => label.textContent === 'Print as image')?.querySelector('input'), WAIT);
+  if (await box.evaluate((input) => input.checked) !== on) await box.evaluate((input) => input.click());
+  await page.waitForFunction((input, want) => input.checked === want, WAIT, box, on);
+}
+
+const ESC_POS_CUT = Buffer.from([0x1d, 0x56, 0x01]);
+
+describe('direct ESC/POS receipts in the real window', () => {
+  let counter;
+  let printer;
+  let item;
+  let queue;
+  let rawQueueFile;
+
+  before(async () => {
+    printer = await startNetworkPrinter();
+    counter = await openGarmentCounter();
+    // The host's printer list asks the scheduler it first met: this one, before any dialog opens.
+    if (!printQueueUnavailable()) {
+      queue = await startPrintQueue();
+      rawQueueFile = queue.add('Counter_Raw');
+      queue.serve(counter.home);
+    }
+    [item] = sqlite(counter.offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 ORDER BY barcode LIMIT 1");
+  });
+  after(async () => {
+    await counter?.stop();
+    await printer?.close();
+    await queue?.stop();
+  });
+
+  it('shows the open bill\'s UPI payment QR beside the total, and it reads back as the bill\'s payment link', async () => {
+    const { page } = counter.terminal;
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    const net = await page.waitForFunction(() => document.body.innerText.match(/NET: ₹ ([\d.]+)/)?.[1], WAIT);
+    await page.waitForSelector('[data-testid="upi-qr"] svg', WAIT);
+    // The whole window, as the customer sees it: the QR is the only code on it.
+    const picture = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-qr-')), 'screen.png');
+    await page.screenshot({ path: picture });
+    let read;
+    try {
+      read = execFileSync('zbarimg', ['--quiet', '--raw', picture], { encoding: 'utf8' }).trim();
+    } finally {
+      fs.rmSync(path.dirname(picture), { recursive: true, force: true });
+    }
+    const link = new URL(read);
+    assert.equal(link.protocol, 'upi:');
+    assert.deepEqual(Object.fromEntries(link.searchParams), {
+      pa: 'mehtaretail@okhdfcbank', pn: 'Mehta Retail Group', am: Number(await net.jsonValue()).toFixed(2), cu: 'INR', tn: number, tr: number,
+    });
+    // The bill goes on to be printed by the next test.
+    await page.evaluate(() => document.querySelector('#BarCode')?.focus());
+  });
+
+  it('prints the saved bill on the network printer within a second of the print key', async () => {
+    const { page } = counter.terminal;
+    const number = await saveBillAndOpenDialog(page, item);
+    await addNetworkPrinter(page, printer.port);
+    await page.waitForSelector('[data-testid="receipt-printer-options"]', WAIT);
+
+    const pressedAt = Date.now();
+    await page.keyboard.down('Control');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Control');
+    await until('the receipt at the printer', () => printer.jobs.some((job) => job.done));
+    const [job] = printer.jobs;
+    assert.ok(job.firstByteAt - pressedAt < 1000, `the printer got the receipt ${job.firstByteAt - pressedAt} ms after the key`);
+    const text = job.bytes.toString('latin1');
+    assert.ok(text.includes(number), 'the receipt carries the bill number');
+    assert.ok(text.includes(item.name.slice(0, 20)), 'the receipt names the item');
+    assert.deepEqual(job.bytes.subarray(-3), ESC_POS_CUT, 'the cut comes last');
+    assert.equal(await page.$('[role="dialog"] [role="alert"]'), null);
+    await closePrintDialog(page);
+  });
+
+  it('shows a switched-off printer\'s error within 5 s, and the sale is on the service once', async () => {
+    const { page } = counter.terminal;
+    const number = await saveBillAndOpenDialog(page, item);
+    await addNetworkPrinter(page, await closedPort());
+
+    const pressedAt = Date.now();
+    await clickButton(page, 'Print');
+    const alert = await page.waitForSelector('[role="dialog"] [role="alert"]', { timeout: 5000 });
+    assert.ok(Date.now() - pressedAt < 5000);
+    assert.match(await alert.evaluate((e) => e.textContent), /cannot be reached|did not answer/);
+    assert.equal(sqlite(counter.service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE invoice_number = '${number}' AND status = 'final'`)[0].n, 1);
+    await closePrintDialog(page);
+  });
+
+  it('prints "Test print" as a raster image at the head\'s width in image mode, the Hindi line drawn, not replaced by "?"', async () => {
+    const { page } = counter.terminal;
+    await saveBillAndOpenDialog(page, item);
+    await addNetworkPrinter(page, printer.port);
+    await page.waitForSelector('[data-testid="receipt-printer-options"]', WAIT);
+    await setImageMode(page, true);
+    const before = printer.jobs.length;
+    await clickButton(page, 'Test print');
+    await until('the test print at the printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
+    const bytes = printer.jobs.at(-1).bytes;
+    // GS v 0 blocks: each with its width in bytes and height in dots, then one bit a dot. What is
+    // not raster is commands only: no text, so nothing stood in for a character as "?".
+    const rasters = [];
+    const commands = [];
+    for (let at = 0; at < bytes.length;) {
+      if (bytes[at] === 0x1d && bytes[at + 1] === 0x76 && bytes[at + 2] === 0x30) {
+        const widthBytes = bytes.readUInt16LE(at + 4);
+        const height = bytes.readUInt16LE(at + 6);
+        rasters.push({ widthDots: widthBytes * 8, height, dots: bytes.subarray(at + 8, at + 8 + widthBytes * height) });
+        at += 8 + widthBytes * height;
+      } else {
+        commands.push(bytes[at]);
+        at += 1;
+      }
+    }
+    assert.ok(rasters.length > 0, 'the receipt is sent as a raster image');
+    for (const raster of rasters) assert.equal(raster.widthDots, 576, 'as wide as an 80 mm head');
+    const total = rasters.reduce((sum, raster) => sum + raster.widthDots * raster.height, 0);
+    const black = rasters.reduce((sum, raster) => sum + raster.dots.reduce((count, byte) => count + byte.toString(2).replace(/0/g, '').length, 0), 0);
+    assert.ok(black > 0.01 * total, `the image is not blank (${black} of ${total} dots black)`);
+    assert.ok(!Buffer.from(commands).includes(0x3f), 'no text stood in as "?"');
+    // The printer's setup is kept on the terminal: back to text for the tests after this one.
+    await setImageMode(page, false);
+    assert.deepEqual(bytes.subarray(-3), ESC_POS_CUT);
+    await closePrintDialog(page);
+  });
+
+  it('sends the same bytes to a raw queue of a print scheduler', { skip: printQueueUnavailable() ?? false }, async () => {
+    const { page } = counter.terminal;
+    await saveBillAndOpenDialog(page, item);
+    const before = printer.jobs.length;
+    await addNetworkPrinter(page, printer.port);
+    await clickButton(page, 'Print');
+    await until('the receipt at the network printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
+
+    await choose(page, 'Receipt Printer', 'Counter_Raw');
+    await choose(page, 'Prints as', 'Direct (ESC/POS)');
+    await clickButton(page, 'Print');
+    await queue.finished(rawQueueFile);
+    assert.deepEqual(fs.readFileSync(rawQueueFile), printer.jobs.at(-1).bytes);
+    await closePrintDialog(page);
+  });
+});

@@ -1,0 +1,76 @@
+// The receipt as ESC/POS commands for a receipt printer that takes them directly: its lines as
+// text (or as one raster image), the UPI QR, a drawer pulse when asked, and the cut, last.
+import ReceiptPrinterEncoder from '@point-of-sale/receipt-printer-encoder';
+import type { ReceiptLine } from './receiptLines';
+
+/** Characters a line on each roll: Font A on 58 mm and 80 mm, Font B on a 58 mm head. */
+export const RECEIPT_COLUMNS = [32, 42, 48] as const;
+export type ReceiptColumns = (typeof RECEIPT_COLUMNS)[number];
+
+/** The drawer connector pins a pulse can drive. */
+export type DrawerPin = 2 | 5;
+
+/** The receipt drawn by the web engine: RGBA pixels, as a canvas gives them. */
+export interface ReceiptPicture {
+  width: number;
+  height: number;
+  data: Uint8ClampedArray;
+}
+
+export interface EscPosOptions {
+  columns: ReceiptColumns;
+  /** The drawer to kick after printing; none leaves it shut. */
+  openDrawer?: DrawerPin | null;
+}
+
+function encoderFor(columns: ReceiptColumns) {
+  // Font B fits 42 characters on a 58 mm head where Font A fits 32; the encoder works out the
+  // narrower font's count itself from the head's Font A count.
+  const encoder = new ReceiptPrinterEncoder({ language: 'esc-pos', columns: columns === 42 ? 32 : columns, feedBeforeCut: 4, newline: '\n' });
+  encoder.initialize();
+  if (columns === 42) encoder.font('B');
+  return encoder;
+}
+
+function finish(encoder: ReturnType<typeof encoderFor>, openDrawer: DrawerPin | null | undefined): Uint8Array {
+  // ESC p: pin 2 is device 0, pin 5 device 1; the pulse comes before the cut so the cut is last.
+  if (openDrawer) encoder.pulse(openDrawer === 5 ? 1 : 0, 100, 500);
+  encoder.cut('partial');
+  // The encoder ends every block with a line feed, also the cut; a feed after the cut would
+  // only push the next receipt's paper out blank.
+  const bytes = encoder.encode();
+  let end = bytes.length;
+  while (end > 0 && bytes[end - 1] === 0x0a) end -= 1;
+  return bytes.subarray(0, end);
+}
+
+export function escPosReceipt(lines: readonly ReceiptLine[], { columns, openDrawer }: EscPosOptions): Uint8Array {
+  const encoder = encoderFor(columns);
+  for (const line of lines) {
+    if (line.kind === 'rule') {
+      encoder.align('left').line((line.style === 'double' ? '=' : '-').repeat(columns));
+    } else if (line.kind === 'qr') {
+      encoder.align('center').qrcode(line.payload, { model: 2, size: 6, errorlevel: 'm' }).newline();
+    } else {
+      encoder.align(line.align).bold(line.bold).size(line.size, line.size).line(line.text).size(1, 1).bold(false);
+    }
+  }
+  return finish(encoder, openDrawer);
+}
+
+/**
+ * The receipt printed as one raster image at the head's width, for text the printer's code
+ * pages lack (₹, Hindi): each dot black or white by a fixed threshold, as a 1-bit head prints.
+ */
+export function escPosRasterReceipt(picture: ReceiptPicture, { columns, openDrawer }: EscPosOptions): Uint8Array {
+  const encoder = encoderFor(columns);
+  encoder.align('left').image({ width: picture.width, height: picture.height, data: picture.data }, {
+    width: picture.width, height: picture.height, mode: 'raster', algorithm: 'threshold', threshold: 128,
+  });
+  return finish(encoder, openDrawer);
+}
+
+/** The drawer pulse alone, for opening the drawer without a sale. */
+export function escPosDrawerPulse(pin: DrawerPin): Uint8Array {
+  return new ReceiptPrinterEncoder({ language: 'esc-pos' }).initialize().pulse(pin === 5 ? 1 : 0, 100, 500).encode();
+}
