@@ -128,8 +128,6 @@ export async function deleteLocalDraft(id: string, p: Platform = platform()): Pr
 export interface DraftCleanup {
   id?: string | null;
   invoiceNumber?: string | null;
-  /** The queued upload (and its row) of the copy that replaces the others: it stays. */
-  keepQueueId?: string | null;
 }
 
 function distinctNonEmpty(values: unknown[]): string[] {
@@ -137,11 +135,10 @@ function distinctNonEmpty(values: unknown[]): string[] {
 }
 
 /**
- * A final bill (or the draft parked again) replaced a draft: the draft goes, with its queued
- * upload and every other waiting upload of a draft under the same number, so the service never
- * receives an older copy after the newer one.
+ * A final bill replaced a draft: the draft goes, with its queued upload and every other waiting
+ * upload of a draft under the same number, so the service never receives the draft after the sale.
  */
-export async function cleanupDrafts({ id, invoiceNumber, keepQueueId }: DraftCleanup, p: Platform = platform()): Promise<void> {
+export async function cleanupDrafts({ id, invoiceNumber }: DraftCleanup, p: Platform = platform()): Promise<void> {
   if (!id && !invoiceNumber) return;
   const db = await openDatabase(p);
   if (!db) return;
@@ -155,11 +152,7 @@ export async function cleanupDrafts({ id, invoiceNumber, keepQueueId }: DraftCle
     conditions.push('invoice_number = ?');
     values.push(invoiceNumber);
   }
-  let matching = `(${conditions.join(' OR ')})`;
-  if (keepQueueId) {
-    matching += ' AND queue_id IS NOT ?';
-    values.push(keepQueueId);
-  }
+  const matching = conditions.join(' OR ');
   await oneAtATime(DRAFT_ROWS, async () => {
     const drafts = await db.select(`SELECT id, queue_id, invoice_number FROM local_drafts WHERE ${matching}`, values);
     const queueIds = distinctNonEmpty(drafts.map((draft) => draft.queue_id));
@@ -171,7 +164,7 @@ export async function cleanupDrafts({ id, invoiceNumber, keepQueueId }: DraftCle
     if (invoiceNumbers.size === 0) return;
     for (const entry of await db.select(WAITING_SALE_DRAFTS)) {
       const payload = readJsonObject(entry.payload);
-      if (payload && entry.id !== keepQueueId && invoiceNumbers.has(String(payload.invoiceNumber ?? ''))) {
+      if (payload && invoiceNumbers.has(String(payload.invoiceNumber ?? ''))) {
         await db.execute('DELETE FROM sync_queue WHERE id = ?', [entry.id]);
       }
     }

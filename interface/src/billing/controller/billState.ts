@@ -63,15 +63,9 @@ export function placeholderInvoiceNumber(now: number): string {
   return `INV-${String(Math.trunc(now)).slice(-6)}`;
 }
 
-// India keeps one time zone, five and a half hours ahead of UTC, with no summer time.
-const INDIA_OFFSET_MS = 330 * 60 * 1000;
-
-/**
- * Today in India as YYYY-MM-DD: the day of supply, which a GST invoice carries. Before 05:30 in
- * India, UTC is still on the day before.
- */
+/** Today in UTC as YYYY-MM-DD. */
 export function billingDateOf(now: number): string {
-  return new Date(now + INDIA_OFFSET_MS).toISOString().slice(0, 10);
+  return new Date(now).toISOString().slice(0, 10);
 }
 
 /**

@@ -19,7 +19,7 @@ import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 /** What the bar takes from the billing controller. */
 export const BILL_SEARCH_KEYS = [
   'itemSearchInput', 'setItemSearchInput', 'productOptions', 'isSearching', 'addToCart', 'barcode', 'setBarcode',
-  'handleBarcodeScan', 'handleLoadDraft', 'draftRefreshTrigger', 'handleDraftDeleted', 'addNew',
+  'handleBarcodeScan', 'handleLoadDraft', 'draftRefreshTrigger', 'handleDraftDeleted', 'setUnknownBarcode', 'setIsQuickAddOpen',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSearchBarProps = Pick<BillingController, typeof BILL_SEARCH_KEYS[number]> & {
@@ -117,7 +117,10 @@ export function BillSearchBar(props: BillSearchBarProps) {
         columnEntries={props.columnEntries} onToggleColumn={props.onToggleColumn} />
       <Box>
         <Button variant="contained" color="primary" startIcon={<Add />} sx={{ whiteSpace: 'nowrap' }} disabled={props.addNewDisabled}
-          onClick={props.addNew}>
+          onClick={() => {
+            props.setUnknownBarcode(props.barcode);
+            props.setIsQuickAddOpen(true);
+          }}>
           Add New
         </Button>
       </Box>
