@@ -63,7 +63,7 @@ describe('offline database file', () => {
 
   it('appears in the data directory with the full schema once signed in, and the first download fills it', async () => {
     const names = schemaNames();
-    assert.equal(names.length, 17);
+    assert.equal(names.length, 19);
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     const { page } = terminal;
     await waitForScreen(page, 'Tavorin', '/login');

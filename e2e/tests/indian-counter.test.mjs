@@ -120,11 +120,12 @@ describe('an Indian counter', () => {
       await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] button')].some((b) => b.textContent.trim() === 'Print' && !b.disabled), WAIT);
       const duplicate = (await page.$('[role="dialog"] [data-testid="duplicate-mark"]')) !== null;
       assert.equal(duplicate, round === 'again', `printed ${round}: marked DUPLICATE only once the IRN was printed`);
-      const papers = round === 'again' ? [['Thermal Receipt', '80mm (Thermal)', 'thermal_compact_80mm']] : [['Tax Invoice (A4)', 'A4 (Standard)', 'standard_gst_a4_A4'], ['Thermal Receipt', '80mm (Thermal)', 'thermal_compact_80mm']];
-      for (const [format, paper, fileTail] of papers) {
+      const receipt = ['Thermal Receipt', '80mm (Thermal)', 'thermal_compact', '80mm'];
+      const papers = round === 'again' ? [receipt] : [['Tax Invoice (A4)', 'A4 (Standard)', 'standard_gst_a4', 'A4'], receipt];
+      for (const [format, paper, templateId, paperId] of papers) {
         await choose(page, 'Invoice Format', format);
         await choose(page, 'Paper Size', paper);
-        const file = await savePdf(page, `${taxInvoice}_${fileTail}${duplicate ? '_DUPLICATE' : ''}.pdf`);
+        const file = await savePdf(page, { number: taxInvoice, templateId, paperId, duplicate });
         const words = readPdf(file).words.map((w) => w.text);
         for (const word of ['IRN:', 'Ack', 'No.:', 'Date:', E_INVOICE.ackNo]) assert.ok(words.includes(word), `${path.basename(file)} shows ${word}: ${words.join(' ')}`);
         // The IRN may wrap on a narrow roll.
