@@ -130,7 +130,8 @@ describe('an Indian counter', () => {
         for (const word of ['IRN:', 'Ack', 'No.:', 'Date:', E_INVOICE.ackNo]) assert.ok(words.includes(word), `${path.basename(file)} shows ${word}: ${words.join(' ')}`);
         // The IRN may wrap on a narrow roll.
         assert.ok(words.join('').includes(E_INVOICE.irn), `${path.basename(file)} shows the IRN`);
-        assert.deepEqual(qrTexts(file), [SIGNED_QR], `${path.basename(file)}: the QR reads back as the signed text`);
+        // The bill's UPI payment code prints beside it; the e-invoice QR is the one that is not a payment link.
+        assert.deepEqual(qrTexts(file).filter((text) => !text.startsWith('upi://')), [SIGNED_QR], `${path.basename(file)}: the QR reads back as the signed text`);
       }
       await clickButton(page, 'Done');
       await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
