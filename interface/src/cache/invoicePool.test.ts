@@ -8,7 +8,7 @@ import { ApiError } from '../session/apiClient';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../sync/reachability';
 import {
-  currentPool, offlineBillingReadiness, reserveInvoiceNumber, storePoolAllocation, takeNextInvoiceNumber, type PoolAllocation,
+  currentPool, offlineBillingReadiness, reserveInvoiceNumber, returnInvoiceNumber, storePoolAllocation, takeNextInvoiceNumber, type PoolAllocation,
 } from './invoicePool';
 import { openDatabase } from './localDatabase';
 
@@ -30,6 +30,20 @@ describe('invoice number pool', () => {
     expect(await currentPool(p, STORE)).toMatchObject({ allocation_id: 'a-1', next_sequence: 301, status: 'exhausted' });
     expect(await offlineBillingReadiness(p, STORE)).toEqual(exhausted);
     expect(await takeNextInvoiceNumber(p, STORE)).toBeNull();
+  });
+
+  it('takes back the number it handed out last, and no other', async () => {
+    const p = createTestPlatform();
+    await storePoolAllocation({ allocationId: 'a-1', rangeStart: 1, rangeEnd: 2, nextSequence: 1, prefix: 'INV-', status: 'active' }, p, STORE);
+    await takeNextInvoiceNumber(p, STORE);
+    await takeNextInvoiceNumber(p, STORE);
+    expect(await currentPool(p, STORE)).toMatchObject({ next_sequence: 3, status: 'exhausted' });
+
+    expect(await returnInvoiceNumber('INV-1', p, STORE)).toBe(false);
+    expect(await returnInvoiceNumber('OTHER-2', p, STORE)).toBe(false);
+    expect(await returnInvoiceNumber('INV-2', p, STORE)).toBe(true);
+    expect(await currentPool(p, STORE)).toMatchObject({ next_sequence: 2, status: 'active' });
+    expect((await takeNextInvoiceNumber(p, STORE))?.invoiceNumber).toBe('INV-2');
   });
 
   it('fills in a missing next number and prefix, and a new allocation replaces the old one whole', async () => {

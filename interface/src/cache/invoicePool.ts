@@ -137,6 +137,23 @@ export function takeNextInvoiceNumber(p: Platform = platform(), orgId: string = 
   });
 }
 
+/**
+ * Puts back a number taken for a bill that was discarded unprinted. Only the number taken last
+ * can go back (the pool hands out its range in order); any other leaves a gap, as before.
+ */
+export function returnInvoiceNumber(invoiceNumber: string, p: Platform = platform(), orgId: string = sessionStore()): Promise<boolean> {
+  return oneAtATime('invoice_pool', async () => {
+    const pool = await currentPool(p, orgId);
+    if (!pool || !invoiceNumber) return false;
+    const last = Number(pool.next_sequence) - 1;
+    if (!Number.isFinite(last) || `${pool.prefix || DEFAULT_PREFIX}${last}` !== invoiceNumber) return false;
+    const db = (await openDatabase(p))!;
+    await db.execute('UPDATE invoice_pool SET next_sequence = ?, status = ? WHERE id = ? AND next_sequence = ?',
+      [last, 'active', pool.id, last + 1]);
+    return true;
+  });
+}
+
 async function reserveOnline(client: ApiClient): Promise<string> {
   const deviceId = getOrCreateDeviceId();
   try {

@@ -128,6 +128,8 @@ export async function deleteLocalDraft(id: string, p: Platform = platform()): Pr
 export interface DraftCleanup {
   id?: string | null;
   invoiceNumber?: string | null;
+  /** The queued upload (and its row) of the copy that replaces the others: it stays. */
+  keepQueueId?: string | null;
 }
 
 function distinctNonEmpty(values: unknown[]): string[] {
@@ -135,10 +137,11 @@ function distinctNonEmpty(values: unknown[]): string[] {
 }
 
 /**
- * A final bill replaced a draft: the draft goes, with its queued upload and every other waiting
- * upload of a draft under the same number, so the service never receives the draft after the sale.
+ * A final bill (or the draft parked again) replaced a draft: the draft goes, with its queued
+ * upload and every other waiting upload of a draft under the same number, so the service never
+ * receives an older copy after the newer one.
  */
-export async function cleanupDrafts({ id, invoiceNumber }: DraftCleanup, p: Platform = platform()): Promise<void> {
+export async function cleanupDrafts({ id, invoiceNumber, keepQueueId }: DraftCleanup, p: Platform = platform()): Promise<void> {
   if (!id && !invoiceNumber) return;
   const db = await openDatabase(p);
   if (!db) return;
@@ -152,7 +155,11 @@ export async function cleanupDrafts({ id, invoiceNumber }: DraftCleanup, p: Plat
     conditions.push('invoice_number = ?');
     values.push(invoiceNumber);
   }
-  const matching = conditions.join(' OR ');
+  let matching = `(${conditions.join(' OR ')})`;
+  if (keepQueueId) {
+    matching += ' AND queue_id IS NOT ?';
+    values.push(keepQueueId);
+  }
   await oneAtATime(DRAFT_ROWS, async () => {
     const drafts = await db.select(`SELECT id, queue_id, invoice_number FROM local_drafts WHERE ${matching}`, values);
     const queueIds = distinctNonEmpty(drafts.map((draft) => draft.queue_id));
@@ -164,7 +171,7 @@ export async function cleanupDrafts({ id, invoiceNumber }: DraftCleanup, p: Plat
     if (invoiceNumbers.size === 0) return;
     for (const entry of await db.select(WAITING_SALE_DRAFTS)) {
       const payload = readJsonObject(entry.payload);
-      if (payload && invoiceNumbers.has(String(payload.invoiceNumber ?? ''))) {
+      if (payload && entry.id !== keepQueueId && invoiceNumbers.has(String(payload.invoiceNumber ?? ''))) {
         await db.execute('DELETE FROM sync_queue WHERE id = ?', [entry.id]);
       }
     }

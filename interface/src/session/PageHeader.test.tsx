@@ -43,11 +43,11 @@ describe('page header', () => {
     expect(screen.getByText('cashier@demo.tavorin.test')).toBeTruthy();
   });
 
-  it('"Switch store" drops the workspace and keeps the sign-in; "Logout" drops both', async () => {
+  it('"Switch store" keeps the sign-in and the workspace until another is chosen; "Logout" drops both', async () => {
     show();
     fireEvent.click(screen.getAllByRole('button', { name: 'Switch store' })[0]);
     expect((await screen.findByTestId('where')).textContent).toBe('/workspace');
-    expect(readSession()).toMatchObject({ accessToken: 'token', storeId: '', moduleCode: '' });
+    expect(readSession()).toMatchObject({ accessToken: 'token', storeId: 'store-1' });
 
     cleanup();
     storeWorkspace('store-1', 'Mehta Fashion House, MG Road', 'pos_garment');

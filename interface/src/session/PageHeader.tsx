@@ -11,8 +11,9 @@ import LogoutIcon from '@mui/icons-material/Logout';
 import StorefrontIcon from '@mui/icons-material/Storefront';
 import { useNavigate } from 'react-router';
 import { SyncStatusControl } from '../sync/SyncStatusControl';
+import { mayLeaveBillOnScreen } from './billOnScreen';
 import { moduleInfo } from './moduleCatalogue';
-import { clearSession, clearWorkspace, readSession } from './sessionStore';
+import { clearSession, readSession } from './sessionStore';
 import type { TerminalServices } from './terminalServices';
 import { displayName, headerSubtitle, userInitials } from './userDisplay';
 
@@ -29,11 +30,13 @@ export function PageHeader({ title = 'Tavorin', showSwitch = true, onRefresh, is
   const session = readSession();
   const module = session.moduleCode ? moduleInfo(session.moduleCode) : null;
   const name = displayName(session.user);
-  const switchStore = () => {
-    clearWorkspace();
+  const switchStore = async () => {
+    if (!(await mayLeaveBillOnScreen())) return;
+    // The workspace stays until another is chosen: offline, "Continue" goes back to billing in it.
     navigate('/workspace');
   };
-  const logout = () => {
+  const logout = async () => {
+    if (!(await mayLeaveBillOnScreen())) return;
     clearSession();
     navigate('/login', { replace: true });
   };
@@ -80,19 +83,19 @@ export function PageHeader({ title = 'Tavorin', showSwitch = true, onRefresh, is
       )}
       {showSwitch && (
         <>
-          <Button size="small" variant="outlined" startIcon={<StorefrontIcon />} onClick={switchStore}
+          <Button size="small" variant="outlined" startIcon={<StorefrontIcon />} onClick={() => void switchStore()}
             sx={{ display: { xs: 'none', lg: 'inline-flex' } }}>
             Switch store
           </Button>
           <Tooltip title="Switch store">
-            <IconButton aria-label="Switch store" onClick={switchStore} sx={{ display: { xs: 'inline-flex', lg: 'none' } }}>
+            <IconButton aria-label="Switch store" onClick={() => void switchStore()} sx={{ display: { xs: 'inline-flex', lg: 'none' } }}>
               <StorefrontIcon />
             </IconButton>
           </Tooltip>
         </>
       )}
       <Tooltip title="Logout">
-        <IconButton aria-label="Logout" onClick={logout} sx={{ '&:hover': { color: 'error.main', bgcolor: 'rgba(239, 68, 68, 0.08)' } }}>
+        <IconButton aria-label="Logout" onClick={() => void logout()} sx={{ '&:hover': { color: 'error.main', bgcolor: 'rgba(239, 68, 68, 0.08)' } }}>
           <LogoutIcon />
         </IconButton>
       </Tooltip>

@@ -72,8 +72,8 @@ describe('workspace page against the local billing service', { timeout: 60000 },
     const warehouse = screen.getByText('Mehta Warehouse, Bhiwandi').closest('.MuiCard-root') as HTMLElement;
     expect(within(warehouse).queryAllByRole('button')).toEqual([]);
     expect(within(warehouse).getByText('This store has no billing modules yet.')).toBeTruthy();
-    expect(readSession().storeId).toBe('');
-    expect(screen.getByTestId('header-subtitle').textContent).toBe('Desktop billing terminal');
+    // The workspace in use stays until another is chosen.
+    expect(readSession().storeId).toBe('old-store');
 
     fireEvent.click(screen.getByRole('button', { name: 'Pharma POS' }));
     await screen.findByText('Billing screen', {}, { timeout: 30000 });
@@ -82,6 +82,47 @@ describe('workspace page against the local billing service', { timeout: 60000 },
     const counts = await cacheCounts(storeId, moduleCode, p);
     expect(counts.productCount).toBeGreaterThan(0);
     expect(counts.lastBootstrapAt).not.toBe('');
+  });
+
+  it('starts one download for a module clicked twice in quick succession', async () => {
+    const asked: string[] = [];
+    await open('cashier@demo.tavorin.test', (real) => ({
+      ...real,
+      get: (url, options) => {
+        asked.push(url.split('?')[0]);
+        return real.get(url, options);
+      },
+      post: (url, body, options) => {
+        asked.push(url.split('?')[0]);
+        return real.post(url, body, options);
+      },
+    }));
+    const pharma = await screen.findByRole('button', { name: 'Pharma POS' });
+    fireEvent.click(pharma);
+    await new Promise((resolve) => setTimeout(resolve, 10));
+    fireEvent.click(pharma);
+    await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    expect(asked.filter((url) => url === endpoints.registerDevice)).toHaveLength(1);
+    expect(asked.filter((url) => url === endpoints.allocateNumbers)).toHaveLength(1);
+  });
+
+  it('offline offers the stores last listed, says which modules are downloaded, and "Continue" goes back to billing', async () => {
+    await open('cashier@demo.tavorin.test');
+    fireEvent.click(await screen.findByRole('button', { name: 'Pharma POS' }));
+    await screen.findByText('Billing screen', {}, { timeout: 30000 });
+    cleanup();
+
+    const unreachable = clientFor('http://127.0.0.1:1/api').client;
+    await open('cashier@demo.tavorin.test', () => unreachable);
+    const pharmacy = (await screen.findByText('Sanjeevani Medicals')).closest('.MuiCard-root') as HTMLElement;
+    expect(within(pharmacy).getByText('Downloaded')).toBeTruthy();
+    const fashion = screen.getByText('Mehta Fashion House, MG Road').closest('.MuiCard-root') as HTMLElement;
+    expect(within(fashion).getAllByText('Not downloaded')).toHaveLength(2);
+    expect(screen.queryByText('Failed to load stores.')).toBeNull();
+
+    fireEvent.click(screen.getByRole('button', { name: 'Continue' }));
+    await screen.findByText('Billing screen');
+    expect(readSession()).toMatchObject({ storeId: 'old-store', moduleCode: 'POS_PHARMA' });
   });
 
   it('prepares the only workspace of an organisation without a click', async () => {

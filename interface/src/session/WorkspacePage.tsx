@@ -24,9 +24,17 @@ function Logo() {
   );
 }
 
-function ModuleButton({ code, disabled, onChoose }: { code: string; disabled: boolean; onChoose: () => void }) {
+interface ModuleButtonProps {
+  code: string;
+  disabled: boolean;
+  onChoose: () => void;
+  /** Offline only: whether this terminal holds the module's catalogue. */
+  downloaded?: boolean;
+}
+
+function ModuleButton({ code, disabled, onChoose, downloaded }: ModuleButtonProps) {
   const { label, colour } = moduleInfo(code);
-  return (
+  const button = (
     <Button
       variant="outlined"
       disabled={disabled}
@@ -39,9 +47,25 @@ function ModuleButton({ code, disabled, onChoose }: { code: string; disabled: bo
       {label}
     </Button>
   );
+  if (downloaded === undefined) return button;
+  return (
+    <Stack sx={{ alignItems: 'center', gap: 0.5 }}>
+      {button}
+      <Typography variant="caption" color={downloaded ? 'success.main' : 'text.secondary'}>
+        {downloaded ? 'Downloaded' : 'Not downloaded'}
+      </Typography>
+    </Stack>
+  );
 }
 
-function StoreCard({ store, busy, onChoose }: { store: StoreRecord; busy: boolean; onChoose: (choice: WorkspaceChoice) => void }) {
+interface StoreCardProps {
+  store: StoreRecord;
+  busy: boolean;
+  onChoose: (choice: WorkspaceChoice) => void;
+  downloaded?: (storeId: string, moduleCode: string) => boolean;
+}
+
+function StoreCard({ store, busy, onChoose, downloaded }: StoreCardProps) {
   const modules = store.unlockedModules ?? [];
   return (
     <Card elevation={0} sx={{ ...cardShape, p: 3, bgcolor: 'background.paper', boxShadow: '0 4px 20px rgba(15, 23, 42, 0.05)' }}>
@@ -51,7 +75,8 @@ function StoreCard({ store, busy, onChoose }: { store: StoreRecord; busy: boolea
       {modules.length > 0 ? (
         <Stack direction="row" sx={{ gap: 1, flexWrap: 'wrap', justifyContent: 'center' }}>
           {modules.map((code) => (
-            <ModuleButton key={code} code={code} disabled={busy} onChoose={() => onChoose({ store, moduleCode: code })} />
+            <ModuleButton key={code} code={code} disabled={busy} onChoose={() => onChoose({ store, moduleCode: code })}
+              downloaded={downloaded?.(String(store.id), code)} />
           ))}
         </Stack>
       ) : (
@@ -88,7 +113,10 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
   const [choosingAgain, setChoosingAgain] = useState(false);
   const storeList = (
     <Stack sx={{ gap: 2 }}>
-      {page.stores.map((store) => <StoreCard key={String(store.id)} store={store} busy={page.busy} onChoose={page.choose} />)}
+      {page.stores.map((store) => (
+        <StoreCard key={String(store.id)} store={store} busy={page.busy} onChoose={page.choose}
+          downloaded={page.offline ? page.isDownloaded : undefined} />
+      ))}
     </Stack>
   );
   let content = null;
@@ -101,7 +129,7 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
     content = <Box sx={{ py: 6, display: 'flex', justifyContent: 'center' }}><CircularProgress /></Box>;
   } else if (page.stores.length === 0 || page.choices.length === 0) {
     content = <NoStoreCard />;
-  } else if (page.choices.length >= 2 || choosingAgain) {
+  } else if (page.choices.length >= 2 || choosingAgain || page.offline) {
     content = storeList;
   } else if (page.downloadFailed) {
     content = <AfterFailedDownload onContinue={page.continueOnline} onSwitch={() => setChoosingAgain(true)} />;
@@ -119,6 +147,16 @@ export function WorkspacePage({ services }: { services?: TerminalServices }) {
           </Alert>
         )}
         {page.progress && <Alert severity="info" sx={{ mb: 2, textAlign: 'left' }}>{page.progress}</Alert>}
+        {page.offline && !page.busy && (
+          <Alert severity="warning" sx={{ mb: 2, textAlign: 'left' }}>
+            Offline: these are the stores this terminal knows. A module not downloaded bills with an empty catalogue until it syncs.
+          </Alert>
+        )}
+        {page.inUse && !page.busy && (
+          <Button variant="contained" sx={{ mb: 2 }} onClick={page.continueOnline}>
+            Continue
+          </Button>
+        )}
         {page.busy && (
           <LinearProgress variant="determinate" value={page.downloaded ?? 0} aria-label="Download progress" sx={{ mb: 2, height: 6, borderRadius: 3, '& .MuiLinearProgress-bar': { transition: 'none' } }} />
         )}

@@ -1,6 +1,8 @@
 // The workspace page's state: the stores of the organisation, the choice of a store and
-// module, and the first download of the offline cache that follows it. Arriving here always
-// leaves the terminal without a workspace until a new choice is made.
+// module, and the first download of the offline cache that follows it. The workspace in use
+// stays until another is chosen, so billing goes on (offline too) when the cashier turns back.
+// Out of reach of the service, the page offers the stores last listed, with which of their
+// modules this terminal has downloaded.
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useNavigate } from 'react-router';
 import { platform } from '../platform';
@@ -11,14 +13,12 @@ import { syncErrorTexts } from '../sync/syncErrorText';
 import { answerMessage, failureMessage } from './failureMessage';
 import { apiClient } from './serviceClient';
 import { endpoints } from './serviceEndpoints';
-import { clearWorkspace, storeWorkspace } from './sessionStore';
+import { cacheCounts } from '../cache/catalogue';
+import { rememberedStores, rememberStores, type StoreRecord } from './knownStores';
+import { readSession, sessionHasWorkspace, storeWorkspace } from './sessionStore';
 import type { TerminalServices } from './terminalServices';
 
-export interface StoreRecord {
-  id: string | number;
-  name: string;
-  unlockedModules?: string[];
-}
+export type { StoreRecord } from './knownStores';
 
 export interface WorkspaceChoice {
   store: StoreRecord;
@@ -28,6 +28,10 @@ export interface WorkspaceChoice {
 
 export function workspaceChoices(stores: StoreRecord[]): WorkspaceChoice[] {
   return stores.flatMap((store) => (store.unlockedModules ?? []).map((moduleCode) => ({ store, moduleCode })));
+}
+
+function workspaceKey(storeId: string, moduleCode: string): string {
+  return `${storeId}|${moduleCode}`;
 }
 
 /** Percentage of the workspace's records saved, when the service said how many there are. */
@@ -52,27 +56,53 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
   const [downloadFailed, setDownloadFailed] = useState(false);
   const servicesRef = useRef(services);
 
+  // Offline: the workspaces ("storeId|moduleCode") whose catalogue this terminal downloaded;
+  // null while the stores come from the service.
+  const [downloadedOffline, setDownloadedOffline] = useState<Set<string> | null>(null);
+
   const loadStores = useCallback(async () => {
     setLoading(true);
     setError('');
+    const { platform: p } = servicesRef.current;
     try {
       const response = await servicesRef.current.client().get<{ stores?: StoreRecord[] }>(endpoints.myWorkspaces);
-      setStores(Array.isArray(response.data?.stores) ? response.data.stores : []);
+      const listed = Array.isArray(response.data?.stores) ? response.data.stores : [];
+      setStores(listed);
+      setDownloadedOffline(null);
+      await rememberStores(listed, p).catch((failure: unknown) => console.warn('Keeping the store list failed:', failureMessage(failure)));
     } catch (failure) {
-      setError(answerMessage(failure) || 'Failed to load stores.');
+      const known = await rememberedStores(p);
+      if (known.length > 0) {
+        const downloaded = new Set<string>();
+        for (const { store, moduleCode } of workspaceChoices(known)) {
+          const counts = await cacheCounts(String(store.id), moduleCode, p).catch(() => null);
+          if (counts?.lastBootstrapAt) downloaded.add(workspaceKey(String(store.id), moduleCode));
+        }
+        setStores(known);
+        setDownloadedOffline(downloaded);
+      } else {
+        setError(answerMessage(failure) || 'Failed to load stores.');
+      }
     } finally {
       setLoading(false);
     }
   }, []);
 
+  // Taken before the first await: a second click in the same moment finds a choice under way
+  // (the buttons are disabled only once the page draws again).
+  const choosing = useRef(false);
   const choose = useCallback(async ({ store, moduleCode }: WorkspaceChoice) => {
+    if (choosing.current) return;
+    choosing.current = true;
+    setBusy(true);
     const { platform: p, client } = servicesRef.current;
     storeWorkspace(String(store.id), store.name, moduleCode);
     if (!(await probeReachability(client()))) {
+      choosing.current = false;
+      setBusy(false);
       navigate('/billing', { replace: true });
       return;
     }
-    setBusy(true);
     setDownloadFailed(false);
     setProgress('Downloading products and customers for offline billing...');
     setError('');
@@ -93,13 +123,13 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
       setDownloadFailed(true);
       setProgress('');
     } finally {
+      choosing.current = false;
       setBusy(false);
       setDownloaded(null);
     }
   }, [navigate]);
 
   useEffect(() => {
-    clearWorkspace();
     void loadStores();
   }, [loadStores]);
 
@@ -109,11 +139,11 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
   const single = choices.length === 1 ? choices[0] : null;
   const [autoChoice, setAutoChoice] = useState<WorkspaceChoice | null>(null);
   useEffect(() => {
-    if (loading || busy || error || autoChosen || !single) return;
+    if (loading || busy || error || autoChosen || !single || downloadedOffline) return;
     setAutoChosen(true);
     setProgress('Single module found. Preparing billing terminal...');
     setAutoChoice(single);
-  }, [loading, busy, error, autoChosen, single]);
+  }, [loading, busy, error, autoChosen, single, downloadedOffline]);
   // The choice starts once the page shows what it is doing: a quick answer from the service
   // would otherwise replace the text before it was ever drawn.
   useEffect(() => {
@@ -136,5 +166,10 @@ export function useWorkspacePage(services: TerminalServices = { platform: platfo
     loadStores,
     choose,
     continueOnline: () => navigate('/billing', { replace: true }),
+    /** Offline, the stores shown are the ones last listed; this says which modules are downloaded. */
+    offline: downloadedOffline !== null,
+    isDownloaded: (storeId: string, moduleCode: string) => downloadedOffline?.has(workspaceKey(storeId, moduleCode)) ?? false,
+    /** The workspace billing returns to with "Continue"; null when there is none. */
+    inUse: sessionHasWorkspace(readSession()) ? readSession() : null,
   };
 }

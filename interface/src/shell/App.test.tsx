@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react';
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react';
 import { platformWithoutHost, type CredentialService } from '../platform';
 import { createFailingCredentials, createMemoryCredentials } from '../platform/testing/memoryCredentials';
 import { createMemoryStorage } from '../platform/testing/memoryStorage';
@@ -119,12 +119,13 @@ describe('route table', () => {
     expect(window.location.pathname).toBe('/billing');
     expect((await screen.findByTestId('header-subtitle')).textContent).toBe('Park Street · Pharma POS');
 
+    // The workspace in use stays until another is chosen.
     fireEvent.click(screen.getAllByRole('button', { name: 'Switch store' })[0]);
-    expect(window.location.pathname).toBe('/workspace');
-    expect(readSession()).toMatchObject({ accessToken: 'acc-9', storeId: '', moduleCode: '' });
+    await waitFor(() => expect(window.location.pathname).toBe('/workspace'));
+    expect(readSession()).toMatchObject({ accessToken: 'acc-9', moduleCode: 'POS_PHARMA' });
 
     fireEvent.click(await screen.findByRole('button', { name: 'Logout' }));
-    expect(window.location.pathname).toBe('/login');
+    await waitFor(() => expect(window.location.pathname).toBe('/login'));
     expect(readSession().accessToken).toBe('');
   });
 });

@@ -224,6 +224,86 @@ describe('sync status control against the local billing service', { timeout: 600
     await screen.findByText(`${productCount} products · ${customerCount} customers`);
   });
 
+  describe('syncing by itself', () => {
+    /** The real client, over a line the test can cut and whose next few sales it can refuse. */
+    function flakyLine() {
+      const line = { down: false, refuseSales: 0 };
+      const real = clientFor(service.baseUrl).client;
+      const cut = () => Promise.reject(new Error('connect ECONNREFUSED'));
+      const client = {
+        ...real,
+        get: ((url, options) => (line.down ? cut() : real.get(url, options))) as typeof real.get,
+        post: ((url, body, options) => {
+          if (line.down) return cut();
+          if (url.endsWith('/sync/sale') && line.refuseSales > 0) {
+            line.refuseSales -= 1;
+            return Promise.reject(new Error('Service is busy, try again shortly.'));
+          }
+          return real.post(url, body, options);
+        }) as typeof real.post,
+      };
+      return { line, client: () => client };
+    }
+    /** Retries wait until the test says their time has come. */
+    function heldRetries() {
+      const due: { run: () => void; delayMs: number; cancelled: boolean }[] = [];
+      services.retrySchedule = (run, delayMs) => {
+        const entry = { run, delayMs, cancelled: false };
+        due.push(entry);
+        return () => void (entry.cancelled = true);
+      };
+      return due;
+    }
+    async function sale(workspace: { storeId: string; moduleCode: string }) {
+      const nextNumber = await allocatedNumbers(service.baseUrl);
+      await enqueue('sale.final', {
+        orgId: workspace.storeId, moduleCode: workspace.moduleCode, invoiceNumber: nextNumber(), grandTotal: 99,
+        offlineCreatedAt: '2026-01-01T00:00:00.000Z', items: [{ name: 'Socks', qty: 1, rate: 99 }],
+      }, 'offline sale', p);
+    }
+    const saleStatus = async () => (await (await openDatabase(p))!.select("SELECT status FROM sync_queue WHERE id = 'offline sale'"))[0];
+
+    it('uploads once the service answers again, with no window event and no press of Upload', async () => {
+      const workspace = await signInWithWorkspace(service.baseUrl);
+      await offlineCustomer(workspace);
+      const { line, client } = flakyLine();
+      services.client = client;
+      line.down = true;
+      show();
+      await screen.findByText('Offline');
+
+      line.down = false;
+      fireEvent.click(screen.getByText('Offline')); // the recheck the control also makes every few seconds
+      await waitFor(() => expect(announced).toBe(1), { timeout: 30000 });
+      expect(screen.getByText('Online')).toBeTruthy();
+      await waitFor(() => expect(screen.queryByText(/pending/)).toBeNull());
+    });
+
+    it('tries a refused sale again after 30 s, then after twice as long, until it goes up', async () => {
+      const workspace = await signInWithWorkspace(service.baseUrl);
+      await sale(workspace);
+      const { line, client } = flakyLine();
+      services.client = client;
+      line.refuseSales = 2;
+      const due = heldRetries();
+      show();
+      await waitFor(() => expect(due).toHaveLength(1));
+      expect(due[0].delayMs).toBe(30_000);
+
+      due[0].run();
+      await waitFor(() => expect(due).toHaveLength(2));
+      expect(due[1].delayMs).toBe(60_000);
+      expect(await saleStatus()).toEqual({ status: 'pending' });
+      due[1].run();
+      await waitFor(() => expect(due).toHaveLength(3));
+      expect(due[2].delayMs).toBe(120_000);
+      due[2].run();
+      await waitFor(async () => expect(await saleStatus()).toEqual({ status: 'completed' }));
+      await waitFor(() => expect(due[2].cancelled || due.length === 3).toBe(true));
+      expect(due).toHaveLength(3);
+    });
+  });
+
   it('without a workspace offers nothing to sync', async () => {
     const tokens = await demoTokens(service.baseUrl);
     storeSignIn(tokens.accessToken, tokens.refreshToken, 'org_user', null);

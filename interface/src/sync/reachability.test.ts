@@ -4,7 +4,7 @@ import { startLoopbackServer, type LoopbackServer } from '../platform/testing/lo
 import { localServiceForSuite } from '../platform/testing/localService';
 import { storeSignIn } from '../session/sessionStore';
 import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
-import { lastKnownReachability, markOffline, probeReachability } from './reachability';
+import { lastKnownReachability, markOffline, onReachabilityRegained, probeReachability } from './reachability';
 
 describe('reachability probe against the local billing service', () => {
   const service = localServiceForSuite();
@@ -28,6 +28,29 @@ describe('reachability probe against the local billing service', () => {
     expect(lastKnownReachability()).toBe(false);
     await probeReachability(clientFor(service.baseUrl).client);
     expect(await probeReachability(clientFor('https://billing.example.in/api').client)).toBe(false);
+  });
+
+  it('tells its listeners when the service answers again after it was out of reach, and only then', async () => {
+    const closed = await startLoopbackServer(() => undefined);
+    await closed.stop();
+    await probeReachability(clientFor(service.baseUrl).client);
+    let regained = 0;
+    const stopListening = onReachabilityRegained(() => void (regained += 1));
+
+    await probeReachability(clientFor(service.baseUrl).client);
+    await probeReachability(clientFor(closed.baseUrl).client);
+    expect(regained).toBe(0);
+    await probeReachability(clientFor(service.baseUrl).client);
+    await probeReachability(clientFor(service.baseUrl).client);
+    expect(regained).toBe(1);
+    markOffline();
+    await probeReachability(clientFor(service.baseUrl).client);
+    expect(regained).toBe(2);
+
+    stopListening();
+    markOffline();
+    await probeReachability(clientFor(service.baseUrl).client);
+    expect(regained).toBe(2);
   });
 });
 

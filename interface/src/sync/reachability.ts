@@ -9,6 +9,7 @@ export const PROBE_ABORT_MS = 4000;
 // True at start: a terminal that has not yet found the service out of reach tries it first.
 let lastKnown = true;
 let probeInFlight: Promise<boolean> | null = null;
+const regainedListeners = new Set<() => void>();
 
 export function lastKnownReachability(): boolean {
   return lastKnown;
@@ -47,8 +48,18 @@ async function probe(client: ApiClient, abortAfterMs: number): Promise<boolean> 
   } finally {
     clearTimeout(timer);
   }
+  const regained = reachable && !lastKnown;
   lastKnown = reachable;
+  // The shop's line can come back while the network card never went down: no window event
+  // says so, only a probe that answers after one that did not.
+  if (regained) for (const listener of [...regainedListeners]) listener();
   return reachable;
+}
+
+/** Calls `listener` whenever a probe finds the service answering after it was out of reach. */
+export function onReachabilityRegained(listener: () => void): () => void {
+  regainedListeners.add(listener);
+  return () => regainedListeners.delete(listener);
 }
 
 /** Asks the service whether it answers. Callers during a probe share its answer. */

@@ -121,7 +121,32 @@ describe('fetching suggestions from the billing service', () => {
     }
   });
 
-  it('writes nothing when every request fails, so the previous cache stays', async () => {
+  it('replaces only the lists that arrived when some requests fail: the others keep what the cache had', async () => {
+    const scripted = await startScriptedService({
+      '/universal/attributes/brand': { status: 200, body: { success: true, data: ['Beta'] } },
+      '/universal/attributes/category': { status: 503, body: { success: false, message: 'Down for maintenance' } },
+      '/universal/attributes/unit': 'drop',
+      '/universal/attributes/unique/name': { status: 200, body: { success: true, data: [] } },
+      '/universal/attributes/custom-suggest': 'drop',
+    });
+    try {
+      const options = { platform: createTestPlatform(), area: memoryArea() };
+      const previous = {
+        ...emptySuggestions(), brands: ['Alpha'], categories: ['Shirts'], units: ['mtr'], nameOptions: ['Old kurta'],
+        customFieldSuggestions: { fabric: ['Silk'] },
+      };
+      await saveAttributeSuggestionsCache(previous, orgId, moduleCode, options);
+      const fetched = await fetchAttributeSuggestions(clientFor(scripted.baseUrl).client, orgId, moduleCode, ['fabric'], options);
+      expect(fetched).toMatchObject({
+        brands: ['Beta'], categories: ['Shirts'], units: ['mtr'], nameOptions: [], customFieldSuggestions: { fabric: ['Silk'] },
+      });
+      expect(await loadCachedAttributeSuggestions(orgId, moduleCode, options)).toEqual(fetched);
+    } finally {
+      await scripted.stop();
+    }
+  });
+
+  it('keeps the previous cache when every request fails', async () => {
     const failing: ScriptedAnswer = { status: 503, body: { success: false, message: 'Down for maintenance' } };
     const scripted = await startScriptedService({
       '/universal/attributes/brand': 'drop',
@@ -135,7 +160,7 @@ describe('fetching suggestions from the billing service', () => {
       await saveAttributeSuggestionsCache(previous, orgId, moduleCode, options);
       const client = clientFor(scripted.baseUrl).client;
       for (const keys of [undefined, ['fabric']]) {
-        expect(await fetchAttributeSuggestions(client, orgId, moduleCode, keys, options)).toEqual(emptySuggestions());
+        expect(await fetchAttributeSuggestions(client, orgId, moduleCode, keys, options)).toEqual(previous);
       }
       expect(scripted.requests).toHaveLength(17);
       expect(await loadCachedAttributeSuggestions(orgId, moduleCode, options)).toEqual(previous);

@@ -8,7 +8,7 @@ import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
 import { loadReferenceRecord, saveForWorkspace, saveReferenceRecord, workspaceOf, type ReferenceCacheOptions } from './referenceCache';
-import { attributeRequests, hasAnySuggestion, mergedSuggestions, suggestionKeys } from './suggestionRecord';
+import { attributeRequests, cachedList, hasAnySuggestion, mergedSuggestions, suggestionKeys } from './suggestionRecord';
 
 export { suggestionKeys } from './suggestionRecord';
 
@@ -19,14 +19,16 @@ const SCAN_LIMIT = 800;
 const ATTRIBUTE_REQUESTS = attributeRequests();
 
 type Answer = { success?: unknown; data?: unknown };
+type Reply = { ok: boolean; data: unknown };
 
-/** The answer's `data` when it reports success, else null; a failed request is one that did not succeed. */
-async function successfulData(client: ApiClient, url: string): Promise<unknown> {
+/** The answer's `data`, and whether it came: a request that did not report success did not. */
+async function replyOf(client: ApiClient, url: string): Promise<Reply> {
   try {
     const answer = (await client.get<Answer | null>(url)).data;
-    return typeof answer === 'object' && answer !== null && answer.success === true ? answer.data : null;
+    const ok = typeof answer === 'object' && answer !== null && answer.success === true;
+    return { ok, data: ok ? answer.data : null };
   } catch {
-    return null;
+    return { ok: false, data: null };
   }
 }
 
@@ -71,8 +73,9 @@ export async function loadAttributeSuggestionsCache(
 }
 
 /**
- * Asks the service for every suggestion list at once. Each request may fail alone; only a
- * record with something in it is cached, so a refresh that got nothing keeps the cache.
+ * Asks the service for every suggestion list at once. Each request may fail alone: a failed
+ * list keeps what the cache had for it, and only a record with something in it is cached, so a
+ * refresh that got nothing keeps the cache.
  */
 export async function fetchAttributeSuggestions(
   client: ApiClient,
@@ -86,16 +89,19 @@ export async function fetchAttributeSuggestions(
   // A fresh value on every request, so no cache on the way answers with an old list.
   const t = (options.platform ?? platform()).now();
   const customSuggest = keys && keys.length > 0
-    ? successfulData(client, `${endpoints.customSuggest}?keys=${encodeURIComponent(keys.join(','))}&t=${t}`)
+    ? replyOf(client, `${endpoints.customSuggest}?keys=${encodeURIComponent(keys.join(','))}&t=${t}`)
     : Promise.resolve(null);
-  const [customData, ...listData] = await Promise.all([
+  const [custom, ...lists] = await Promise.all([
     customSuggest,
-    ...ATTRIBUTE_REQUESTS.map(({ path }) => successfulData(client, `${ATTRIBUTE_BASE}/${path}?t=${t}`)),
+    ...ATTRIBUTE_REQUESTS.map(({ path }) => replyOf(client, `${ATTRIBUTE_BASE}/${path}?t=${t}`)),
   ]);
+  const someFailed = lists.some((reply) => !reply.ok) || (custom !== null && !custom.ok);
+  const cached = someFailed ? await loadCachedAttributeSuggestions(workspace.orgId, workspace.moduleCode, options) : null;
   const suggestions = emptySuggestions();
   ATTRIBUTE_REQUESTS.forEach(({ list, values }, index) => {
-    suggestions[list] = values(listData[index]);
+    suggestions[list] = values(lists[index].ok ? lists[index].data : cachedList(cached, list));
   });
+  const customData = custom?.ok ? custom.data : cachedList(cached, 'customFieldSuggestions');
   if (isRecord(customData)) suggestions.customFieldSuggestions = customData as Record<string, string[]>;
   if (hasAnySuggestion(suggestions)) await saveReferenceRecord('attributeSuggestions', workspace, suggestions, options);
   return suggestions;

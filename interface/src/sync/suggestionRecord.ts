@@ -33,6 +33,14 @@ export function namedValues(data: unknown): string[] {
   return uniqueList(listOf(data).map((element) => (typeof element === 'object' && element !== null ? (element as Json).name : element)));
 }
 
+/**
+ * A list of the cached record, for a list whose request failed: a partly failed refresh keeps
+ * what the cache had for that kind instead of emptying it.
+ */
+export function cachedList(cached: unknown, list: SuggestionList | 'customFieldSuggestions'): unknown {
+  return objectOf(cached)[list];
+}
+
 export function hasAnySuggestion(suggestions: AttributeSuggestions): boolean {
   return Object.values(suggestions).some((value) => (Array.isArray(value) ? value.length > 0 : Object.keys(value).length > 0));
 }

@@ -111,8 +111,9 @@ function belongsToWorkspace(entry: QueueOperation, orgId: string, moduleCode: st
  * current workspace's sales from ever being sent.
  */
 export async function selectWaitingEntriesOfWorkspace(orgId: string, moduleCode: string, limit = UPLOAD_BATCH,
-  p: Platform = platform()): Promise<QueueOperation[]> {
-  return inUploadOrder((await entriesOfWorkspace(WAITING, orgId, moduleCode, p)).slice(0, rowLimit(limit)));
+  p: Platform = platform(), leaveOut: ReadonlySet<string> = new Set()): Promise<QueueOperation[]> {
+  const waiting = (await entriesOfWorkspace(WAITING, orgId, moduleCode, p)).filter((entry) => !leaveOut.has(entry.id));
+  return inUploadOrder(waiting.slice(0, rowLimit(limit)));
 }
 
 async function entriesOfWorkspace(query: string, orgId: string, moduleCode: string, p: Platform): Promise<QueueOperation[]> {

@@ -329,16 +329,18 @@ describe('upload run against the local billing service', () => {
     expect(await queueRow(p, 'other-0')).toEqual({ status: 'pending', retries: 0, error: null });
   });
 
-  it('fails an unknown operation and goes on; sends at most fifty entries, the oldest, and counts what still waits', async () => {
+  it('drains a queue of many batches in one pass, leaving aside what keeps failing, and counts every entry still waiting', async () => {
     await enterModule('POS_GARMENT');
+    nextNumber = await allocatedNumbers(service.baseUrl, 120);
     for (let n = 0; n < 55; n += 1) await enqueue('stock.count', { ...workspace }, `unknown-${n}`, p);
-    await enqueue('customer.create', { ...workspace, name: 'Too late' }, 'late customer', p);
+    for (let n = 0; n < 120; n += 1) await enqueue('sale.final', saleOf(workspace, [{ name: 'Socks', qty: 1, rate: 99 }]), `sale-${n}`, p);
+
     expect(await run()).toEqual({
-      skipped: false, processed: 0, failed: 50, remaining: 50, lastError: 'Unsupported sync operation: stock.count',
+      skipped: false, processed: 120, failed: 55, remaining: 55, lastError: 'Unsupported sync operation: stock.count',
     });
-    expect(await queueRow(p, 'unknown-49')).toEqual({ status: 'pending', retries: 1, error: 'Unsupported sync operation: stock.count' });
-    expect(await queueRow(p, 'unknown-50')).toEqual({ status: 'pending', retries: 0, error: null });
-    expect(await queueRow(p, 'late customer')).toEqual({ status: 'pending', retries: 0, error: null });
+    expect(await queueRow(p, 'sale-119')).toEqual({ status: 'completed', retries: 0, error: null });
+    expect(await queueRow(p, 'unknown-54')).toEqual({ status: 'pending', retries: 1, error: 'Unsupported sync operation: stock.count' });
+    expect(await pendingCount(workspace.orgId, workspace.moduleCode, p)).toBe(55);
   });
 
   it('hands a draft to the service and only then drops its local copy; a final bill made from it clears up after itself', async () => {

@@ -1,6 +1,7 @@
 // The state behind the sync status control: whether the billing service answers, what the
 // offline cache holds, and the Upload and Download actions. It rechecks and refreshes on its
-// own while shown, and syncs by itself when the window says the network is back.
+// own while shown, and syncs by itself when the network or the service is back, and again on a
+// back-off while work waits.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { platform } from '../platform';
 import type { Platform } from '../platform';
@@ -11,7 +12,8 @@ import { failureMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import type { TerminalServices } from '../session/terminalServices';
 import { readSession, sessionHasWorkspace } from '../session/sessionStore';
-import { lastKnownReachability, markOffline, probeReachability } from './reachability';
+import { lastKnownReachability, markOffline, onReachabilityRegained, probeReachability } from './reachability';
+import { retryBackoff, type RetrySchedule } from './retryBackoff';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';
 import { addPrintNote, resavedSaleNote } from '../cache/printNotes';
@@ -29,8 +31,10 @@ export const SYNC_COMPLETE_EVENT = 'desktop-sync-complete';
 export const RECHECK_EVERY_MS = 8000;
 export const STATS_REFRESH_EVERY_MS = 30000;
 
-/** Where the control's work goes; the terminal's own platform and API client unless given. */
-export type SyncControlServices = TerminalServices;
+/** Where the control's work goes; the terminal's own platform, API client and timers unless given. */
+export interface SyncControlServices extends TerminalServices {
+  retrySchedule?: RetrySchedule;
+}
 
 export interface SyncStatusControlOptions {
   onRefresh?: () => void | Promise<void>;
@@ -80,6 +84,8 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
 
   const background = useMemo(() => {
     const wiring = () => ({ p: latest.current.services?.platform ?? platform(), client: latest.current.services?.client ?? apiClient });
+    const backoff = retryBackoff(latest.current.services?.retrySchedule);
+    let syncRunning: Promise<void> | null = null;
 
     async function recheck(): Promise<boolean> {
       const reachable = await probeReachability(wiring().client());
@@ -102,6 +108,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
         setStats(statsOf(status, pending, stuck));
         setAttention(stuck);
         setRenumbered(otherNumbers);
+        backoff.update(pending > 0 && lastKnownReachability(), () => void syncOnReconnect());
       } catch {
         // The figures shown stay as they were until a later refresh succeeds.
       }
@@ -118,19 +125,28 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       window.dispatchEvent(new Event(SYNC_COMPLETE_EVENT));
     }
 
-    async function syncOnReconnect(): Promise<void> {
+    async function autoSync(): Promise<void> {
       try {
         if (!(await recheck())) return;
         const { p, client } = wiring();
         const result = await sync(p, client);
         if (result.skipped) return;
+        if (result.queue.processed > 0 || result.queue.failed > 0) setMessage(uploadMessage(result.queue));
         await afterSync();
       } catch (failure) {
         console.warn('Auto sync on reconnect failed:', failureMessage(failure));
       }
     }
 
-    return { wiring, recheck, refreshStats, afterSync, syncOnReconnect };
+    /** The sync the terminal starts by itself; asked for while one runs, it is that one. */
+    function syncOnReconnect(): Promise<void> {
+      syncRunning ??= autoSync().finally(() => {
+        syncRunning = null;
+      });
+      return syncRunning;
+    }
+
+    return { wiring, recheck, refreshStats, afterSync, syncOnReconnect, backoff };
   }, []);
 
   useEffect(() => {
@@ -146,7 +162,10 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     };
     window.addEventListener('online', networkBack);
     window.addEventListener('offline', networkGone);
+    const stopListening = onReachabilityRegained(networkBack);
     return () => {
+      stopListening();
+      background.backoff.stop();
       window.clearInterval(recheckTimer);
       window.clearInterval(statsTimer);
       window.removeEventListener('online', networkBack);

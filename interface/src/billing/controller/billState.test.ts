@@ -8,9 +8,18 @@ import { cartLine } from '../../money/testCartLine';
 const NOW = 1767637800123;
 
 describe('bill state', () => {
-  it('starts a bill with a placeholder number from the clock and today in UTC', () => {
+  it.each([
+    ['00:30 in India, 19:00 UTC the day before', Date.UTC(2026, 0, 4, 19, 0), '2026-01-05'],
+    ['05:29 in India', Date.UTC(2026, 0, 4, 23, 59), '2026-01-05'],
+    ['23:59 in India', Date.UTC(2026, 0, 5, 18, 29), '2026-01-05'],
+    ['midnight in India', Date.UTC(2026, 0, 5, 18, 30), '2026-01-06'],
+  ])('dates a bill started at %s by the day in India', (_case, now, date) => {
+    expect(initialBillState(now).billingDate).toBe(date);
+  });
+
+  it('starts a bill with a placeholder number from the clock and today in India', () => {
     const state = initialBillState(NOW);
-    expect(state).toMatchObject({ invoiceNumber: 'INV-800123', billingDate: '2026-01-05', invoiceType: 'B2C', cart: [],
+    expect(state).toMatchObject({ invoiceNumber: 'INV-800123', billingDate: '2026-01-06', invoiceType: 'B2C', cart: [],
       tableDiscountMode: 'amount', globalDiscount: 0, globalDiscountType: 'amount', cashTendered: '', saveLoading: null,
       toast: { open: false, message: '', severity: 'success' } });
   });

@@ -63,9 +63,15 @@ export function placeholderInvoiceNumber(now: number): string {
   return `INV-${String(Math.trunc(now)).slice(-6)}`;
 }
 
-/** Today in UTC as YYYY-MM-DD. */
+// India keeps one time zone, five and a half hours ahead of UTC, with no summer time.
+const INDIA_OFFSET_MS = 330 * 60 * 1000;
+
+/**
+ * Today in India as YYYY-MM-DD: the day of supply, which a GST invoice carries. Before 05:30 in
+ * India, UTC is still on the day before.
+ */
 export function billingDateOf(now: number): string {
-  return new Date(now).toISOString().slice(0, 10);
+  return new Date(now + INDIA_OFFSET_MS).toISOString().slice(0, 10);
 }
 
 /**

@@ -4,7 +4,8 @@ import { act, cleanup, renderHook, waitFor } from '@testing-library/react';
 import { saleDraftsPath } from '../../session/serviceEndpoints';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
 import { upsertProducts, type ServiceRecord } from '../../cache/catalogue';
-import { storePoolAllocation } from '../../cache/invoicePool';
+import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
+import { mayLeaveBillOnScreen } from '../../session/billOnScreen';
 import { readSession } from '../../session/sessionStore';
 import type { ApiClient, RequestOptions } from '../../session/apiClient';
 import { pendingCount } from '../../cache/pendingCount';
@@ -90,7 +91,7 @@ describe('the billing controller on a garment screen', { timeout: 60000 }, () =>
     const draft = drafts.find((candidate) => candidate.invoiceNumber === 'MFH-998')!;
     const view = await opened();
     act(() => view.result.current.setCashTendered('1'));
-    act(() => view.result.current.handleLoadDraft(draft));
+    await act(() => view.result.current.handleLoadDraft(draft));
     expect(view.result.current).toMatchObject({ invoiceNumber: 'MFH-998', customerNameInput: draft.customer?.name });
     expect(view.result.current.cart).toHaveLength(2);
     expect(view.result.current.cashTendered).toBe(view.result.current.totals.net.toFixed(2));
@@ -359,6 +360,53 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     const queued = await selectWaitingEntriesOfWorkspace(readSession().storeId, 'POS_GARMENT', undefined, terminal.p);
     expect(queued.map((entry) => [entry.opType, (entry.payload as { invoiceNumber?: string }).invoiceNumber])).toEqual([['sale.final', 'POOL-500']]);
     release();
+  });
+
+  it('asks before a bill with lines goes; kept, it stays; discarded, its unprinted pool number goes back for the next bill', async () => {
+    const [first] = await twoProducts();
+    await storePoolAllocation({ rangeStart: 700, rangeEnd: 799, prefix: 'POOL-' }, terminal.p);
+    markOffline();
+    const view = render();
+    await waitFor(() => expect(view.result.current.invoiceNumber).toBe('POOL-700'));
+    await scan(view, String(first.barcode));
+
+    // New bill, answered "keep".
+    let asked!: Promise<void>;
+    act(() => {
+      asked = view.result.current.newBill();
+    });
+    expect(view.result.current.discardQuestionLines).toBe(1);
+    await act(async () => {
+      view.result.current.answerDiscardQuestion(false);
+      await asked;
+    });
+    expect(view.result.current).toMatchObject({ discardQuestionLines: 0, invoiceNumber: 'POOL-700' });
+    expect(view.result.current.cart).toHaveLength(1);
+
+    // "Switch store" or "Logout", answered "discard": the number is the pool's again.
+    let leaving!: Promise<boolean>;
+    act(() => {
+      leaving = mayLeaveBillOnScreen();
+    });
+    expect(view.result.current.discardQuestionLines).toBe(1);
+    await act(async () => {
+      view.result.current.answerDiscardQuestion(true);
+      expect(await leaving).toBe(true);
+    });
+    expect(await currentPool(terminal.p)).toMatchObject({ next_sequence: 700 });
+
+    // New bill over the same bill, discarded: the next bill is numbered 700 again, no gap.
+    act(() => {
+      asked = view.result.current.newBill();
+    });
+    await act(async () => {
+      view.result.current.answerDiscardQuestion(true);
+      await asked;
+    });
+    await waitFor(() => expect(view.result.current.invoiceNumber).toBe('POOL-700'));
+    expect(view.result.current.cart).toEqual([]);
+    view.unmount();
+    expect(await mayLeaveBillOnScreen()).toBe(true);
   });
 
   it('a number the cashier typed is never replaced by a reservation that arrives later', async () => {

@@ -6,7 +6,8 @@
 // the save fails).
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState, type SetStateAction } from 'react';
 import { platform } from '../../platform';
-import { reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
+import { reserveInvoiceNumberIfAny, returnInvoiceNumber } from '../../cache/invoicePool';
+import { guardBillOnScreen } from '../../session/billOnScreen';
 import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
@@ -118,6 +119,58 @@ export function useBillingController(
     billGeneration.current += 1;
     update((current) => ({ ...current, ...loadedBill(bill, current, newLineId), invoiceNumberIsPlaceholder: false }));
   }, [update]);
+
+  // The question before a bill with lines is thrown away; its answer comes from the dialog.
+  const [discardQuestionLines, setDiscardQuestionLines] = useState(0);
+  const discardAnswer = useRef<((discard: boolean) => void) | null>(null);
+  const answerDiscardQuestion = useCallback((discard: boolean) => {
+    const answer = discardAnswer.current;
+    discardAnswer.current = null;
+    setDiscardQuestionLines(0);
+    answer?.(discard);
+  }, []);
+  const askToDiscard = useCallback((): Promise<boolean> => {
+    const lines = stateRef.current.cart.length;
+    if (lines === 0) return Promise.resolve(true);
+    // A question asked again while one is open: the earlier one is answered "keep".
+    discardAnswer.current?.(false);
+    return new Promise((resolve) => {
+      discardAnswer.current = resolve;
+      setDiscardQuestionLines(lines);
+    });
+  }, []);
+
+  /** The pool's number reserved for the bill on screen goes back: that bill was never saved nor printed. */
+  const returnUnusedNumber = useCallback(async () => {
+    const bill = stateRef.current;
+    const pending = reservation.current;
+    if (!pending || pending.generation !== billGeneration.current || bill.invoiceNumberIsPlaceholder) return;
+    const reserved = await pending.number;
+    if (!reserved || reserved !== bill.invoiceNumber) return;
+    try {
+      await returnInvoiceNumber(reserved, p);
+    } catch (failure) {
+      console.warn('Returning an unused invoice number failed:', failureMessage(failure));
+    }
+  }, [p]);
+
+  /** Asks before the bill on screen goes, when it has lines; true once it may go. */
+  const discardBillOnScreen = useCallback(async (): Promise<boolean> => {
+    if (!(await askToDiscard())) return false;
+    await returnUnusedNumber();
+    return true;
+  }, [askToDiscard, returnUnusedNumber]);
+
+  useEffect(() => guardBillOnScreen(discardBillOnScreen), [discardBillOnScreen]);
+
+  const newBill = useCallback(async () => {
+    if (await discardBillOnScreen()) startNewBill();
+  }, [discardBillOnScreen, startNewBill]);
+
+  /** A draft or saved bill the cashier picked takes the place of the bill on screen, once that may go. */
+  const loadBill = useCallback(async (bill: SavedBill) => {
+    if (await discardBillOnScreen()) handleLoadDraft(bill);
+  }, [discardBillOnScreen, handleLoadDraft]);
 
   const handleDraftDeleted = useCallback((deleted: { id?: unknown; invoiceNumber?: unknown } | null | undefined) => {
     const { loadedDraft, invoiceNumber } = stateRef.current;
@@ -252,6 +305,13 @@ export function useBillingController(
     return scansInOrder.current;
   }, [addToCart, setKey, update]);
 
+  /** "Add New": quick-add opens on the barcode field's text, and the field is free again, as after a scan. */
+  const addNew = useCallback(() => {
+    const barcode = barcodeText.current.trim();
+    barcodeText.current = '';
+    update((current) => ({ ...current, barcode: '', unknownBarcode: barcode, isQuickAddOpen: true }));
+  }, [update]);
+
   const updateRow = useCallback((lineId: string, field: EditableLineField, typed: string) => {
     update((current) => ({ ...current, cart: withRowChange(current.cart, lineId, field, typed) }));
   }, [update]);
@@ -341,7 +401,6 @@ export function useBillingController(
       setCart: setterFor('cart'),
       setSelectedCustomer: setterFor('selectedCustomer'),
       setMobileNo: setterFor('mobileNo'),
-      setBillingDate: setterFor('billingDate'),
       setItemSearchInput: setterFor('itemSearchInput'),
       setTableDiscountMode: setterFor('tableDiscountMode'),
       setGlobalDiscount: setterFor('globalDiscount'),
@@ -373,6 +432,7 @@ export function useBillingController(
     catalogueLine,
     addToCart,
     handleBarcodeScan,
+    addNew,
     updateRow,
     handleMobileNoChange,
     handleCustomerSelect,
@@ -380,7 +440,10 @@ export function useBillingController(
     removePaymentMode,
     updatePaymentMode,
     startNewBill,
-    handleLoadDraft,
+    newBill,
+    handleLoadDraft: loadBill,
+    discardQuestionLines,
+    answerDiscardQuestion,
     handleDraftDeleted,
     handleSaveSale,
     handleClosePrintModal,

@@ -15,7 +15,6 @@ import { GarmentBillingScreen } from '../screens/GarmentBillingScreen';
 import { UniversalBillingScreen } from '../screens/UniversalBillingScreen';
 import { KEY_MAP, type KeyAction, type KeyChord } from './keyMap';
 import { findKeyTarget } from './keyTargets';
-import { NEW_BILL_QUESTION } from './useBillingKeys';
 
 const chordOf = (action: KeyAction): KeyChord => KEY_MAP.find((binding) => binding.action === action)!.chord;
 
@@ -152,13 +151,19 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     await waitFor(() => expect(rows()).toHaveLength(2), { timeout: 20000 });
     expect(selectedLine()).toBe(2);
 
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    // A new bill asks first; Enter keeps the bill, as the safe answer.
     press('newBill');
+    const question = await screen.findByRole('dialog');
+    expect(question.textContent).toContain('The bill on screen has 2 lines. Discard it?');
+    await waitFor(() => expect(focused().textContent).toBe('Keep'));
+    fireEvent.keyDown(focused(), { key: 'Enter' });
+    fireEvent.click(focused());
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     expect(rows()).toHaveLength(2);
     press('newBill');
-    expect(confirm).toHaveBeenCalledWith(NEW_BILL_QUESTION);
+    fireEvent.click(within(await screen.findByRole('dialog')).getByRole('button', { name: 'Discard' }));
     await waitFor(() => expect(screen.queryAllByRole('row')).toHaveLength(1));
-    isFocused('barcode');
+    await waitFor(() => isFocused('barcode'));
   });
 
   it('saves a draft and a final bill by key, prints from the dialog and comes back to the barcode field', async () => {

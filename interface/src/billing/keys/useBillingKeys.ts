@@ -10,16 +10,9 @@ import { findKeyTarget, focusKeyTarget, isScreenOverlay, overlayOpen, type KeyTa
 
 export type BillingKeysController = Pick<BillingController,
   'cart' | 'setCart' | 'updateRow' | 'handleSaveSale' | 'saveLoading' | 'editInvoiceId' | 'invoiceType' | 'setInvoiceType'
-  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'startNewBill' | 'notify'>;
+  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify'>;
 
-export interface BillingKeysOptions {
-  /** Asks before a bill with lines is dropped; the web view's own question by default. */
-  confirm?: (question: string) => boolean;
-}
-
-export const NEW_BILL_QUESTION = 'Start a new bill? The lines on this bill will be cleared.';
-
-export function useBillingKeys(controller: BillingKeysController, options: BillingKeysOptions = {}) {
+export function useBillingKeys(controller: BillingKeysController) {
   const [legendOpen, setLegendOpen] = useState(false);
   const [reprintOpen, setReprintOpen] = useState(false);
   // The selection follows the cart: a new line is selected, a removed one hands over to the last.
@@ -34,8 +27,8 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
     setSelection({ lineId: selectedLineId, cart });
   }
   const setSelectedLineId = useCallback((lineId: string | null) => setSelection((current) => ({ ...current, lineId })), []);
-  const latest = useRef({ controller, options, selectedLineId });
-  latest.current = { controller, options, selectedLineId };
+  const latest = useRef({ controller, selectedLineId });
+  latest.current = { controller, selectedLineId };
 
   // A field that shows only after this render (the GSTIN, a new payment amount) takes focus once it is there.
   const pendingFocus = useRef<KeyTargetName | null>(null);
@@ -47,7 +40,7 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
   }, []);
 
   const act = useCallback((action: KeyAction) => {
-    const { controller: c, options: o, selectedLineId: selected } = latest.current;
+    const { controller: c, selectedLineId: selected } = latest.current;
     const index = c.cart.findIndex((line) => line.id === selected);
     const line = index >= 0 ? c.cart[index] : undefined;
     switch (action) {
@@ -80,10 +73,7 @@ export function useBillingKeys(controller: BillingKeysController, options: Billi
         break;
       case 'draftsList': findKeyTarget('drafts')?.click(); break;
       case 'newBill':
-        if (c.cart.length === 0 || (o.confirm ?? ((question: string) => window.confirm(question)))(NEW_BILL_QUESTION)) {
-          c.startNewBill();
-        }
-        focusKeyTarget('barcode');
+        void c.newBill().then(() => focusKeyTarget('barcode'));
         break;
       case 'previousLine':
       case 'nextLine': {

@@ -15,9 +15,12 @@ function show(props: Partial<QuickAddDialogProps> = {}) {
     onClose: vi.fn(), onSuccess: vi.fn(), alert: vi.fn(),
     submitQuickAdd: vi.fn(async (request: QuickAddRequest) => ({ success: true as const, data: { id: `p-${request.name}`, name: request.name } })),
   };
-  render(<AppTheme><QuickAddDialog open initialBarcode="8901" context="garment" services={services}
-    loadAttributeSuggestionsCache={async () => null} saveAttributeSuggestionsCache={() => undefined} {...handlers} {...props} /></AppTheme>);
-  return handlers;
+  const dialog = (more: Partial<QuickAddDialogProps>) => (
+    <AppTheme><QuickAddDialog open initialBarcode="8901" context="garment" services={services}
+      loadAttributeSuggestionsCache={async () => null} saveAttributeSuggestionsCache={() => undefined} {...handlers} {...props} {...more} /></AppTheme>
+  );
+  const { rerender } = render(dialog({}));
+  return { ...handlers, rerender: (more: Partial<QuickAddDialogProps>) => rerender(dialog(more)) };
 }
 
 const cell = (label: string) => screen.getByLabelText(label) as HTMLInputElement;
@@ -122,5 +125,33 @@ describe('quick-add dialog', () => {
     expect((screen.getByRole('button', { name: /Save Items/ }) as HTMLButtonElement).disabled).toBe(true);
     finish();
     await waitFor(() => expect((screen.getByRole('button', { name: 'Cancel' }) as HTMLButtonElement).disabled).toBe(false));
+  });
+
+  it('leaves a dialog opened later alone when the save of a closed one ends', async () => {
+    const finish: ((outcome: 'created' | 'failed') => void)[] = [];
+    const submitQuickAdd = vi.fn((request: QuickAddRequest) => new Promise<{ success: true; data: { id: string; name: string } }>((resolve, reject) => {
+      finish.push((outcome) => (outcome === 'created' ? resolve({ success: true, data: { id: 'p', name: request.name } }) : reject(new Error('lost'))));
+    }));
+    const { onClose, onSuccess, alert, rerender } = show({ submitQuickAdd });
+    const saveButton = () => screen.getByRole('button', { name: /Save Items/ }) as HTMLButtonElement;
+    for (const outcome of ['created', 'failed'] as const) {
+      type('Item Name 1', `Cap ${outcome}`);
+      type('Sale Rate 1', '99');
+      save();
+      await waitFor(() => expect(saveButton().disabled).toBe(true));
+      rerender({ open: false });
+      rerender({ open: true, initialBarcode: `LATER-${outcome}` });
+      await waitFor(() => expect(cell('Barcode 1').value).toBe(`LATER-${outcome}`));
+      expect(saveButton().disabled).toBe(false);
+
+      finish.at(-1)!(outcome);
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      expect(cell('Barcode 1').value).toBe(`LATER-${outcome}`);
+      expect(saveButton().disabled).toBe(false);
+    }
+    expect(onClose).not.toHaveBeenCalled();
+    expect(alert).not.toHaveBeenCalled();
+    // The product the closed dialog created still reaches the bill.
+    expect(onSuccess.mock.calls.map(([product]) => product.name)).toEqual(['Cap created']);
   });
 });

@@ -89,6 +89,14 @@ export function QuickAddDialog(props: QuickAddDialogProps) {
     if (open) setRows([newQuickAddRow(nextRowId(), initialBarcode)]);
   }, [open, initialBarcode]);
 
+  // Each opening is a dialog of its own: a save that outlives the dialog it started in hands
+  // over the products it created, but never fills, closes or disables a later one.
+  const opening = useRef(0);
+  useEffect(() => {
+    opening.current += 1;
+    setSaving(false);
+  }, [open]);
+
   const configuredCount = columnConfig?.length ?? 0;
   useEffect(() => {
     if (!open && context !== 'garment' && !columnConfig) return;
@@ -130,6 +138,8 @@ export function QuickAddDialog(props: QuickAddDialogProps) {
       say(ROWS_INCOMPLETE);
       return;
     }
+    const started = opening.current;
+    const stillOpen = () => started === opening.current;
     setSaving(true);
     try {
       const submit = latest.current.submitQuickAdd ?? ((request) => submitQuickAdd(request, services));
@@ -141,6 +151,7 @@ export function QuickAddDialog(props: QuickAddDialogProps) {
       }
       // Created rows leave the dialog (their products are on the bill): a retry sends only the failed ones.
       const failed = rows.filter((_row, at) => !results[at].success);
+      if (!stillOpen()) return;
       if (failed.length > 0) {
         setRows(failed);
         say(SOME_ROWS_FAILED);
@@ -149,9 +160,9 @@ export function QuickAddDialog(props: QuickAddDialogProps) {
       }
     } catch (failure) {
       console.error('Quick add failed', failure instanceof Error ? failure.message : String(failure));
-      say(QUICK_ADD_NETWORK_ERROR);
+      if (stillOpen()) say(QUICK_ADD_NETWORK_ERROR);
     } finally {
-      setSaving(false);
+      if (stillOpen()) setSaving(false);
     }
   };
 

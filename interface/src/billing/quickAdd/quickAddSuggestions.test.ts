@@ -59,6 +59,19 @@ describe('quick-add suggestions', () => {
     expect(saved).toEqual([]);
   });
 
+  it('keeps the cached list of a kind whose request failed, and takes the rest from the service', async () => {
+    await signInWithModule(service.baseUrl, 'POS_GARMENT');
+    const real = clientFor(service.baseUrl).client;
+    const client = { ...real, get: ((url, options) => (url.includes('/category')
+      ? Promise.reject(new Error('connection reset')) : real.get(url, options))) as typeof real.get };
+    const cached = { ...emptySuggestions(), brands: ['Old brand'], categories: ['Cached category'] };
+    const record = await load(client, 'garment', cached);
+    expect(record.categories).toEqual(['Cached category']);
+    expect(record.brands!.length).toBeGreaterThan(0);
+    expect(record.brands).not.toContain('Old brand');
+    expect(saved).toEqual([record]);
+  });
+
   it('with nothing cached for the workspace offers the standard units', async () => {
     const options = { platform: createTestPlatform(), area: memoryArea() };
     await signInWithModule(service.baseUrl, 'POS_GARMENT');

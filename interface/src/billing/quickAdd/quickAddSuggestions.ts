@@ -1,10 +1,10 @@
 // The option lists of the quick-add grid: asked of the billing service each time the dialog
 // opens, kept in the attribute-suggestion cache, and taken from that cache when the service
-// gave nothing. Each request may fail alone; a failed one counts as an empty list.
+// gave nothing. Each request may fail alone; a failed one keeps the cached list of its kind.
 import { emptySuggestions, type AttributeSuggestions } from '../../cache/attributeScan';
 import type { ApiClient } from '../../session/apiClient';
 import { endpoints } from '../../session/serviceEndpoints';
-import { STANDARD_UNITS, attributeRequests } from '../../sync/suggestionRecord';
+import { STANDARD_UNITS, attributeRequests, cachedList } from '../../sync/suggestionRecord';
 import { mergeListMaps, uniqueList, type ListMap } from '../../sync/uniqueList';
 import { customFieldsOf, suggestionKeysOf, type ColumnDefinition, type QuickAddContext } from './quickAddColumns';
 
@@ -94,13 +94,16 @@ export async function loadQuickAddSuggestions(sources: SuggestionSources): Promi
       ...ATTRIBUTE_REQUESTS.map(({ path }) => replyOf(client, `${base}/${path}?t=${now}`)),
     ]);
     if (lists.some((reply) => reply.ok) || custom.ok) {
+      // A list whose request failed keeps what the cache had for it.
+      const cached = lists.every((reply) => reply.ok) && custom.ok ? null : await sources.loadAttributeSuggestionsCache().catch(() => null);
       const record = emptySuggestions();
       ATTRIBUTE_REQUESTS.forEach(({ list, values }, index) => {
-        record[list] = lists[index].ok ? values(lists[index].data) : [];
+        record[list] = values(lists[index].ok ? lists[index].data : cachedList(cached, list));
       });
       const defaultUnits = setup.ok ? uniqueList(objectOf(objectOf(setup.data).globalDefaults).defaultUnits) : [];
       record.units = uniqueList(record.units, defaultUnits.length > 0 ? defaultUnits : STANDARD_UNITS);
-      record.customFieldSuggestions = mergeListMaps(configuredOptions(columnConfig), custom.ok ? custom.data : {});
+      record.customFieldSuggestions = mergeListMaps(configuredOptions(columnConfig),
+        custom.ok ? custom.data : cachedList(cached, 'customFieldSuggestions'));
       await sources.saveAttributeSuggestionsCache(record);
       return record;
     }

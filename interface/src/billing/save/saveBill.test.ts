@@ -4,7 +4,7 @@ import type { Platform } from '../../platform';
 import { upsertProduct } from '../../cache/catalogue';
 import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
 import { openDatabase } from '../../cache/localDatabase';
-import { listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
+import { deleteLocalDraft, listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
@@ -12,6 +12,11 @@ import { serviceMessage } from '../../session/failureMessage';
 import { getOrCreateDeviceId, readSession, storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../sync/reachability';
+import { refreshOrganizationSettings } from '../../sync/referenceCaches';
+import { loadIdMap } from '../../sync/syncQueue';
+import { runUpload } from '../../sync/uploadRun';
+import { newQuickAddRow, quickAddRequest } from '../quickAdd/quickAddRows';
+import { submitQuickAdd } from '../quickAdd/quickAddSubmit';
 import { billTotals } from '../../money/billTotals';
 import type { CartLine } from '../../money/cartLine';
 import { buildSalePayload, type SalePayload, type SaleStatus } from './salePayload';
@@ -104,6 +109,31 @@ describe('saving a bill while the billing service answers', () => {
     });
     expect(await queueEntries(p)).toEqual([]);
     expect(await listLocalDrafts(workspace.storeId, workspace.moduleCode, p)).toEqual([]);
+  });
+
+  it('queues a sale naming a product quick-added offline until its upload, then names the service\'s product and moves its stock', async () => {
+    await refreshOrganizationSettings(client, { platform: p });
+    markOffline();
+    const added = (await submitQuickAdd(quickAddRequest({ ...newQuickAddRow(1), name: 'Offline Shawl', saleRate: '500', qty: '5' }),
+      { platform: p, client: () => client })).data;
+    await probeReachability(client);
+    const line = cartLine({ productId: String(added.productId), variantId: String(added.variantId), barcode: String(added.barcode), rate: 500, qty: 2 });
+    const sale = async () => save({ status: 'final', payload: payloadOf('final', { invoiceNumber: await reserved() }, [line]) });
+
+    // Not uploaded yet: the service would not know the product, so the sale waits behind it.
+    expect((await sale()).mode).toBe('offline');
+    expect((await queueEntries(p)).map((entry) => entry.opType)).toEqual(['product.quickAdd', 'sale.final']);
+    expect(await runUpload(p, () => client)).toMatchObject({ processed: 2, failed: 0, remaining: 0 });
+    const serviceVariant = (await loadIdMap(p)).get(String(added.variantId));
+    expect(serviceVariant).toBeDefined();
+
+    const online = await sale();
+    expect(online.mode).toBe('online');
+    const stored = await client.get<{ data: { items: { variantId: unknown }[] } }>(`/sales/${(online.data as { id: string }).id}`);
+    expect(stored.data.data.items.map((item) => String(item.variantId))).toEqual([serviceVariant]);
+    const [product] = (await client.get<{ data: { stock: number }[] }>(
+      `/garment/products/suggest?query=${encodeURIComponent(String(added.barcode))}`)).data.data;
+    expect(product.stock).toBe(1);
   });
 
   it('reports a sale the service accepted as saved when removing the draft it replaces fails afterwards', async () => {
@@ -262,16 +292,16 @@ describe('saving a bill offline', () => {
   });
 
   it.each([
-    ['final', 'products', 'cached stock'],
-    ['draft', 'local_drafts', 'local draft'],
-  ] as const)('reports a %s sale as saved once it is queued, though a local write after it fails', async (status, table, step) => {
+    ['final', 'products', ['cached stock']],
+    ['draft', 'local_drafts', ['local draft', 'draft cleanup']],
+  ] as const)('reports a %s sale as saved once it is queued, though a local write after it fails', async (status, table, steps) => {
     const warnings = captureWarnings();
     await storePoolAllocation({ rangeStart: 7, rangeEnd: 9 }, p);
     await (await openDatabase(p))!.execute(`DROP TABLE ${table}`);
     const result = await save({ status, payload: payloadOf(status, { invoiceNumber: '' }) });
     expect(result).toMatchObject({ success: true, mode: 'offline' });
     expect((await queueEntries(p)).map((entry) => entry.payload.invoiceNumber)).toEqual([result.invoiceNumber]);
-    expect(warnings.map(([message]) => message)).toEqual([`Billing follow-up "${step}" failed; trying again later:`]);
+    expect(warnings.map(([message]) => message)).toEqual(steps.map((step) => `Billing follow-up "${step}" failed; trying again later:`));
   });
 
   it('keeps the number on screen of a final sale and takes nothing from the pool', async () => {
@@ -299,7 +329,16 @@ describe('saving a bill offline', () => {
     });
     expect(await currentPool(p)).toMatchObject({ next_sequence: 7 });
 
-    // Saving the draft again keeps its number.
-    expect((await save({ status: 'draft', payload: { ...payload, invoiceNumber: 'DRAFT-25600000' } })).invoiceNumber).toBe('DRAFT-25600000');
+    // Saving the draft again keeps its number, and its copy replaces the older one: deleting
+    // the draft the list shows leaves nothing behind to come back or upload.
+    const again = { ...payload, invoiceNumber: 'DRAFT-25600000', grandTotal: 450 };
+    expect((await save({ status: 'draft', payload: again })).invoiceNumber).toBe('DRAFT-25600000');
+    const entries = await queueEntries(p);
+    expect(entries.map((queued) => [queued.opType, queued.payload.grandTotal])).toEqual([['sale.draft', 450]]);
+    const listed = await listLocalDrafts('41', 'POS_GARMENT', p);
+    expect(listed.map((draft) => [draft.id, draft.invoiceNumber])).toEqual([[entries[0].id, 'DRAFT-25600000']]);
+    await deleteLocalDraft(entries[0].id, p);
+    expect(await queueEntries(p)).toEqual([]);
+    expect(await listLocalDrafts('41', 'POS_GARMENT', p)).toEqual([]);
   });
 });

@@ -19,9 +19,11 @@ import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
 import { getOrCreateDeviceId, readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { lastKnownReachability } from '../../sync/reachability';
-import { enqueue } from '../../sync/syncQueue';
+import { rewriteIds } from '../../sync/idRewrite';
+import { enqueue, loadIdMap } from '../../sync/syncQueue';
 import { runFollowUp } from './followUp';
 import { isDraftNumber, needsInvoiceNumber, type SalePayload, type SaleStatus } from './salePayload';
+import { tempIdsOf } from './tempIds';
 
 export interface SaveBillInput {
   status: SaleStatus;
@@ -78,10 +80,30 @@ interface SaleAnswer {
   message?: unknown;
 }
 
+/**
+ * The sale with the service's ids in place of the temp ids of records made offline; null while
+ * any of them has not been uploaded yet.
+ */
+async function withServiceIds(payload: SalePayload, p: Platform): Promise<SalePayload | null> {
+  const tempIds = tempIdsOf(payload);
+  if (tempIds.length === 0) return payload;
+  const idMap = await loadIdMap(p);
+  if (!tempIds.every((id) => idMap.has(id))) return null;
+  return rewriteIds(payload as unknown as Record<string, unknown>, idMap) as unknown as SalePayload;
+}
+
 async function saveOnline(input: SaveBillInput, services: TerminalServices): Promise<SaveBillResult> {
   const { storeId, moduleCode } = readSession();
   const client = services.client();
-  let payload: SalePayload & SaleSource = input.payload;
+  const mapped = await withServiceIds(input.payload, services.platform);
+  if (!mapped) {
+    // The service does not know a record the sale names yet: the sale waits in the queue behind
+    // that record's upload, which rewrites the ids then.
+    if (input.status === 'draft') return saveOffline(input, services.platform);
+    const invoiceNumber = needsInvoiceNumber(input.payload.invoiceNumber) ? await reservedNumber(services) : input.payload.invoiceNumber;
+    return queueFinalSale(input, invoiceNumber, services.platform, { storeId, moduleCode });
+  }
+  let payload: SalePayload & SaleSource = mapped;
   if (input.status === 'final') {
     const invoiceNumber = needsInvoiceNumber(payload.invoiceNumber) ? await reservedNumber(services) : payload.invoiceNumber;
     payload = { ...payload, invoiceNumber, ...sourceFields(input) };
@@ -104,6 +126,10 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
     throw new Error(typeof reply?.message === 'string' && reply.message ? reply.message : FAILED_TO_SAVE_BILL);
   }
   await cleanupSourceDraft(input, services.platform);
+  // A draft parked offline and now parked on the service: its waiting local copy is older.
+  if (input.status === 'draft' && isDraftNumber(payload.invoiceNumber)) {
+    await runFollowUp('draft cleanup', () => cleanupDrafts({ invoiceNumber: payload.invoiceNumber }, services.platform));
+  }
   const saved = reply.data?.invoiceNumber;
   return {
     success: true,
@@ -150,6 +176,9 @@ async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillR
   await enqueue('sale.draft', queued, queueId, p);
   const draft = localDraftFromPayload(queued, { id: queueId, queueId, orgId, moduleCode }, p.now());
   await runFollowUp('local draft', async () => void (await saveLocalDraft(draft, p)));
+  // Parked again, the draft keeps its number: the older copy goes, so it can neither come back
+  // in the list nor reach the service after this one.
+  await runFollowUp('draft cleanup', () => cleanupDrafts({ invoiceNumber, keepQueueId: queueId }, p));
   return queuedResult(input, invoiceNumber);
 }
 

@@ -9,7 +9,7 @@ import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 /** What the card takes from the billing controller. */
 export const BILL_HEADER_KEYS = [
   'customerNameInput', 'setCustomerNameInput', 'customerOptions', 'isCustomerSearching', 'handleCustomerSelect', 'mobileNo',
-  'handleMobileNoChange', 'invoiceNumber', 'setInvoiceNumber', 'billingDate', 'setBillingDate',
+  'handleMobileNoChange', 'invoiceNumber', 'setInvoiceNumber', 'billingDate',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillHeaderCardProps = Pick<BillingController, typeof BILL_HEADER_KEYS[number]>;
@@ -49,8 +49,9 @@ export function BillHeaderCard(props: BillHeaderCardProps) {
       <TextField size="small" label="Mobile No" value={props.mobileNo} onChange={props.handleMobileNoChange}
         slotProps={{ htmlInput: keyTarget('mobileNumber') }} />
       <TextField size="small" label="Bill No" value={props.invoiceNumber} onChange={(event) => props.setInvoiceNumber(event.target.value)} />
-      <TextField size="small" type="date" label="Date" value={props.billingDate} slotProps={{ inputLabel: { shrink: true } }}
-        onChange={(event) => props.setBillingDate(event.target.value)} />
+      {/* A GST invoice is dated the day of supply: the bill's date is today's, never typed. */}
+      <TextField size="small" type="date" label="Date" value={props.billingDate}
+        slotProps={{ inputLabel: { shrink: true }, htmlInput: { readOnly: true, 'aria-readonly': true } }} />
     </Card>
   );
 }

@@ -19,7 +19,7 @@ import { focusKeyTarget, keyTarget } from '../keys/keyTargets';
 /** What the bar takes from the billing controller. */
 export const BILL_SEARCH_KEYS = [
   'itemSearchInput', 'setItemSearchInput', 'productOptions', 'isSearching', 'addToCart', 'barcode', 'setBarcode',
-  'handleBarcodeScan', 'handleLoadDraft', 'draftRefreshTrigger', 'handleDraftDeleted', 'setUnknownBarcode', 'setIsQuickAddOpen',
+  'handleBarcodeScan', 'handleLoadDraft', 'draftRefreshTrigger', 'handleDraftDeleted', 'addNew',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSearchBarProps = Pick<BillingController, typeof BILL_SEARCH_KEYS[number]> & {
@@ -117,10 +117,7 @@ export function BillSearchBar(props: BillSearchBarProps) {
         columnEntries={props.columnEntries} onToggleColumn={props.onToggleColumn} />
       <Box>
         <Button variant="contained" color="primary" startIcon={<Add />} sx={{ whiteSpace: 'nowrap' }} disabled={props.addNewDisabled}
-          onClick={() => {
-            props.setUnknownBarcode(props.barcode);
-            props.setIsQuickAddOpen(true);
-          }}>
+          onClick={props.addNew}>
           Add New
         </Button>
       </Box>

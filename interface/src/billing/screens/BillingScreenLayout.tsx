@@ -17,6 +17,7 @@ import type { BillingController } from '../controller/useBillingController';
 import { KeyLegendDialog } from '../keys/KeyLegendDialog';
 import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
+import { DiscardBillDialog } from './DiscardBillDialog';
 
 const TOAST_MS = 3000;
 const SCREEN_BACKGROUND = '#f1f5f9';
@@ -88,6 +89,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       <KeyLegendPart open={keys.legendOpen} onClose={keys.closeLegend} />
       <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
+      <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
       <Snackbar open={c.toast.open} autoHideDuration={TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>

@@ -6,6 +6,7 @@ import { AppTheme } from '../../shell/AppTheme';
 import { findProducts } from '../controller/billingSearches';
 import type { CartLine } from '../../money/cartLine';
 import { GARMENT_COLUMN_CHOICE_KEY } from './garmentColumns';
+import { billingDateOf } from '../controller/billState';
 import { GarmentBillingScreen } from './GarmentBillingScreen';
 import { formatProduct } from '../controller/productLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
@@ -56,6 +57,10 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
   it('scans a barcode onto the bill, saves it as final and starts the next bill', async () => {
     const line = await demoLine();
     await opened();
+    // The bill is dated today, the day of supply; no other date can be typed.
+    const date = screen.getByLabelText('Date') as HTMLInputElement;
+    expect(date.readOnly).toBe(true);
+    expect(date.value).toBe(billingDateOf(terminal.p.now()));
     const barcodeField = screen.getByLabelText('#BarCode');
     for (let scan = 0; scan < 2; scan += 1) {
       fireEvent.change(barcodeField, { target: { value: line.barcode } });
@@ -81,13 +86,17 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
     expect((screen.getByLabelText('Bill No') as HTMLInputElement).value).not.toBe(shown);
   });
 
-  it('opens quick-add with the scanned barcode that nothing matches', async () => {
+  it.each([
+    ['a scanned barcode that nothing matches', (field: HTMLElement) => fireEvent.keyDown(field, { key: 'Enter' })],
+    ['"Add New"', () => fireEvent.click(screen.getByRole('button', { name: 'Add New' }))],
+  ])('opens quick-add with %s and frees the barcode field', async (_case, open) => {
     await opened();
-    const barcodeField = screen.getByLabelText('#BarCode');
+    const barcodeField = screen.getByLabelText('#BarCode') as HTMLInputElement;
     fireEvent.change(barcodeField, { target: { value: '0000000000000' } });
-    fireEvent.keyDown(barcodeField, { key: 'Enter' });
+    open(barcodeField);
     expect(await screen.findByText('Instant Add Items to Stock', {}, { timeout: 10000 })).toBeTruthy();
     expect(within(screen.getByRole('dialog')).getByDisplayValue('0000000000000')).toBeTruthy();
+    expect(barcodeField.value).toBe('');
   });
 
   it('shows the stored column choice and stores every change for all workspaces', async () => {
