@@ -12,11 +12,28 @@ const bridge = {
   message: 'Only platform/ talks to the host.',
 };
 
-// The money arithmetic sits below billing and printing: both import it, it imports neither.
-const upperLayers = {
-  group: ['**/billing/*', '**/print/*', '**/sync/*', '**/shell/*'],
-  message: 'The money module sits below billing and printing.',
-};
+// The folders from the bottom up: each may import the ones below it, never one above. The money
+// arithmetic, the key map and the theme sit below every subsystem that uses them; the screens of
+// sign-in, workspace and page header (pages/) sit above the sync and printing they show.
+const layers = ['platform', 'money', 'keys', 'theme', 'session', 'cache', 'sync', 'print', 'billing', 'pages', 'shell'];
+
+function upward(layer) {
+  const above = layers.slice(layers.indexOf(layer) + 1);
+  if (above.length === 0) return [];
+  return [{ group: above.map((folder) => `**/${folder}/**`), message: `${layer}/ sits below ${above.join(', ')}: no import runs upward.` }];
+}
+
+const layerRules = layers.slice(1).flatMap((layer) => [
+  {
+    files: [`src/${layer}/**/*.ts`],
+    ignores: [`src/${layer}/**/use*.ts`, `src/${layer}/**/*.test.ts`],
+    rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, bridge, ...upward(layer)] }] },
+  },
+  {
+    files: [`src/${layer}/**/*.tsx`, `src/${layer}/**/use*.ts`, `src/${layer}/**/*.test.ts`],
+    rules: { 'no-restricted-imports': ['error', { patterns: [bridge, ...upward(layer)] }] },
+  },
+]);
 
 export default tseslint.config(
   { ignores: ['dist/**', 'node_modules/**'] },
@@ -27,17 +44,13 @@ export default tseslint.config(
     rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, bridge] }] },
   },
   {
-    files: ['src/money/**/*.ts'],
-    ignores: ['src/money/**/*.test.ts'],
-    rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, bridge, upperLayers] }] },
-  },
-  {
-    files: ['src/platform/**/*.ts'],
-    rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries] }] },
-  },
-  {
     files: ['src/**/*.tsx', 'src/**/use*.ts'],
     ignores: ['src/platform/**'],
     rules: { 'no-restricted-imports': ['error', { patterns: [bridge] }] },
   },
+  {
+    files: ['src/platform/**/*.ts'],
+    rules: { 'no-restricted-imports': ['error', { patterns: [uiLibraries, ...upward('platform')] }] },
+  },
+  ...layerRules,
 );

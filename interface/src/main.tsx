@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { startPlatform } from './platform';
 import { readSession, restoreSession, sessionState } from './session/sessionStore';
 import { App } from './shell/App';
-import { AppTheme } from './shell/AppTheme';
+import { AppTheme } from './theme/AppTheme';
 import { ErrorScreen } from './shell/ErrorScreen';
 import { landingPath } from './shell/startPath';
 

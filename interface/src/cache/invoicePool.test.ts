@@ -6,7 +6,7 @@ import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { ApiError } from '../session/apiClient';
 import { clientFor, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../sync/reachability';
+import { markOffline, probeReachability } from '../session/reachability';
 import {
   currentPool, offlineBillingReadiness, reserveInvoiceNumber, returnInvoiceNumber, storePoolAllocation, takeNextInvoiceNumber, type PoolAllocation,
 } from './invoicePool';

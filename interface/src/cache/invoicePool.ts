@@ -9,7 +9,7 @@ import { serviceMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
 import { getOrCreateDeviceId, readSession } from '../session/sessionStore';
-import { lastKnownReachability } from '../sync/reachability';
+import { lastKnownReachability } from '../session/reachability';
 import { hasDatabase, openDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
 

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen } from '@testing-library/react';
 import type { ComponentType } from 'react';
 import { cartLine } from '../money/testCartLine';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice, type A4InvoiceProps } from './A4Invoices';
 import type { PrintableBill, PrintDocument } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';

@@ -6,7 +6,7 @@ import path from 'node:path';
 import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render } from '@testing-library/react';
 import { cartLine } from '../money/testCartLine';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice } from './A4Invoices';
 import { qrMatrix } from './qrMatrix';
 import { printableBill, printDocumentOf } from './testPrintableBill';

@@ -16,7 +16,7 @@ import { forgetPrintedLogos } from './printedLogo';
 import { cartLine } from '../money/testCartLine';
 import type { ApiClient } from '../session/apiClient';
 import { clientFor, freshSession, recordingClientFor, signInWithWorkspace } from '../session/testing/serviceSession';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { loadOrganizationSettingsCache, saveOrganizationSettingsCache } from '../sync/referenceCaches';
 import { amountInWords } from './amountInWords';
 import { PrintDialog, type PrintDialogProps } from './PrintDialog';

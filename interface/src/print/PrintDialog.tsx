@@ -16,7 +16,7 @@ import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
-import { actionFor } from '../billing/keys/keyMap';
+import { actionFor } from '../keys/keyMap';
 import { billingContext } from '../session/billingContext';
 import { platform, type Platform, type PrinterService, type PrintOutcome } from '../platform';
 import { pendingPrintNotes, printNotesPrinted } from '../cache/printNotes';

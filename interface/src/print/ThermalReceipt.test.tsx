@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it } from 'vitest';
 import { cleanup, render, screen, within } from '@testing-library/react';
 import type { PaymentMode } from '../money/cartLine';
 import { cartLine } from '../money/testCartLine';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import type { PrintDocument } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';
 import { ThermalReceipt } from './ThermalReceipt';

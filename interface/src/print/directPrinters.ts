@@ -8,9 +8,9 @@ import type { ReceiptPicture } from './escposReceipt';
 import type { PrintDocument } from './printDocument';
 import type { ReceiptLine } from './receiptLines';
 
-/** Read by the host too: it sends raw jobs only to the addresses listed here. */
-export const NETWORK_PRINTERS_KEY = 'tavorin_network_printers';
-export const RECEIPT_SETUPS_KEY = 'tavorin_receipt_printer_setups';
+import { NETWORK_PRINTERS_KEY, RECEIPT_SETUPS_KEY } from '../session/terminalPrintKeys';
+
+export { NETWORK_PRINTERS_KEY, RECEIPT_SETUPS_KEY };
 
 const NETWORK_PREFIX = 'tcp://';
 export const DEFAULT_RECEIPT_PORT = 9100;

@@ -4,7 +4,7 @@ import { cleanup, render } from '@testing-library/react';
 import { cartLine } from '../money/testCartLine';
 import { createRawPrinterStandIn } from '../platform/testing/rawPrinterStandIn';
 import { startNetworkPrinterListener, type NetworkPrinterListener } from '../platform/testing/networkPrinterListener';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { DEFAULT_DIRECT_SETUP, directReceiptBytes, directSetupOf, paidInCash, type DirectPrinterSetup } from './directReceipt';
 import { numberText } from './printNumbers';
 import type { PrintableBill } from './printDocument';

@@ -4,7 +4,9 @@ import type { PersistentSettings } from '../session/persistentSettings';
 import { eInvoiceOf } from './eInvoice';
 import type { PrintableBill } from './printDocument';
 
-export const LAST_PRINTED_BILL_KEY = 'tavorin_last_printed_bill';
+import { LAST_PRINTED_BILL_KEY } from '../session/terminalPrintKeys';
+
+export { LAST_PRINTED_BILL_KEY };
 /** The bills this terminal printed with their IRN, newest last. */
 export const E_INVOICE_PRINTS_KEY = 'tavorin_einvoice_prints';
 // Far more than the B2B bills of the days in which an IRN may still arrive.

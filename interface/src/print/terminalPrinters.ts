@@ -5,18 +5,11 @@
 import type { PrinterService, PrintOutcome } from '../platform';
 import type { PersistentSettings } from '../session/persistentSettings';
 import type { PaperSize } from './templateRegistry';
-import { NETWORK_PRINTERS_KEY, RECEIPT_SETUPS_KEY } from './directPrinters';
-import { LAST_PRINTED_BILL_KEY } from './lastPrintedBill';
 import { pageMillimetres, printedPage } from './receiptPaper';
 
-export const RECEIPT_PRINTER_KEY = 'tavorin_receipt_printer';
-export const A4_PRINTER_KEY = 'tavorin_a4_printer';
+import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from '../session/terminalPrintKeys';
 
-/**
- * What this terminal keeps for itself about printing, restored from its durable copy at start
- * like the session: a choice cleared before a crash stays cleared.
- */
-export const TERMINAL_PRINT_KEYS = [RECEIPT_PRINTER_KEY, A4_PRINTER_KEY, LAST_PRINTED_BILL_KEY, NETWORK_PRINTERS_KEY, RECEIPT_SETUPS_KEY] as const;
+export { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY };
 
 /** As many copies as the host prints in one job. */
 export const MAX_COPIES = 20;

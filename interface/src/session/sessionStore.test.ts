@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost, type DurableStorage, type Platform } from '../platform';
 import { createFailingCredentials, createMemoryCredentials } from '../platform/testing/memoryCredentials';
 import { createMemoryStorage } from '../platform/testing/memoryStorage';
-import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from '../print/terminalPrinters';
+import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from './terminalPrintKeys';
 import { createPersistentSettings } from './persistentSettings';
 import {
   clearSession,

@@ -3,7 +3,7 @@
 // next request, search, save or route decision. `restoreSession` runs once at start, before
 // the first read.
 import { platform, type Platform } from '../platform';
-import { TERMINAL_PRINT_KEYS } from '../print/terminalPrinters';
+import { TERMINAL_PRINT_KEYS } from './terminalPrintKeys';
 import {
   createPersistentSettings,
   restoreDurableCopy,

@@ -1,6 +1,6 @@
 import { BrowserRouter } from 'react-router';
 import { AppRoutes } from './AppRoutes';
-import { AppTheme } from './AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { CredentialNotice } from './CredentialNotice';
 import { ErrorScreenBoundary } from './ErrorScreen';
 import { RootContainer } from './RootContainer';

@@ -5,10 +5,10 @@
 import { lazy, Suspense, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
 import { hasWorkspace, isSignedIn, readSession, sessionState } from '../session/sessionStore';
-import { SignInPage } from '../session/SignInPage';
+import { SignInPage } from '../pages/SignInPage';
 import { startPathFor } from './startPath';
 
-const WorkspacePage = lazy(() => import('../session/WorkspacePage').then(({ WorkspacePage }) => ({ default: WorkspacePage })));
+const WorkspacePage = lazy(() => import('../pages/WorkspacePage').then(({ WorkspacePage }) => ({ default: WorkspacePage })));
 const PageFrame = lazy(() => import('./PageFrame').then(({ PageFrame }) => ({ default: PageFrame })));
 
 function SignedInGuard({ children }: { children: ReactNode }) {

@@ -3,7 +3,7 @@
 import Box from '@mui/material/Box';
 import { GarmentBillingScreen } from '../billing/screens/GarmentBillingScreen';
 import { UniversalBillingScreen } from '../billing/screens/UniversalBillingScreen';
-import { PageHeader } from '../session/PageHeader';
+import { PageHeader } from '../pages/PageHeader';
 import { isGarmentModule, readSession } from '../session/sessionStore';
 import { useBackgroundSync } from './useBackgroundSync';
 

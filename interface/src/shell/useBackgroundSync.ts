@@ -6,7 +6,7 @@ import type { Platform } from '../platform';
 import type { ApiClient } from '../session/apiClient';
 import { failureMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
-import { probeReachability } from '../sync/reachability';
+import { probeReachability } from '../session/reachability';
 import { sync } from '../sync/syncEntryPoints';
 
 export async function backgroundSync(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<void> {

@@ -8,7 +8,7 @@ import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts } from '../cache/catalogue';
 import { storeSignIn } from '../session/sessionStore';
 import { allocatedNumbers, clientFor, demoTokens, freshSession, signInWithWorkspace } from '../session/testing/serviceSession';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { openDatabase } from '../cache/localDatabase';
 import { pendingPrintNotes } from '../cache/printNotes';
 import { enqueue, recordServerInvoiceNumber, setEntryStatus } from './syncQueue';

@@ -6,7 +6,7 @@ import type { Platform } from '../platform';
 import type { ApiClient } from '../session/apiClient';
 import { apiClient } from '../session/serviceClient';
 import { deltaSync, fullBootstrap, type DeltaResult, type FullBootstrapResult } from './catalogueDownload';
-import { probeReachability } from './reachability';
+import { probeReachability } from '../session/reachability';
 import { readSession } from '../session/sessionStore';
 import { entriesNeedingAttention, selectWaitingEntriesOfWorkspace, type QueueOperation } from './syncQueue';
 import { runUpload, type UploadRunResult } from './uploadRun';

@@ -8,7 +8,7 @@ import type { ApiClient } from '../session/apiClient';
 import { apiClient } from '../session/serviceClient';
 import { endpoints } from '../session/serviceEndpoints';
 import { answerData, deviceContext, deviceRequest, hasWorkspace } from './deviceContext';
-import { probeReachability } from './reachability';
+import { probeReachability } from '../session/reachability';
 
 export interface SyncStatus extends CacheCounts {
   mode: 'online' | 'offline';

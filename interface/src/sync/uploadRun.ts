@@ -11,7 +11,7 @@ import { pinnedToWorkspace, type ApiClient } from '../session/apiClient';
 import { failureMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import { getOrCreateDeviceId, readSession } from '../session/sessionStore';
-import { probeReachability } from './reachability';
+import { probeReachability } from '../session/reachability';
 import { syncEndpointSet } from './syncEndpoints';
 import {
   isStillWaiting, loadIdMap, selectWaitingEntriesOfWorkspace, setEntryStatus, UPLOAD_BATCH, type QueueOperation,

@@ -12,7 +12,7 @@ import { failureMessage } from '../session/failureMessage';
 import { apiClient } from '../session/serviceClient';
 import type { TerminalServices } from '../session/terminalServices';
 import { readSession, sessionHasWorkspace } from '../session/sessionStore';
-import { lastKnownReachability, markOffline, onReachabilityRegained, probeReachability } from './reachability';
+import { lastKnownReachability, markOffline, onReachabilityRegained, probeReachability } from '../session/reachability';
 import { retryBackoff, type RetrySchedule } from './retryBackoff';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';

@@ -5,7 +5,7 @@ import { upsertCustomer, upsertProduct, upsertProducts, type ServiceRecord } fro
 import type { ApiClient } from '../../session/apiClient';
 import { clearWorkspace } from '../../session/sessionStore';
 import { clientFor } from '../../session/testing/serviceSession';
-import { markOffline } from '../../sync/reachability';
+import { markOffline } from '../../session/reachability';
 import { findCustomerByMobile, findCustomers, findProducts, scanBarcode } from './billingSearches';
 import { enterGarmentWorkspace } from './testBillingServices';
 import { saveOrganizationSettingsCache } from '../../sync/referenceCaches';

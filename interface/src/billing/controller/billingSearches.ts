@@ -12,7 +12,7 @@ import { apiClient } from '../../session/serviceClient';
 import { customersPath, productSuggestPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { lastKnownReachability } from '../../sync/reachability';
+import { lastKnownReachability } from '../../session/reachability';
 import { loadOrganizationSettingsCache } from '../../sync/referenceCaches';
 import { EAN13_LENGTH, readScaleBarcode, scaleItemUnknown, scaleItemWithoutRate, scaleLayoutsOf, scaleQuantity } from '../scale/scaleBarcode';
 import type { CartLine } from '../../money/cartLine';

@@ -11,7 +11,7 @@ import { startLoopbackServer, type LoopbackServer } from '../../platform/testing
 import { answerLosingHttp, type AnswerLoss, type LostAnswer } from '../../platform/testing/answerLosingHttp';
 import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
 import { storeWorkspace } from '../../session/sessionStore';
-import { probeReachability } from '../../sync/reachability';
+import { probeReachability } from '../../session/reachability';
 
 export interface BillingTerminal {
   p: Platform;

@@ -12,7 +12,7 @@ import { pendingCount } from '../../cache/pendingCount';
 import { entriesNeedingAttention, renumberedSales, selectWaitingEntriesOfWorkspace } from '../../sync/syncQueue';
 import { runUpload } from '../../sync/uploadRun';
 import type { RecordedCall } from '../../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../../sync/reachability';
+import { markOffline, probeReachability } from '../../session/reachability';
 import { findCustomers, findProducts, SERVICE_LOOKUP_LIMIT_MS } from './billingSearches';
 import { productsWithBarcode } from '../../cache/productByBarcode';
 import type { SavedBill } from '../drafts/savedBillLoading';

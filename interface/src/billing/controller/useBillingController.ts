@@ -13,7 +13,7 @@ import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { SYNC_COMPLETE_EVENT } from '../../sync/useSyncStatusControl';
-import { lastKnownReachability } from '../../sync/reachability';
+import { lastKnownReachability } from '../../session/reachability';
 import { billingContext, editInvoiceIdOf, navigatorFor } from '../../session/billingContext';
 import { findCustomerByMobile, findCustomers, findProducts, MOBILE_LOOKUP_LENGTH, scanBarcode } from './billingSearches';
 import { initialBillState, resetBill, selectCustomer, shownBillState, showToast, type BillState } from './billState';

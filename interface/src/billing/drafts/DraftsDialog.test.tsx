@@ -7,7 +7,7 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { TerminalServices } from '../../session/terminalServices';
 import { clientFor, freshSession, signInWithModule } from '../../session/testing/serviceSession';
-import { AppTheme } from '../../shell/AppTheme';
+import { AppTheme } from '../../theme/AppTheme';
 import { DraftsDialog, type DraftsDialogProps } from './DraftsDialog';
 import { DELETE_LOCAL_DRAFT_QUESTION } from './draftList';
 

@@ -16,7 +16,7 @@ import { platform } from '../../platform';
 import { sessionDrafts, type ResolvedDraft } from '../../cache/localDrafts';
 import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
-import { withKeyHint } from '../keys/keyMap';
+import { withKeyHint } from '../../keys/keyMap';
 import { keyTarget } from '../keys/keyTargets';
 import type { TerminalServices } from '../../session/terminalServices';
 import {

@@ -8,7 +8,7 @@ import Table from '@mui/material/Table';
 import TableBody from '@mui/material/TableBody';
 import TableCell from '@mui/material/TableCell';
 import TableRow from '@mui/material/TableRow';
-import { chordText, KEY_MAP } from './keyMap';
+import { chordText, KEY_MAP } from '../../keys/keyMap';
 
 export function KeyLegendDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   return (

@@ -7,13 +7,13 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import { freshSession, recordingClientFor, signInWithModule } from '../../session/testing/serviceSession';
-import { AppTheme } from '../../shell/AppTheme';
-import { probeReachability } from '../../sync/reachability';
+import { AppTheme } from '../../theme/AppTheme';
+import { probeReachability } from '../../session/reachability';
 import { findProducts } from '../controller/billingSearches';
 import { formatProduct } from '../controller/productLine';
 import { GarmentBillingScreen } from '../screens/GarmentBillingScreen';
 import { UniversalBillingScreen } from '../screens/UniversalBillingScreen';
-import { KEY_MAP, type KeyAction, type KeyChord } from './keyMap';
+import { KEY_MAP, type KeyAction, type KeyChord } from '../../keys/keyMap';
 import { findKeyTarget } from './keyTargets';
 
 const chordOf = (action: KeyAction): KeyChord => KEY_MAP.find((binding) => binding.action === action)!.chord;

@@ -5,7 +5,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import type { BillingController } from '../controller/useBillingController';
 import type { CartLine } from '../../money/cartLine';
 import { openDrawerWithoutSale } from './drawerKey';
-import { actionFor, type KeyAction } from './keyMap';
+import { actionFor, type KeyAction } from '../../keys/keyMap';
 import { findKeyTarget, focusKeyTarget, isScreenOverlay, overlayOpen, type KeyTargetName } from './keyTargets';
 
 export type BillingKeysController = Pick<BillingController,

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest';
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import { clientFor } from '../../session/testing/serviceSession';
-import { AppTheme } from '../../shell/AppTheme';
+import { AppTheme } from '../../theme/AppTheme';
 import { QuickAddDialog, type QuickAddDialogProps } from './QuickAddDialog';
 import { ROWS_INCOMPLETE, SOME_ROWS_FAILED, type QuickAddRequest } from './quickAddRows';
 

@@ -6,7 +6,7 @@ import { localServiceForSuite } from '../../platform/testing/localService';
 import type { ApiClient } from '../../session/apiClient';
 import { clearWorkspace, getOrCreateDeviceId } from '../../session/sessionStore';
 import { clientFor } from '../../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../../sync/reachability';
+import { markOffline, probeReachability } from '../../session/reachability';
 import { refreshOrganizationSettings } from '../../sync/referenceCaches';
 import { runUpload } from '../../sync/uploadRun';
 import { newQuickAddRow, quickAddRequest, type QuickAddRow } from './quickAddRows';

@@ -10,7 +10,7 @@ import { answerMessage } from '../../session/failureMessage';
 import { endpoints } from '../../session/serviceEndpoints';
 import { getOrCreateDeviceId, readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { lastKnownReachability } from '../../sync/reachability';
+import { lastKnownReachability } from '../../session/reachability';
 import { loadOrganizationSettingsCache } from '../../sync/referenceCaches';
 import { enqueue } from '../../sync/syncQueue';
 import { offlineProductRecord, offlineQuickAddBody, type OfflineProductRecord } from './quickAddProduct';

@@ -8,7 +8,7 @@ import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
 import { storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor, signInWithModule, type RecordedCall } from '../../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../../sync/reachability';
+import { markOffline, probeReachability } from '../../session/reachability';
 import { CUSTOMER_NOT_SAVED, resolveSaleCustomer, TAX_INVOICE_CUSTOMER_REQUIRED, type SaleCustomerInput } from './customerResolution';
 import type { CustomerRecord } from './salePayload';
 

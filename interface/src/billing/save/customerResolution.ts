@@ -11,7 +11,7 @@ import { apiClient } from '../../session/serviceClient';
 import { customerPath, customersPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { lastKnownReachability } from '../../sync/reachability';
+import { lastKnownReachability } from '../../session/reachability';
 import {
   customerCreateBody, customerUpdateBody, hasName, hasPhone, isWalkInCustomer, MIN_NAME_SEARCH, MIN_PHONE_SEARCH,
   type CustomerCreateBody, type EnteredCustomer,

@@ -11,7 +11,7 @@ import type { ApiClient } from '../../session/apiClient';
 import { serviceMessage } from '../../session/failureMessage';
 import { getOrCreateDeviceId, readSession, storeWorkspace } from '../../session/sessionStore';
 import { clientFor, freshSession, recordingClientFor } from '../../session/testing/serviceSession';
-import { markOffline, probeReachability } from '../../sync/reachability';
+import { markOffline, probeReachability } from '../../session/reachability';
 import { refreshOrganizationSettings } from '../../sync/referenceCaches';
 import { loadIdMap } from '../../sync/syncQueue';
 import { runUpload } from '../../sync/uploadRun';

@@ -18,7 +18,7 @@ import { apiClient } from '../../session/serviceClient';
 import { saleDraftPath, salesPath } from '../../session/serviceEndpoints';
 import { getOrCreateDeviceId, readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { lastKnownReachability } from '../../sync/reachability';
+import { lastKnownReachability } from '../../session/reachability';
 import { rewriteIds } from '../../sync/idRewrite';
 import { enqueue, loadIdMap } from '../../sync/syncQueue';
 import { runFollowUp } from './followUp';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { markOffline } from '../../sync/reachability';
+import { markOffline } from '../../session/reachability';
 import { findProducts } from '../controller/billingSearches';
 import { initialBillState, type BillState } from '../controller/billState';
 import { billTotals } from '../../money/billTotals';

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
-import { AppTheme } from '../../shell/AppTheme';
+import { AppTheme } from '../../theme/AppTheme';
 import { BillSummaryPanel } from './BillSummaryPanel';
 import { cartLine } from '../../money/testCartLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';

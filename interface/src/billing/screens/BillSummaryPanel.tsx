@@ -16,7 +16,7 @@ import Typography from '@mui/material/Typography';
 import PersonOutlined from '@mui/icons-material/PersonOutlined';
 import StorefrontOutlined from '@mui/icons-material/StorefrontOutlined';
 import { groupedAmountText as amountText } from '../../money/amountText';
-import { withKeyHint } from '../keys/keyMap';
+import { withKeyHint } from '../../keys/keyMap';
 import { keyTarget } from '../keys/keyTargets';
 import { totalDiscount } from '../../money/billTotals';
 import { GSTIN_LENGTH, GSTIN_TOO_SHORT, gstinProblem, gstinStateName, normalisedGstin } from '../../money/gstin';

@@ -2,7 +2,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react';
 import { groupedAmountText } from '../../money/amountText';
-import { AppTheme } from '../../shell/AppTheme';
+import { AppTheme } from '../../theme/AppTheme';
 import { findProducts } from '../controller/billingSearches';
 import type { CartLine } from '../../money/cartLine';
 import { GARMENT_COLUMN_CHOICE_KEY } from './garmentColumns';

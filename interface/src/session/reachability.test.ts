@@ -2,8 +2,8 @@ import type { IncomingHttpHeaders } from 'node:http';
 import { afterAll, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { startLoopbackServer, type LoopbackServer } from '../platform/testing/loopbackServer';
 import { localServiceForSuite } from '../platform/testing/localService';
-import { storeSignIn } from '../session/sessionStore';
-import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
+import { storeSignIn } from './sessionStore';
+import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
 import { lastKnownReachability, markOffline, onReachabilityRegained, probeReachability } from './reachability';
 
 describe('reachability probe against the local billing service', () => {

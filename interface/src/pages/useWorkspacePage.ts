@@ -8,17 +8,17 @@ import { useNavigate } from 'react-router';
 import { platform } from '../platform';
 import { fullBootstrap } from '../sync/catalogueDownload';
 import type { BootstrapProgress } from '../sync/catalogueDownload';
-import { probeReachability } from '../sync/reachability';
+import { probeReachability } from '../session/reachability';
 import { syncErrorTexts } from '../sync/syncErrorText';
-import { answerMessage, failureMessage } from './failureMessage';
-import { apiClient } from './serviceClient';
-import { endpoints } from './serviceEndpoints';
+import { answerMessage, failureMessage } from '../session/failureMessage';
+import { apiClient } from '../session/serviceClient';
+import { endpoints } from '../session/serviceEndpoints';
 import { cacheCounts } from '../cache/catalogue';
-import { rememberedStores, rememberStores, type StoreRecord } from './knownStores';
-import { readSession, sessionHasWorkspace, storeWorkspace } from './sessionStore';
-import type { TerminalServices } from './terminalServices';
+import { rememberedStores, rememberStores, type StoreRecord } from '../cache/knownStores';
+import { readSession, sessionHasWorkspace, storeWorkspace } from '../session/sessionStore';
+import type { TerminalServices } from '../session/terminalServices';
 
-export type { StoreRecord } from './knownStores';
+export type { StoreRecord } from '../cache/knownStores';
 
 export interface WorkspaceChoice {
   store: StoreRecord;

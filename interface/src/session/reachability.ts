@@ -1,8 +1,8 @@
 // Whether the billing service answers. The flag is what quick decisions read (searches, invoice
 // numbers, saving a sale); the probe asks the service and is what the sync runs rely on.
-import type { ApiClient, ApiResponse } from '../session/apiClient';
-import { apiClient } from '../session/serviceClient';
-import { endpoints } from '../session/serviceEndpoints';
+import type { ApiClient, ApiResponse } from './apiClient';
+import { apiClient } from './serviceClient';
+import { endpoints } from './serviceEndpoints';
 
 export const PROBE_ABORT_MS = 4000;
 

@@ -11,11 +11,11 @@ import LogoutIcon from '@mui/icons-material/Logout';
 import StorefrontIcon from '@mui/icons-material/Storefront';
 import { useNavigate } from 'react-router';
 import { SyncStatusControl } from '../sync/SyncStatusControl';
-import { mayLeaveBillOnScreen } from './billOnScreen';
-import { moduleInfo } from './moduleCatalogue';
-import { clearSession, readSession } from './sessionStore';
-import type { TerminalServices } from './terminalServices';
-import { displayName, headerSubtitle, userInitials } from './userDisplay';
+import { mayLeaveBillOnScreen } from '../session/billOnScreen';
+import { moduleInfo } from '../session/moduleCatalogue';
+import { clearSession, readSession } from '../session/sessionStore';
+import type { TerminalServices } from '../session/terminalServices';
+import { displayName, headerSubtitle, userInitials } from '../session/userDisplay';
 
 export interface PageHeaderProps {
   title?: string;

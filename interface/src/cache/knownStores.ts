@@ -2,7 +2,7 @@
 // that the workspace page can offer them (and the cashier switch store) while it is out of reach.
 import { platform } from '../platform';
 import type { Platform } from '../platform';
-import { getMetaValue, setMetaValue } from '../cache/metaStore';
+import { getMetaValue, setMetaValue } from './metaStore';
 
 export interface StoreRecord {
   id: string | number;

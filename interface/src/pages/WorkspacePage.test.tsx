@@ -7,13 +7,13 @@ import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
 import { cacheCounts } from '../cache/catalogue';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { syncErrorTexts } from '../sync/syncErrorText';
-import { ApiError, type ApiClient } from './apiClient';
-import { endpoints } from './serviceEndpoints';
-import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
-import type { TerminalServices } from './terminalServices';
-import { clientFor, demoTokens, freshSession } from './testing/serviceSession';
+import { ApiError, type ApiClient } from '../session/apiClient';
+import { endpoints } from '../session/serviceEndpoints';
+import { readSession, storeSignIn, storeWorkspace } from '../session/sessionStore';
+import type { TerminalServices } from '../session/terminalServices';
+import { clientFor, demoTokens, freshSession } from '../session/testing/serviceSession';
 import { WorkspacePage } from './WorkspacePage';
 
 /** A client whose device registration is answered as given: by default as a server without the desktop routes would. */

@@ -3,10 +3,10 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { cleanup, fireEvent, render, screen } from '@testing-library/react';
 import { MemoryRouter, Route, Routes, useLocation } from 'react-router';
 import { createTestPlatform } from '../platform/testing/testPlatform';
-import { AppTheme } from '../shell/AppTheme';
+import { AppTheme } from '../theme/AppTheme';
 import { PageHeader } from './PageHeader';
-import { readSession, storeSignIn, storeWorkspace } from './sessionStore';
-import { clientFor, freshSession } from './testing/serviceSession';
+import { readSession, storeSignIn, storeWorkspace } from '../session/sessionStore';
+import { clientFor, freshSession } from '../session/testing/serviceSession';
 
 describe('page header', () => {
   beforeEach(async () => {

@@ -10,9 +10,9 @@ import LinearProgress from '@mui/material/LinearProgress';
 import Stack from '@mui/material/Stack';
 import Typography from '@mui/material/Typography';
 import { useState } from 'react';
-import { moduleInfo } from './moduleCatalogue';
+import { moduleInfo } from '../session/moduleCatalogue';
 import { PageLayout } from './PageLayout';
-import type { TerminalServices } from './terminalServices';
+import type { TerminalServices } from '../session/terminalServices';
 import { useWorkspacePage, type StoreRecord, type WorkspaceChoice } from './useWorkspacePage';
 
 const cardShape = { borderRadius: '36px', border: 1, borderColor: 'divider' } as const;

@@ -7,9 +7,9 @@ import CircularProgress from '@mui/material/CircularProgress';
 import Typography from '@mui/material/Typography';
 import { useNavigate } from 'react-router';
 import { OutlinedField } from './OutlinedField';
-import { apiClient } from './serviceClient';
-import { getDeviceType, getOrCreateDeviceId, isAllowedRole, storeSignIn } from './sessionStore';
-import { looksLikeEmail, signIn } from './signIn';
+import { apiClient } from '../session/serviceClient';
+import { getDeviceType, getOrCreateDeviceId, isAllowedRole, storeSignIn } from '../session/sessionStore';
+import { looksLikeEmail, signIn } from '../session/signIn';
 
 export function SignInPage() {
   const navigate = useNavigate();
