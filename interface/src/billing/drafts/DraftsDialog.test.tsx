@@ -88,6 +88,31 @@ describe('drafts button and list', () => {
     expect(local.resolveLocalDraft).toHaveBeenCalledTimes(1);
   });
 
+  it('opens the service\'s copy of a local draft uploaded after the list was shown, and keeps the list of one deleted meanwhile', async () => {
+    // The local draft MFH-998 went up while the list was open: the service holds it now.
+    const { onSelectDraft } = show();
+    let menu = await openList();
+    const entry = await within(menu).findByText(/Bill: MFH-998 · Offline/);
+    local.resolveLocalDraft.mockResolvedValue(null);
+    local.fetchLocalDrafts.mockResolvedValue([]);
+    fireEvent.click(entry);
+    await waitFor(() => expect(onSelectDraft).toHaveBeenCalledTimes(1));
+    expect(onSelectDraft.mock.calls[0][0]).toMatchObject({ invoiceNumber: 'MFH-998' });
+    expect(onSelectDraft.mock.calls[0][0]).not.toHaveProperty('isLocalDraft', true);
+    await waitFor(() => expect(screen.queryByRole('menu')).toBeNull());
+
+    // A local draft deleted elsewhere has no copy: nothing opens, the list shows it gone.
+    local.fetchLocalDrafts.mockResolvedValue([{ ...localDraft, invoiceNumber: 'DRAFT-00000009' }]);
+    cleanup();
+    const second = show();
+    menu = await openList();
+    const gone = await within(menu).findByText(/Bill: DRAFT-00000009 · Offline/);
+    local.fetchLocalDrafts.mockResolvedValue([]);
+    fireEvent.click(gone);
+    await waitFor(() => expect(within(screen.getByRole('menu')).queryByText(/DRAFT-00000009/)).toBeNull());
+    expect(second.onSelectDraft).not.toHaveBeenCalled();
+  });
+
   it('deletes a local draft once confirmed without opening it, and keeps the list open', async () => {
     const confirm = vi.fn(() => false);
     const { onSelectDraft, onDraftDeleted } = show({ confirm });

@@ -20,7 +20,8 @@ import { withKeyHint } from '../../keys/keyMap';
 import { keyTarget } from '../keys/keyTargets';
 import type { TerminalServices } from '../../session/terminalServices';
 import {
-  DEFAULT_SALES_BASE, deleteDraftEntry, draftDetails, draftTitle, draftToLoad, loadDraftEntries, withoutDraft, type DraftEntry, type LocalDraftAccess,
+  DEFAULT_SALES_BASE, deleteDraftEntry, draftDetails, draftTitle, draftToLoad, loadDraftEntries, uploadedCopyOf, withoutDraft,
+  type DraftEntry, type LocalDraftAccess,
 } from './draftList';
 
 export interface DraftsDialogProps extends Partial<LocalDraftAccess> {
@@ -54,12 +55,15 @@ export function DraftsDialog(props: DraftsDialogProps) {
   const [loading, setLoading] = useState(false);
   const [anchor, setAnchor] = useState<HTMLElement | null>(null);
 
-  const reload = useCallback(async () => {
+  const reload = useCallback(async (): Promise<DraftEntry[]> => {
     setLoading(true);
     try {
-      setEntries(await loadDraftEntries(services.client(), apiBasePath, access().fetchLocalDrafts));
+      const loaded = await loadDraftEntries(services.client(), apiBasePath, access().fetchLocalDrafts);
+      setEntries(loaded);
+      return loaded;
     } catch (failure) {
       console.warn('Failed to load drafts', failureMessage(failure));
+      return [];
     } finally {
       setLoading(false);
     }
@@ -70,11 +74,13 @@ export function DraftsDialog(props: DraftsDialogProps) {
   }, [reload, refreshTrigger]);
 
   const open = async (entry: DraftEntry) => {
-    const draft = await draftToLoad(entry, access().resolveLocalDraft);
+    let draft = await draftToLoad(entry, access().resolveLocalDraft);
     if (!draft) {
-      // Uploaded or deleted since the list was loaded: the list shows where it went.
-      void reload();
-      return;
+      // Gone from this terminal since the list was loaded. Uploaded meanwhile (the queue drains
+      // by itself), it is the service's draft under the same number, and that one opens; deleted,
+      // the list shows it gone.
+      draft = uploadedCopyOf(entry, await reload());
+      if (!draft) return;
     }
     latest.current.onSelectDraft(draft);
     setAnchor(null);

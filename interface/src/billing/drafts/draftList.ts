@@ -118,6 +118,12 @@ export async function draftToLoad(entry: DraftEntry, resolveLocalDraft: LocalDra
   return resolveLocalDraft(String(entry.id));
 }
 
+/** The service's draft under a local draft's number, once the local one was uploaded. */
+export function uploadedCopyOf(local: DraftEntry, entries: DraftEntry[]): DraftEntry | null {
+  if (!local.invoiceNumber) return null;
+  return entries.find((entry) => !entry.isLocalDraft && entry.invoiceNumber === local.invoiceNumber) ?? null;
+}
+
 /** Whole rupees, halves away from zero. */
 function wholeRupees(amount: number): number {
   return Math.sign(amount) * Math.round(Math.abs(amount));
