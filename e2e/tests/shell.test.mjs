@@ -147,6 +147,7 @@ describe('interface shell with a protected credential store', () => {
   it('opens the billing screen of the module after "Switch store"', async () => {
     const { page } = terminal;
     await arrange(page, 'working');
+    let inUse = await textOf(page, 'header-subtitle');
     for (const [storeName, moduleLabel, screen] of [
       ['Sanjeevani Medicals', 'Pharma POS', 'universal'],
       [fashionHouse, 'Footwear POS', 'universal'],
@@ -154,11 +155,13 @@ describe('interface shell with a protected credential store', () => {
     ]) {
       await clickButton(page, 'Switch store');
       await waitForScreen(page, 'Tavorin', '/workspace');
-      assert.equal(await textOf(page, 'header-subtitle'), 'Desktop billing terminal');
+      // The workspace in use stays until another is chosen, so billing never stops on the way.
+      assert.equal(await textOf(page, 'header-subtitle'), inUse);
       await useWorkspace(page, { storeName, moduleLabel });
       await waitForScreen(page, 'Tavorin', '/billing');
       assert.equal(await billingScreen(page), screen, moduleLabel);
-      assert.equal(await textOf(page, 'header-subtitle'), `${storeName} · ${moduleLabel}`);
+      inUse = `${storeName} · ${moduleLabel}`;
+      assert.equal(await textOf(page, 'header-subtitle'), inUse);
     }
   });
 
@@ -355,15 +358,16 @@ describe('session across a hard kill', () => {
       names.map((name) => [name, localStorage.getItem(name)])), sessionSettingNames);
     assert.deepEqual(stored, durableValues(home));
 
-    // "Switch store" drops the workspace at once: the next start opens the workspace screen.
+    // "Switch store" keeps the workspace until another is chosen: a start after a kill on the
+    // workspace screen bills on in the workspace still in use.
     await clickButton(page, 'Switch store');
     await waitForScreen(page, 'Tavorin', '/workspace');
     await killSoon();
 
     terminal = await start(home, true);
-    await waitForScreen(terminal.page, 'Tavorin', '/workspace');
+    await waitForScreen(terminal.page, 'Tavorin', '/billing');
     const kept = await durableSettings(terminal.page);
-    assert.deepEqual([kept.tavorin_role, kept.active_store_id, kept.active_module_code], ['org_user', undefined, undefined]);
+    assert.deepEqual([kept.tavorin_role, kept.active_store_id, kept.active_module_code], ['org_user', values.active_store_id, 'POS_GARMENT']);
     await terminal.stop();
   });
 
