@@ -8,7 +8,10 @@ import { cleanup, render } from '@testing-library/react';
 import { cartLine } from '../money/testCartLine';
 import { AppTheme } from '../theme/AppTheme';
 import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice } from './A4Invoices';
+import { DEFAULT_DIRECT_SETUP, directReceiptBytes } from './directReceipt';
+import { headDots } from './escposReceipt';
 import { qrMatrix } from './qrMatrix';
+import { printedLines, readEscPos } from './testEscPos';
 import { printableBill, printDocumentOf } from './testPrintableBill';
 import { ThermalReceipt } from './ThermalReceipt';
 import type { PrintDocument } from './printDocument';
@@ -50,6 +53,21 @@ describe('the e-invoice details of a registered bill', () => {
   it.each(layouts)('are left off the %s of a bill without an IRN', (_layout, layout) => {
     const { queryByTestId } = render(<AppTheme>{layout(printDocumentOf(printableBill([cartLine()], { invoiceType: 'B2B' })))}</AppTheme>);
     expect(queryByTestId('e-invoice')).toBeNull();
+  });
+
+  it.each([32, 48] as const)('print on the direct receipt of %i columns, with the notes, and a QR that fits the head', (columns) => {
+    const document = { ...registered(), notes: 'Bill DRAFT-9 was saved again as MFH-1204.' };
+    const events = readEscPos(directReceiptBytes(document, { ...DEFAULT_DIRECT_SETUP, mode: 'direct', columns, printQr: false }));
+    const text = printedLines(events).map((line) => line.text).join('\n');
+    expect(text).toContain(`IRN:\n${eInvoice.irn.slice(0, columns)}`);
+    expect(text.replace(/\n/g, '')).toContain(`IRN:${eInvoice.irn}`);
+    expect(text).toContain(`Ack No.: ${eInvoice.ackNo}`);
+    expect(text).toContain(`Ack Date: ${eInvoice.ackDate}`);
+    expect(text.replace(/\n/g, ' ')).toContain('Bill DRAFT-9 was saved again as MFH-1204.');
+    const qrs = events.filter((event) => event.kind === 'qr');
+    expect(qrs.map((qr) => qr.payload)).toEqual([signedQrCode]);
+    const [qr] = qrs;
+    expect((qrMatrix(signedQrCode).size + 8) * (qr.kind === 'qr' ? qr.moduleDots : 0)).toBeLessThanOrEqual(headDots(columns));
   });
 
   it('draws a QR that a reader decodes to exactly the signed text', () => {

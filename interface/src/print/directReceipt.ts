@@ -2,7 +2,7 @@
 // printer), and the bytes of one receipt from the print document.
 import { readNumber } from '../money/readNumber';
 import type { PrintDocument } from './printDocument';
-import { escPosRasterReceipt, escPosReceipt, RECEIPT_COLUMNS, type DrawerPin, type ReceiptColumns, type ReceiptPicture } from './escposReceipt';
+import { escPosRasterReceipt, escPosReceipt, headDots, RECEIPT_COLUMNS, type DrawerPin, type ReceiptColumns, type ReceiptPicture } from './escposReceipt';
 import { receiptLines, type ReceiptLine } from './receiptLines';
 
 export type ReceiptPrintMode = 'page' | 'direct';
@@ -20,10 +20,6 @@ export interface DirectPrinterSetup {
 
 export const DEFAULT_DIRECT_SETUP: DirectPrinterSetup = { mode: 'page', columns: 48, printAsImage: false, drawerPin: 2, printQr: true };
 
-/** Dots across the head: 384 on a 58 mm roll (32 or 42 columns), 576 on 80 mm (48). */
-export function headDots(columns: ReceiptColumns): number {
-  return columns === 48 ? 576 : 384;
-}
 
 /** A stored setup read leniently: anything missing or unknown takes the default. */
 export function directSetupOf(stored: unknown): DirectPrinterSetup {

@@ -1,11 +1,25 @@
 // The receipt as ESC/POS commands for a receipt printer that takes them directly: its lines as
 // text (or as one raster image), the UPI QR, a drawer pulse when asked, and the cut, last.
 import ReceiptPrinterEncoder from '@point-of-sale/receipt-printer-encoder';
+import { qrMatrix } from './qrMatrix';
 import type { ReceiptLine } from './receiptLines';
 
 /** Characters a line on each roll: Font A on 58 mm and 80 mm, Font B on a 58 mm head. */
 export const RECEIPT_COLUMNS = [32, 42, 48] as const;
 export type ReceiptColumns = (typeof RECEIPT_COLUMNS)[number];
+
+/** Dots across the head: 384 on a 58 mm roll (32 or 42 columns), 576 on 80 mm (48). */
+export function headDots(columns: ReceiptColumns): number {
+  return columns === 48 ? 576 : 384;
+}
+
+/**
+ * Dots a QR module takes, at most `largest`: a long text (the e-invoice's signed code runs to
+ * a thousand characters) makes many modules, and the code with its quiet zone must fit the head.
+ */
+export function qrModuleDots(payload: string, widthDots: number, largest: number): number {
+  return Math.max(1, Math.min(largest, Math.floor(widthDots / (qrMatrix(payload).size + 8))));
+}
 
 /** The drawer connector pins a pulse can drive. */
 export type DrawerPin = 2 | 5;
@@ -50,7 +64,8 @@ export function escPosReceipt(lines: readonly ReceiptLine[], { columns, openDraw
     if (line.kind === 'rule') {
       encoder.align('left').line((line.style === 'double' ? '=' : '-').repeat(columns));
     } else if (line.kind === 'qr') {
-      encoder.align('center').qrcode(line.payload, { model: 2, size: 6, errorlevel: 'm' }).newline();
+      const size = qrModuleDots(line.payload, headDots(columns), 6);
+      encoder.align('center').qrcode(line.payload, { model: 2, size, errorlevel: 'm' }).newline();
     } else {
       encoder.align(line.align).bold(line.bold).size(line.size, line.size).line(line.text).size(1, 1).bold(false);
     }

@@ -119,6 +119,18 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
 
   for (const payment of paymentRows(document.tender)) row(payment.label, payment.value.replace('₹', rupee), Boolean(payment.emphasis));
   rule();
+  if (document.eInvoice) {
+    // A registered bill carries the portal's details as given: the IRN, wider than any roll,
+    // takes the lines under its label whole, never shortened.
+    add(['IRN:']);
+    add(wrapped(document.eInvoice.irn));
+    add(wrapped(`Ack No.: ${document.eInvoice.ackNo}`));
+    add(wrapped(`Ack Date: ${document.eInvoice.ackDate}`));
+    if (document.eInvoice.signedQrCode) lines.push({ kind: 'qr', payload: document.eInvoice.signedQrCode });
+    rule();
+  }
+  // Notes first, as on the page: a sale saved again under a new number says so here.
+  if (document.notes) add(wrapped(document.notes), { bold: true });
   add(wrapped(document.terms));
   rule('double');
   add(wrapped(`Thank you for shopping with ${seller.name}!`), { align: 'center', bold: true });

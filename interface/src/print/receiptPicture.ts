@@ -1,6 +1,6 @@
 // The receipt's lines drawn by the web engine onto a canvas at the head's width, for image
 // mode: the engine's fonts draw ₹ and Indian scripts that no printer code page holds.
-import type { ReceiptPicture } from './escposReceipt';
+import { qrModuleDots, type ReceiptPicture } from './escposReceipt';
 import { qrMatrix } from './qrMatrix';
 import type { ReceiptLine } from './receiptLines';
 
@@ -13,7 +13,7 @@ export function drawReceiptPicture(lines: readonly ReceiptLine[], widthDots: num
   const cell = widthDots / columns;
   const fontFor = (size: number, bold: boolean) => `${bold ? 'bold ' : ''}${Math.floor(cell * 1.65 * size)}px "DejaVu Sans Mono", "Consolas", "Nirmala UI", "Mangal", "Lohit Devanagari", "Noto Sans Devanagari", monospace`;
   const heightOf = (line: ReceiptLine) => {
-    if (line.kind === 'qr') return (qrMatrix(line.payload).size + 8) * QR_MODULE_DOTS;
+    if (line.kind === 'qr') return (qrMatrix(line.payload).size + 8) * qrModuleDots(line.payload, widthDots, QR_MODULE_DOTS);
     if (line.kind === 'rule') return Math.ceil(cell * 2);
     return Math.ceil(cell * 2.2 * line.size);
   };
@@ -31,9 +31,10 @@ export function drawReceiptPicture(lines: readonly ReceiptLine[], widthDots: num
       if (line.style === 'double') context.fillRect(0, top + height / 2 + 2, widthDots, 1);
     } else if (line.kind === 'qr') {
       const matrix = qrMatrix(line.payload);
-      const left = Math.floor((widthDots - matrix.size * QR_MODULE_DOTS) / 2);
+      const dots = qrModuleDots(line.payload, widthDots, QR_MODULE_DOTS);
+      const left = Math.floor((widthDots - matrix.size * dots) / 2);
       matrix.dark.forEach((dark, index) => {
-        if (dark) context.fillRect(left + (index % matrix.size) * QR_MODULE_DOTS, top + (4 + Math.floor(index / matrix.size)) * QR_MODULE_DOTS, QR_MODULE_DOTS, QR_MODULE_DOTS);
+        if (dark) context.fillRect(left + (index % matrix.size) * dots, top + (4 + Math.floor(index / matrix.size)) * dots, dots, dots);
       });
     } else {
       context.font = fontFor(line.size, line.bold);

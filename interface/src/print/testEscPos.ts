@@ -4,7 +4,7 @@
 
 export type PrinterEvent =
   | { kind: 'line'; text: string; width: number; height: number; bold: boolean; font: 'A' | 'B' }
-  | { kind: 'qr'; payload: string }
+  | { kind: 'qr'; payload: string; moduleDots: number }
   | { kind: 'raster'; width: number; height: number; dots: Uint8Array }
   | { kind: 'pulse'; pin: 2 | 5 }
   | { kind: 'cut' };
@@ -17,6 +17,7 @@ export function readEscPos(bytes: Uint8Array): PrinterEvent[] {
   let bold = false;
   let font: 'A' | 'B' = 'A';
   let qrData = '';
+  let qrModuleDots = 3;
   // A line takes the size and weight its printed characters had: styles are often reset before
   // the line feed that prints them.
   let line = { width: 1, height: 1, bold: false, font: 'A' as 'A' | 'B' };
@@ -59,8 +60,12 @@ export function readEscPos(bytes: Uint8Array): PrinterEvent[] {
         const [pL, pH] = take(2);
         const body = take(pL + pH * 256);
         const fn = body[1];
+        if (fn === 0x43) qrModuleDots = body[2];
         if (fn === 0x50) qrData = String.fromCharCode(...body.subarray(3));
-        if (fn === 0x51) events.push({ kind: 'qr', payload: new TextDecoder().decode(Uint8Array.from(qrData, (c) => c.charCodeAt(0))) });
+        if (fn === 0x51) {
+          const payload = new TextDecoder().decode(Uint8Array.from(qrData, (c) => c.charCodeAt(0)));
+          events.push({ kind: 'qr', payload, moduleDots: qrModuleDots });
+        }
         break;
       }
       case '1d76': {
