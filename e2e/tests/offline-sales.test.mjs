@@ -171,7 +171,8 @@ describe('sales saved online and offline, as the service stores them', () => {
       const printed = await saveAndPrint(page);
       await waitForBill(page, []);
 
-      const finals = serviceRows(`SELECT invoice_number AS number, status FROM sales WHERE id > ${last}`);
+      // The sales queued offline go up by themselves meanwhile; the draft finishes as the online one.
+      const finals = serviceRows(`SELECT invoice_number AS number, status FROM sales WHERE id > ${last} AND source = 'online'`);
       assert.deepEqual(finals.map((sale) => sale.status), ['final']);
       assert.ok(printed.includes(finals[0].number), 'the print names the saved number');
       assert.deepEqual(saleLines(finals[0].number).map((line) => [line.variantId, line.qty]), [[items[2].variantId, 1]]);
