@@ -143,6 +143,31 @@ describe('direct ESC/POS receipts in the real window', () => {
     await closePrintDialog(page);
   });
 
+  it('prints the next bill straight on the picked printer without the dialog; ticking "Preview before printing" brings the dialog back', async () => {
+    const { page } = counter.terminal;
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    const before = printer.jobs.length;
+    await clickButton(page, 'SAVE & PRINT');
+    await until('the receipt at the printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
+    assert.ok(printer.jobs.at(-1).bytes.toString('latin1').includes(number), 'the receipt carries the bill number');
+    await page.waitForFunction(() => !document.querySelector('[data-testid="straight-print"]'), WAIT);
+    assert.equal(printer.jobs.length, before + 1);
+    assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
+
+    // The tests after this one choose printers in the dialog after each save: the preview stays on for them.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await clickButton(page, 'Reprint Last Bill');
+    const box = await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] label')]
+      .find((label) => label.textContent === 'Preview before printing')?.querySelector('input'), WAIT);
+    await box.evaluate((input) => input.click());
+    await page.waitForFunction(() => localStorage.getItem('tavorin_print_preview') === 'on', WAIT);
+    await closePrintDialog(page);
+  });
+
   it('shows a switched-off printer\'s error within 5 s, and the sale is on the service once', async () => {
     const { page } = counter.terminal;
     const number = await saveBillAndOpenDialog(page, item);

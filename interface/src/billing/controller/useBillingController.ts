@@ -394,6 +394,7 @@ export function useBillingController(
 
   const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
   const notify = useCallback((message: string, severity: 'success' | 'error') => update((current) => showToast(current, message, severity)), [update]);
+  const notifyNotPrinted = useCallback((message: string) => update((current) => showToast(current, message, 'error', true)), [update]);
 
   const setters = useMemo(() => {
     const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
@@ -449,6 +450,7 @@ export function useBillingController(
     handleClosePrintModal,
     closeToast,
     notify,
+    notifyNotPrinted,
     confirmPaymentMode,
   };
 }
