@@ -288,12 +288,10 @@ export function useBillingController(
 
   // Scans are looked up at once, side by side, and reach the bill strictly in scanning order.
   const scansInOrder = useRef<Promise<void>>(Promise.resolve());
-  const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
-    const barcode = barcodeText.current.trim();
-    if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
-    // The field is free for the next scan at once.
-    barcodeText.current = '';
-    setKey('barcode', '');
+  /** A code scanned while a dialog held the focus: it goes onto the bill as a scan in the field would. */
+  const scanCode = useCallback((code: string): Promise<void> => {
+    const barcode = code.trim();
+    if (barcode === '') return scansInOrder.current;
     const lookup = scanBarcode(barcode, servicesRef.current);
     // A scan that went wrong never stops the ones after it.
     scansInOrder.current = scansInOrder.current.catch(() => undefined).then(async () => {
@@ -303,7 +301,15 @@ export function useBillingController(
       else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
     });
     return scansInOrder.current;
-  }, [addToCart, setKey, update]);
+  }, [addToCart, update]);
+  const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
+    const barcode = barcodeText.current.trim();
+    if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
+    // The field is free for the next scan at once.
+    barcodeText.current = '';
+    setKey('barcode', '');
+    return scanCode(barcode);
+  }, [scanCode, setKey]);
 
   /** "Add New": quick-add opens on the barcode field's text, and the field is free again, as after a scan. */
   const addNew = useCallback(() => {
@@ -433,6 +439,7 @@ export function useBillingController(
     catalogueLine,
     addToCart,
     handleBarcodeScan,
+    scanCode,
     addNew,
     updateRow,
     handleMobileNoChange,
