@@ -234,4 +234,36 @@ describe('direct ESC/POS receipts in the real window', () => {
     assert.deepEqual(fs.readFileSync(rawQueueFile), printer.jobs.at(-1).bytes);
     await closePrintDialog(page);
   });
+
+  it('a bill printed straight on a switched-off printer says so until closed, and Ctrl+L prints it as the original', async () => {
+    const { page } = counter.terminal;
+    // Back to printing straight, on a printer that does not answer.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await clickButton(page, 'Reprint Last Bill');
+    await addNetworkPrinter(page, await closedPort());
+    const box = await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] label')]
+      .find((label) => label.textContent === 'Preview before printing')?.querySelector('input'), WAIT);
+    await box.evaluate((input) => input.click());
+    await page.waitForFunction(() => localStorage.getItem('tavorin_print_preview') === null, WAIT);
+    await closePrintDialog(page);
+
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    await clickButton(page, 'SAVE & PRINT');
+    await waitForText(page, `Bill ${number} is saved but did not print:`);
+    assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
+    assert.equal(sqlite(counter.service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE invoice_number = '${number}' AND status = 'final'`)[0].n, 1);
+
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await waitForText(page, `Last bill, not printed: ${number}`);
+    await clickButton(page, 'Reprint Last Bill');
+    await page.waitForFunction((n) => document.querySelector('.print-area')?.innerText.includes(n), WAIT, number);
+    assert.equal(await page.$('[role="dialog"] [data-testid="duplicate-mark"]'), null, 'the original, never printed, is no duplicate');
+    await closePrintDialog(page);
+  });
 });
