@@ -25,6 +25,7 @@ describe('telling a scanner from a person', () => {
       { key: '1', at: 0 }, { key: '2', at: 3 }, { key: 's', at: 6, ctrlKey: true }, { key: '3', at: 9 }, { key: '4', at: 12 }, { key: 'Enter', at: 15 }], []],
     ['two codes one after another', [...typed('11112222', 4, 0), ...typed('33334444', 4, 200)], ['11112222', '33334444']],
     ['Enter alone', [{ key: 'Enter', at: 0 }], []],
+    ['a quick run ended by Ctrl+Enter, the print dialog\'s key', [...typed('12345', 4).slice(0, -1), { key: 'Enter', at: 1020, ctrlKey: true }], []],
   ])('%s', (_case, presses, codes) => {
     expect(scannedCodes(presses)).toEqual(codes);
   });

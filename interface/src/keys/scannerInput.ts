@@ -38,12 +38,14 @@ const MODIFIERS = new Set(['Shift', 'CapsLock']);
 export function readScannerKey(burst: ScanBurst | null, press: TimedKey): ScannerStep {
   // A scanner presses Shift for capitals: it neither breaks the code nor adds to it.
   if (MODIFIERS.has(press.key)) return { burst, startsBurst: false, scanned: null };
+  // A scanner types plain keys only: a chord (Ctrl+Enter prints in the print dialog) is a person's.
+  if (press.ctrlKey || press.altKey || press.metaKey) return { burst: null, startsBurst: false, scanned: null };
   const quick = burst !== null && press.at - burst.lastAt <= SCANNER_KEY_GAP_MS;
   if (press.key === 'Enter') {
     const scanned = quick && burst.text.length >= SCANNED_CODE_MIN_LENGTH ? burst.text : null;
     return { burst: null, startsBurst: false, scanned };
   }
-  if (press.key.length !== 1 || press.ctrlKey || press.altKey || press.metaKey) return { burst: null, startsBurst: false, scanned: null };
+  if (press.key.length !== 1) return { burst: null, startsBurst: false, scanned: null };
   if (quick) return { burst: { text: burst.text + press.key, lastAt: press.at }, startsBurst: false, scanned: null };
   return { burst: { text: press.key, lastAt: press.at }, startsBurst: true, scanned: null };
 }
