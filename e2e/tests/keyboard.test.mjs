@@ -202,5 +202,24 @@ describe('billing with the keyboard only', () => {
     await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
     await focusIn(page, 'barcode');
     assert.deepEqual(await quantities(page), ['1', '1']);
+
+    await press(page, 'd', 'Control');
+    await page.waitForSelector('[role="menu"]', WAIT);
+    await scanned(items[2].barcode, 3);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('.MuiModal-root'), WAIT);
+
+    // Saved, the print dialog open over the next bill: the next customer's scan is on that bill.
+    const number = await billNumber(page);
+    await press(page, 'F10');
+    await printDialog(page);
+    await shown(page, number);
+    await page.waitForFunction((n) => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value !== n, WAIT, number);
+    await scanned(items[3].barcode, 1);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+    assert.deepEqual(storedLines(service, number).map((line) => [line.variantId, line.qty]), items.slice(0, 3).map((item) => [item.variantId, 1]));
+    assert.deepEqual(await quantities(page), ['1']);
   });
 });
