@@ -413,6 +413,41 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
       expect(warnings).toEqual([]);
     });
 
+    it('prints a bill saved while the last one prints after it, each on its own page, and closes after the last', async () => {
+      await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+      localStorage.setItem(RECEIPT_PRINTER_KEY, 'Counter Roll');
+      const next = { ...bill, invoiceNumber: 'INV-0043' };
+      // The host takes its time over the first page; what it prints is what the page shows when it gets to it.
+      let letPrint = () => {};
+      const firstTaken = new Promise<void>((resolve) => (letPrint = resolve));
+      const printedNumbers: string[] = [];
+      p = {
+        ...p,
+        printer: {
+          list: async () => ({ printers: ['Counter Roll'], defaultPrinter: 'Counter Roll' }),
+          print: async (job) => {
+            if (printedNumbers.length === 0) await firstTaken;
+            printedNumbers.push(document.querySelector('.print-area')?.textContent?.match(/INV-00\d\d/)?.[0] ?? 'nothing');
+            return { printed: true, printerName: job.printerName };
+          },
+        },
+      };
+      const onClose = vi.fn();
+      const client = clientFor(service.baseUrl).client;
+      const dialog = (printData: typeof bill) => (
+        <AppTheme>
+          <PrintDialog open printData={printData} onClose={onClose} services={{ platform: p, client: () => client }} garmentContext={false} printStraight />
+        </AppTheme>
+      );
+      const view = render(dialog(bill));
+      await waitFor(() => expect(document.querySelector('[data-testid="straight-print"] .print-area')).not.toBeNull());
+      view.rerender(dialog(next));
+      letPrint();
+      await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+      expect(printedNumbers).toEqual(['INV-0042', 'INV-0043']);
+      expect(lastPrintedBill(terminal(), readSession())).toMatchObject({ invoiceNumber: 'INV-0043' });
+    });
+
     it.each([
       ['the first print, no printer picked yet', {}, 'thermal_compact'],
       ['"Preview before printing" ticked', { [RECEIPT_PRINTER_KEY]: 'Counter Roll', [PRINT_PREVIEW_KEY]: 'on' }, 'thermal_compact'],

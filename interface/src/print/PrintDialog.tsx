@@ -145,10 +145,14 @@ function TemplateLayout({ templateId, paper, document }: { templateId: string; p
 }
 
 export function PrintDialog({
-  open, printData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print,
+  open, printData: latestPrintData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print,
   printStraight = false, onPrintFailure,
 }: PrintDialogProps) {
   const p = services?.platform ?? platform();
+  // A bill printing straight stays on the page until it has printed, even when the next one is
+  // saved meanwhile: the host prints what the page shows when it gets to it.
+  const [billInPrint, setBillInPrint] = useState<PrintableBill | null>(null);
+  const printData = billInPrint ?? latestPrintData;
   // The printer choice belongs to this terminal: kept in its own storage, with a durable copy.
   const terminalSettings = useTerminalSettings(p);
   const installedPrinters = useInstalledPrinters(open, p.printer);
@@ -193,8 +197,8 @@ export function PrintDialog({
       setStraightFor({ bill: printData, straight });
     }
   } else if (straightFor !== null) setStraightFor(null);
-  const latestBill = useRef(printData);
-  latestBill.current = printData;
+  const latestBill = useRef(latestPrintData);
+  latestBill.current = latestPrintData;
   const straightPrinted = useRef<PrintableBill | null>(null);
   const printStraightNow = useRef<() => void>(() => undefined);
   useEffect(() => {
@@ -249,11 +253,13 @@ export function PrintDialog({
     }
   };
   printStraightNow.current = () => {
+    flushSync(() => setBillInPrint(printData));
     void printPage('printer').then(({ printed, failure }) => {
       if (!printed) {
         rememberUnprintedBill(terminalSettings, readSession(), printData);
         onPrintFailure?.(notPrintedMessage(String(printData.invoiceNumber ?? ''), failure));
       }
+      setBillInPrint(null);
       // A bill saved while this one printed is printed next; the dialog closes after the last.
       if (latestBill.current === printData) onClose();
     });
