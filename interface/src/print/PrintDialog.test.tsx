@@ -377,14 +377,15 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
 
   describe('a bill just saved, with a receipt printer picked', () => {
     const terminal = () => createPersistentSettings(localStorage, null);
-    /** The host's printer: the jobs it took, failing with this text when given one. */
-    function receiptPrinter(failure = '') {
+    /** The host's printer: the jobs it took, failing with this text when given one; `printing` runs as it takes each. */
+    function receiptPrinter(failure = '', printing: (job: PrintJob) => Promise<void> = async () => {}) {
       const jobs: PrintJob[] = [];
       p = {
         ...p,
         printer: {
           list: async () => ({ printers: ['Counter Roll'], defaultPrinter: 'Counter Roll' }),
           print: async (job) => {
+            await printing(job);
             jobs.push(job);
             if (failure) throw new Error(failure);
             return { printed: true, printerName: job.printerName };
@@ -421,17 +422,10 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
       let letPrint = () => {};
       const firstTaken = new Promise<void>((resolve) => (letPrint = resolve));
       const printedNumbers: string[] = [];
-      p = {
-        ...p,
-        printer: {
-          list: async () => ({ printers: ['Counter Roll'], defaultPrinter: 'Counter Roll' }),
-          print: async (job) => {
-            if (printedNumbers.length === 0) await firstTaken;
-            printedNumbers.push(document.querySelector('.print-area')?.textContent?.match(/INV-00\d\d/)?.[0] ?? 'nothing');
-            return { printed: true, printerName: job.printerName };
-          },
-        },
-      };
+      receiptPrinter('', async () => {
+        if (printedNumbers.length === 0) await firstTaken;
+        printedNumbers.push(document.querySelector('.print-area')?.textContent?.match(/INV-00\d\d/)?.[0] ?? 'nothing');
+      });
       const onClose = vi.fn();
       const client = clientFor(service.baseUrl).client;
       const dialog = (printData: typeof bill) => (
