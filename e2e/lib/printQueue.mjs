@@ -38,6 +38,8 @@ export async function startPrintQueue() {
     'out="${DEVICE_URI#tofile:}"',
     'if [ -n "$6" ]; then cat "$6" > "$out.part"; else cat > "$out.part"; fi',
     'mv "$out.part" "$out"',
+    // One line a job, so a test can count the jobs a queue took.
+    'echo "$1" >> "$out.jobs"',
     '',
   ].join('\n'), { mode: 0o700 });
   const socket = path.join(root, 'cups.sock');
@@ -76,6 +78,10 @@ export async function startPrintQueue() {
       const file = path.join(output, `${name}.pdf`);
       execFileSync('/usr/sbin/lpadmin', ['-p', name, '-E', '-v', `tofile:${file}`, '-m', 'raw'], { env, stdio: 'ignore' });
       return file;
+    },
+    /** How many jobs the queue writing to this file has taken. */
+    jobs(file) {
+      return fs.existsSync(`${file}.jobs`) ? fs.readFileSync(`${file}.jobs`, 'utf8').split('\n').filter(Boolean).length : 0;
     },
     /** Waits until every job has left the queues and its file is written. */
     async finished(file) {

@@ -143,6 +143,31 @@ describe('direct ESC/POS receipts in the real window', () => {
     await closePrintDialog(page);
   });
 
+  it('prints the next bill straight on the picked printer without the dialog; ticking "Preview before printing" brings the dialog back', async () => {
+    const { page } = counter.terminal;
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    const before = printer.jobs.length;
+    await clickButton(page, 'SAVE & PRINT');
+    await until('the receipt at the printer', () => printer.jobs.length > before && printer.jobs.at(-1).done);
+    assert.ok(printer.jobs.at(-1).bytes.toString('latin1').includes(number), 'the receipt carries the bill number');
+    await page.waitForFunction(() => !document.querySelector('[data-testid="straight-print"]'), WAIT);
+    assert.equal(printer.jobs.length, before + 1);
+    assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
+
+    // The tests after this one choose printers in the dialog after each save: the preview stays on for them.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await clickButton(page, 'Reprint Last Bill');
+    const box = await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] label')]
+      .find((label) => label.textContent === 'Preview before printing')?.querySelector('input'), WAIT);
+    await box.evaluate((input) => input.click());
+    await page.waitForFunction(() => localStorage.getItem('tavorin_print_preview') === 'on', WAIT);
+    await closePrintDialog(page);
+  });
+
   it('shows a switched-off printer\'s error within 5 s, and the sale is on the service once', async () => {
     const { page } = counter.terminal;
     const number = await saveBillAndOpenDialog(page, item);
@@ -207,6 +232,38 @@ describe('direct ESC/POS receipts in the real window', () => {
     await clickButton(page, 'Print');
     await queue.finished(rawQueueFile);
     assert.deepEqual(fs.readFileSync(rawQueueFile), printer.jobs.at(-1).bytes);
+    await closePrintDialog(page);
+  });
+
+  it('a bill printed straight on a switched-off printer says so until closed, and Ctrl+L prints it as the original', async () => {
+    const { page } = counter.terminal;
+    // Back to printing straight, on a printer that does not answer.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await clickButton(page, 'Reprint Last Bill');
+    await addNetworkPrinter(page, await closedPort());
+    const box = await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] label')]
+      .find((label) => label.textContent === 'Preview before printing')?.querySelector('input'), WAIT);
+    await box.evaluate((input) => input.click());
+    await page.waitForFunction(() => localStorage.getItem('tavorin_print_preview') === null, WAIT);
+    await closePrintDialog(page);
+
+    await scan(page, item.barcode);
+    await waitForText(page, item.name);
+    const number = await fieldValue(page, 'Bill No');
+    await clickButton(page, 'SAVE & PRINT');
+    await waitForText(page, `Bill ${number} is saved but did not print:`);
+    assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
+    assert.equal(sqlite(counter.service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE invoice_number = '${number}' AND status = 'final'`)[0].n, 1);
+
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await waitForText(page, `Last bill, not printed: ${number}`);
+    await clickButton(page, 'Reprint Last Bill');
+    await page.waitForFunction((n) => document.querySelector('.print-area')?.innerText.includes(n), WAIT, number);
+    assert.equal(await page.$('[role="dialog"] [data-testid="duplicate-mark"]'), null, 'the original, never printed, is no duplicate');
     await closePrintDialog(page);
   });
 });

@@ -163,4 +163,63 @@ describe('billing with the keyboard only', () => {
       items.slice(0, 2).map((item) => [item.variantId, 1]));
     assert.equal(await page.evaluate(() => window.mousePresses), 0);
   });
+
+  it('takes codes scanned while a dialog holds the focus onto the bill, and leaves a person\'s typing in the dialog\'s field', async () => {
+    const { page } = terminal;
+    await focusIn(page, 'barcode');
+    await lineCount(page, 0);
+    // The gaps between the keys as the window saw them, to say so when a scan was not taken as one.
+    await page.evaluate(() => {
+      window.keyTimes = [];
+      window.addEventListener('keydown', (event) => window.keyTimes.push(Math.round(event.timeStamp)), true);
+    });
+    const scanned = async (barcode, lines) => {
+      await page.evaluate(() => { window.keyTimes = []; });
+      await page.keyboard.type(barcode);
+      await page.keyboard.press('Enter');
+      try {
+        await lineCount(page, lines);
+      } catch (error) {
+        const times = await page.evaluate(() => window.keyTimes);
+        throw new Error(`the scan did not reach the bill; key gaps ${JSON.stringify(times.slice(1).map((t, i) => t - times[i]))}: ${error.message}`);
+      }
+    };
+
+    await press(page, 'F1');
+    await page.waitForSelector('[role="dialog"]', WAIT);
+    await scanned(items[0].barcode, 1);
+    assert.ok(await page.$('[role="dialog"]'), 'the keys stay open');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+
+    await press(page, 'l', 'Control');
+    const field = await page.waitForFunction(() => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Invoice Number')?.control, WAIT);
+    await page.waitForFunction((f) => document.activeElement === f, WAIT, field);
+    await page.keyboard.type('MFH-1', { delay: 120 });
+    await scanned(items[1].barcode, 2);
+    assert.equal(await field.evaluate((input) => input.value), 'MFH-1', 'the typed number stays as typed, the scan took nothing from it');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+    assert.deepEqual(await quantities(page), ['1', '1']);
+
+    await press(page, 'd', 'Control');
+    await page.waitForSelector('[role="menu"]', WAIT);
+    await scanned(items[2].barcode, 3);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('.MuiModal-root'), WAIT);
+
+    // Saved, the print dialog open over the next bill: the next customer's scan is on that bill.
+    const number = await billNumber(page);
+    await press(page, 'F10');
+    await printDialog(page);
+    await shown(page, number);
+    await page.waitForFunction((n) => [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value !== n, WAIT, number);
+    await scanned(items[3].barcode, 1);
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+    assert.deepEqual(storedLines(service, number).map((line) => [line.variantId, line.qty]), items.slice(0, 3).map((item) => [item.variantId, 1]));
+    assert.deepEqual(await quantities(page), ['1']);
+  });
 });

@@ -7,10 +7,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { openGarmentCounter } from '../lib/counter.mjs';
+import { openGarmentCounter, waitForBill } from '../lib/counter.mjs';
 import { choose, readPdf } from '../lib/printDialog.mjs';
 import { printQueueUnavailable, startPrintQueue } from '../lib/printQueue.mjs';
-import { clickButton, scan, waitForScreen, waitForText } from '../lib/screens.mjs';
+import { clickButton, fieldValue, scan, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { startTerminal } from '../lib/terminal.mjs';
 
@@ -96,5 +96,33 @@ describe('printing on a real print queue', { skip: unavailable ?? false }, () =>
     const printed = readPdf(files.receipt);
     assert.ok(Math.abs(printed.widthMm - 80) < 0.5 && printed.pages === 1, `a one-page 80 mm receipt: ${JSON.stringify(printed)}`);
     await clickButton(page, 'Done');
+  });
+
+  it('prints a bill saved with the receipt printer picked straight on it, and a scan 150 ms later goes onto the next bill', async () => {
+    const { page } = counter.terminal;
+    const [first, next] = sqlite(counter.offlineFile, "SELECT barcode, name FROM products WHERE module_code = 'POS_GARMENT' AND barcode <> '' AND stock > 5 ORDER BY barcode LIMIT 2");
+    await scan(page, first.barcode);
+    await waitForBill(page, [[first.barcode, 1]]);
+    const number = await fieldValue(page, 'Bill No');
+    fs.rmSync(files.receipt, { force: true });
+    const jobsBefore = queue.jobs(files.receipt);
+
+    await clickButton(page, 'SAVE & PRINT');
+    await new Promise((resolve) => setTimeout(resolve, 150));
+    // The next customer's item, typed into whatever holds the focus: the barcode field.
+    await page.keyboard.type(next.barcode);
+    await page.keyboard.press('Enter');
+
+    await waitForBill(page, [[next.barcode, 1]]);
+    await queue.finished(files.receipt);
+    await page.waitForFunction(() => !document.querySelector('[data-testid="straight-print"]'), WAIT);
+    const stored = sqlite(counter.service.databaseFile, `SELECT json_extract(i.payload, '$.barcode') AS barcode, i.qty FROM sale_items i
+      JOIN sales s ON s.id = i.sale_id WHERE s.invoice_number = '${number}' AND s.status = 'final' ORDER BY i.line_no`);
+    assert.deepEqual(stored.map((row) => [row.barcode, row.qty]), [[first.barcode, 1]]);
+    assert.equal(queue.jobs(files.receipt) - jobsBefore, 1, 'one print job for the saved bill');
+    const printed = readPdf(files.receipt);
+    assert.ok(Math.abs(printed.widthMm - 80) < 0.5 && printed.pages === 1, `a one-page 80 mm receipt: ${JSON.stringify(printed)}`);
+    assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
+    assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('data-key-target')), 'barcode', 'the barcode field kept the focus');
   });
 });

@@ -5,8 +5,8 @@ import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-li
 import type { Platform, PrinterService, PrintJob } from '../platform';
 import { createPersistentSettings } from '../session/persistentSettings';
 import { readSession } from '../session/sessionStore';
-import { lastPrintedBill } from './lastPrintedBill';
-import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from './terminalPrinters';
+import { lastBillOf, lastPrintedBill } from './lastPrintedBill';
+import { A4_PRINTER_KEY, PRINT_PREVIEW_KEY, RECEIPT_PRINTER_KEY } from './terminalPrinters';
 import { captureWarnings } from '../platform/testing/consoleWarnings';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform } from '../platform/testing/testPlatform';
@@ -374,5 +374,102 @@ describe('print dialog against the local billing service', { timeout: 30000 }, (
     expect(localStorage.getItem(A4_PRINTER_KEY)).toBeNull();
     expect(warnings).toEqual([]);
   });
-});
 
+  describe('a bill just saved, with a receipt printer picked', () => {
+    const terminal = () => createPersistentSettings(localStorage, null);
+    /** The host's printer: the jobs it took, failing with this text when given one; `printing` runs as it takes each. */
+    function receiptPrinter(failure = '', printing: (job: PrintJob) => Promise<void> = async () => {}) {
+      const jobs: PrintJob[] = [];
+      p = {
+        ...p,
+        printer: {
+          list: async () => ({ printers: ['Counter Roll'], defaultPrinter: 'Counter Roll' }),
+          print: async (job) => {
+            await printing(job);
+            jobs.push(job);
+            if (failure) throw new Error(failure);
+            return { printed: true, printerName: job.printerName };
+          },
+        },
+      };
+      return jobs;
+    }
+
+    it('prints straight on it without the dialog, and says so when that print fails, keeping the bill to print again', async () => {
+      await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+      for (const failure of ['', 'The printer is out of paper.']) {
+        cleanup();
+        localStorage.setItem(RECEIPT_PRINTER_KEY, 'Counter Roll');
+        const jobs = receiptPrinter(failure);
+        const onPrintFailure = vi.fn();
+        const { onClose } = show(clientFor(service.baseUrl).client, { print: undefined, printStraight: true, onPrintFailure });
+        await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+        expect(screen.queryByRole('dialog')).toBeNull();
+        expect(jobs).toEqual([expect.objectContaining({ pageWidthMm: 80, printerName: 'Counter Roll', copies: 1 })]);
+        expect(jobs[0].showDialog).toBeUndefined();
+        expect(lastBillOf(terminal(), readSession())).toEqual({ bill: expect.objectContaining({ invoiceNumber: bill.invoiceNumber }), printed: !failure });
+        expect(onPrintFailure.mock.calls).toEqual(failure
+          ? [[`Bill ${bill.invoiceNumber} is saved but did not print: ${failure}. Ctrl+L prints it.`]] : []);
+      }
+      expect(warnings).toEqual([]);
+    });
+
+    it('prints a bill saved while the last one prints after it, each on its own page, and closes after the last', async () => {
+      await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+      localStorage.setItem(RECEIPT_PRINTER_KEY, 'Counter Roll');
+      const next = { ...bill, invoiceNumber: 'INV-0043' };
+      // The host takes its time over the first page; what it prints is what the page shows when it gets to it.
+      let letPrint = () => {};
+      const firstTaken = new Promise<void>((resolve) => (letPrint = resolve));
+      const printedNumbers: string[] = [];
+      receiptPrinter('', async () => {
+        if (printedNumbers.length === 0) await firstTaken;
+        printedNumbers.push(document.querySelector('.print-area')?.textContent?.match(/INV-00\d\d/)?.[0] ?? 'nothing');
+      });
+      const onClose = vi.fn();
+      const client = clientFor(service.baseUrl).client;
+      const dialog = (printData: typeof bill) => (
+        <AppTheme>
+          <PrintDialog open printData={printData} onClose={onClose} services={{ platform: p, client: () => client }} garmentContext={false} printStraight />
+        </AppTheme>
+      );
+      const view = render(dialog(bill));
+      await waitFor(() => expect(document.querySelector('[data-testid="straight-print"] .print-area')).not.toBeNull());
+      view.rerender(dialog(next));
+      letPrint();
+      await waitFor(() => expect(onClose).toHaveBeenCalledTimes(1));
+      expect(printedNumbers).toEqual(['INV-0042', 'INV-0043']);
+      expect(lastPrintedBill(terminal(), readSession())).toMatchObject({ invoiceNumber: 'INV-0043' });
+    });
+
+    it.each([
+      ['the first print, no printer picked yet', {}, 'thermal_compact'],
+      ['"Preview before printing" ticked', { [RECEIPT_PRINTER_KEY]: 'Counter Roll', [PRINT_PREVIEW_KEY]: 'on' }, 'thermal_compact'],
+      ['an A4 format', { [RECEIPT_PRINTER_KEY]: 'Counter Roll' }, 'standard_gst_a4'],
+    ])('shows the dialog for %s', async (_case, stored: Record<string, string>, defaultTemplateId) => {
+      await storeOnService({ defaultTemplateId, defaultPaperSize: '80mm' });
+      for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
+      const jobs = receiptPrinter();
+      const { onClose } = show(clientFor(service.baseUrl).client, { print: undefined, printStraight: true });
+      await loaded();
+      await waitFor(() => expect(screen.getByRole('button', { name: 'Print' })).toHaveProperty('disabled', false));
+      expect(screen.getByRole('dialog')).toBeTruthy();
+      expect(jobs).toEqual([]);
+      expect(onClose).not.toHaveBeenCalled();
+    });
+
+    it('"Preview before printing" is kept on this terminal, off until ticked', async () => {
+      await storeOnService({ defaultTemplateId: 'thermal_compact', defaultPaperSize: '80mm' });
+      localStorage.setItem(RECEIPT_PRINTER_KEY, 'Counter Roll');
+      receiptPrinter();
+      show(clientFor(service.baseUrl).client, { print: undefined });
+      const box = await screen.findByRole('checkbox', { name: 'Preview before printing' });
+      expect(box).toHaveProperty('checked', false);
+      fireEvent.click(box);
+      expect(localStorage.getItem(PRINT_PREVIEW_KEY)).toBe('on');
+      await waitFor(() => expect(box).toHaveProperty('checked', true));
+      fireEvent.click(box);
+      expect(localStorage.getItem(PRINT_PREVIEW_KEY)).toBeNull();
+    });
+  });
+});

@@ -1,6 +1,6 @@
 // The print dialog shown after a final save: the saved bill as it will print, the format and
 // paper to print it on, printing, and storing that choice as the organisation's default.
-import { useEffect, useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { flushSync } from 'react-dom';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -12,11 +12,12 @@ import DialogContent from '@mui/material/DialogContent';
 import DialogTitle from '@mui/material/DialogTitle';
 import FormControlLabel from '@mui/material/FormControlLabel';
 import MenuItem from '@mui/material/MenuItem';
+import Portal from '@mui/material/Portal';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import PrintIcon from '@mui/icons-material/Print';
 import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
-import { actionFor } from '../keys/keyMap';
+import { actionFor, keyText } from '../keys/keyMap';
 import { billingContext } from '../session/billingContext';
 import { platform, type Platform, type PrinterService, type PrintOutcome } from '../platform';
 import { pendingPrintNotes, printNotesPrinted } from '../cache/printNotes';
@@ -33,8 +34,10 @@ import { buildPrintDocument, type PrintableBill, type PrintDocument } from './pr
 import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintPresentation } from './printFrame';
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
-import { rememberPrintedBill } from './lastPrintedBill';
-import { clampedCopies, MAX_COPIES, printerKeyOf, printOnTerminal, printToPdf, type TerminalPrint } from './terminalPrinters';
+import { rememberPrintedBill, rememberUnprintedBill } from './lastPrintedBill';
+import {
+  clampedCopies, MAX_COPIES, previewBeforePrinting, printerKeyOf, printOnTerminal, printsWithoutPreview, printToPdf, setPreviewBeforePrinting, type TerminalPrint,
+} from './terminalPrinters';
 import { pdfFileNameFor } from './pdfFileName';
 import { usePrintedLogo } from './usePrintedLogo';
 import { useTerminalSettings } from './useTerminalSettings';
@@ -65,6 +68,26 @@ export interface PrintDialogProps {
    * is one, else the web view's own print.
    */
   print?: (job: TerminalPrint) => void | Promise<PrintOutcome | void>;
+  /**
+   * A bill just saved: with a receipt printer picked (and no preview asked for) it prints
+   * straight on it, the dialog never showing, so the counter goes on with the next bill. An
+   * A4 format still shows the dialog.
+   */
+  printStraight?: boolean;
+  /** Tells the cashier that a bill printed straight did not print; the text says how to print it again. */
+  onPrintFailure?: (message: string) => void;
+}
+
+/** Where a print went: printed, or the cashier's text for why not. */
+interface PrintResult {
+  printed: boolean;
+  failure: string;
+}
+
+export const PRINT_CANCELLED = 'the print was cancelled';
+
+export function notPrintedMessage(invoiceNumber: string, failure: string): string {
+  return `Bill ${invoiceNumber} is saved but did not print: ${failure}. ${keyText('reprint')} prints it.`;
 }
 
 function defaultPrint(printer: PrinterService | null | undefined, settings: PersistentSettings) {
@@ -122,9 +145,14 @@ function TemplateLayout({ templateId, paper, document }: { templateId: string; p
 }
 
 export function PrintDialog({
-  open, printData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print,
+  open, printData: latestPrintData, onClose, services, loadOrganizationSettingsCache, saveOrganizationSettingsCache, garmentContext, print,
+  printStraight = false, onPrintFailure,
 }: PrintDialogProps) {
   const p = services?.platform ?? platform();
+  // A bill printing straight stays on the page until it has printed, even when the next one is
+  // saved meanwhile: the host prints what the page shows when it gets to it.
+  const [billInPrint, setBillInPrint] = useState<PrintableBill | null>(null);
+  const printData = billInPrint ?? latestPrintData;
   // The printer choice belongs to this terminal: kept in its own storage, with a durable copy.
   const terminalSettings = useTerminalSettings(p);
   const installedPrinters = useInstalledPrinters(open, p.printer);
@@ -156,12 +184,40 @@ export function PrintDialog({
   const [printing, setPrinting] = useState(false);
   const [printFailure, setPrintFailure] = useState('');
   const [savedPdf, setSavedPdf] = useState('');
+
+  // Decided once for each bill the dialog opens with: picking a printer in an open dialog must
+  // not turn it into a print of its own. Worked out while drawing, so the dialog never shows
+  // (and takes the focus) for a bill that prints straight.
+  const [straightFor, setStraightFor] = useState<{ bill: PrintableBill; straight: boolean } | null>(null);
+  let straight = false;
+  if (open && printData) {
+    if (straightFor?.bill === printData) straight = straightFor.straight;
+    else {
+      straight = printStraight && Boolean(p.printer) && printsWithoutPreview(terminalSettings);
+      setStraightFor({ bill: printData, straight });
+    }
+  } else if (straightFor !== null) setStraightFor(null);
+  const latestBill = useRef(latestPrintData);
+  latestBill.current = latestPrintData;
+  const straightPrinted = useRef<PrintableBill | null>(null);
+  const printStraightNow = useRef<() => void>(() => undefined);
+  useEffect(() => {
+    if (!straight || loading || !document || printing || !printData || straightPrinted.current === printData) return;
+    // An A4 format is the dialog's to print: its printer and paper are chosen there.
+    if (paper === 'A4') {
+      setStraightFor({ bill: printData, straight: false });
+      return;
+    }
+    straightPrinted.current = printData;
+    // Printing lays the receipt out at its printed size first, which cannot happen inside an effect.
+    queueMicrotask(() => printStraightNow.current());
+  });
   if (!printData) return null;
 
   // A roll page is as long as the receipt, so the receipt is measured as it will print first.
   // `to` says where the page goes: the terminal's printer, the printer the system dialog
   // picks, or a PDF copy in the terminal's folder of printed bills.
-  const printPage = async (to: 'printer' | 'systemDialog' | 'pdf') => {
+  const printPage = async (to: 'printer' | 'systemDialog' | 'pdf'): Promise<PrintResult> => {
     const height = printedHeight(paper);
     flushSync(() => {
       setContentHeight(height);
@@ -185,15 +241,28 @@ export function PrintDialog({
       } else {
         outcome = await printJob(job);
       }
-      if (!outcome || outcome.printed) {
-        rememberPrintedBill(terminalSettings, readSession(), printData);
-        if (pendingNotes) await printNotesPrinted(pendingNotes, p);
-      }
+      if (outcome && !outcome.printed) return { printed: false, failure: PRINT_CANCELLED };
+      rememberPrintedBill(terminalSettings, readSession(), printData);
+      if (pendingNotes) await printNotesPrinted(pendingNotes, p);
+      return { printed: true, failure: '' };
     } catch (failure) {
       setPrintFailure(failureMessage(failure));
+      return { printed: false, failure: failureMessage(failure) };
     } finally {
       setPrinting(false);
     }
+  };
+  printStraightNow.current = () => {
+    flushSync(() => setBillInPrint(printData));
+    void printPage('printer').then(({ printed, failure }) => {
+      if (!printed) {
+        rememberUnprintedBill(terminalSettings, readSession(), printData);
+        onPrintFailure?.(notPrintedMessage(String(printData.invoiceNumber ?? ''), failure));
+      }
+      setBillInPrint(null);
+      // A bill saved while this one printed is printed next; the dialog closes after the last.
+      if (latestBill.current === printData) onClose();
+    });
   };
   const printerKey = printerKeyOf(paper);
   const chosenPrinter = p.printer ? terminalSettings.read(printerKey) : '';
@@ -239,6 +308,23 @@ export function PrintDialog({
   // A printer picked earlier but not listed now is still offered, so the choice shows as it is kept.
   const listedPrinters = [...installedPrinters, ...(paper !== 'A4' && p.rawPrinter ? networkPrintersOf(terminalSettings).map(networkPrinterName) : [])];
   const printerOptions = chosenPrinter && !listedPrinters.includes(chosenPrinter) ? [chosenPrinter, ...listedPrinters] : listedPrinters;
+
+  if (straight) {
+    // The receipt is laid out off screen, where nothing can take the focus, and printed from there.
+    return (
+      <Portal>
+        <Box className={PRINT_DIALOG_CLASS} aria-hidden data-testid="straight-print"
+          sx={{ position: 'fixed', top: 0, left: '-10000px', width: '210mm', pointerEvents: 'none' }}>
+          <PrintPresentation paper={paper} contentHeight={contentHeight} />
+          {!loading && document && (
+            <PreviewFrame paper={paper}>
+              <TemplateLayout templateId={templateId} paper={paper} document={document} />
+            </PreviewFrame>
+          )}
+        </Box>
+      </Portal>
+    );
+  }
 
   return (
     <Dialog open={open} onClose={onClose} maxWidth="md" fullWidth className={PRINT_DIALOG_CLASS}
@@ -309,6 +395,15 @@ export function PrintDialog({
                 onTestPrint={() => void testPrint()} busy={printing} />
             )}
             {paper !== 'A4' && p.rawPrinter && <AddNetworkPrinter onAdd={addPrinter} />}
+            {paper !== 'A4' && chosenPrinter && (
+              <FormControlLabel
+                label="Preview before printing"
+                control={<Checkbox checked={previewBeforePrinting(terminalSettings)} onChange={(event) => {
+                  setPreviewBeforePrinting(terminalSettings, event.target.checked);
+                  setPrinterChoices((count) => count + 1);
+                }} />}
+              />
+            )}
             {printFailure && <Typography role="alert" color="error" variant="body2">{printFailure}</Typography>}
             {savedPdf && <Typography variant="body2" color="text.secondary" data-testid="saved-pdf">Saved as PDF: {savedPdf}</Typography>}
           </Box>

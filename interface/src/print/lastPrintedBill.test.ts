@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { lastPrintedBill, rememberPrintedBill, savedBillCopy } from './lastPrintedBill';
+import { LAST_PRINTED_BILL_KEY, lastBillOf, lastPrintedBill, rememberPrintedBill, rememberUnprintedBill, reprintOf, savedBillCopy } from './lastPrintedBill';
 import type { PrintableBill } from './printDocument';
 
 function memorySettings() {
@@ -37,5 +37,23 @@ describe('a saved bill printed again', () => {
     expect(savedBillCopy(settings, store, registered).duplicate).toBeUndefined();
     rememberPrintedBill(settings, store, registered);
     expect(savedBillCopy(settings, store, registered).duplicate).toBe(true);
+  });
+});
+
+describe('the last bill, reprinted', () => {
+  it('prints a copy of a printed bill, the original of one whose print failed, and reads what an earlier release kept as printed', () => {
+    const settings = memorySettings();
+    rememberPrintedBill(settings, store, bill);
+    expect(reprintOf(lastBillOf(settings, store)!)).toEqual({ ...bill, duplicate: true });
+
+    rememberUnprintedBill(settings, store, { ...registered, duplicate: true });
+    expect(lastBillOf(settings, store)).toEqual({ bill: registered, printed: false });
+    expect(reprintOf(lastBillOf(settings, store)!).duplicate).toBeUndefined();
+    // Printed at last: from then on a reprint is a copy.
+    rememberPrintedBill(settings, store, registered);
+    expect(reprintOf(lastBillOf(settings, store)!).duplicate).toBe(true);
+
+    settings.write(LAST_PRINTED_BILL_KEY, JSON.stringify({ ...store, bill }));
+    expect(lastBillOf(settings, store)).toEqual({ bill, printed: true });
   });
 });

@@ -19,6 +19,8 @@ export interface PrintWorkspace {
 
 interface StoredPrint extends PrintWorkspace {
   bill: PrintableBill;
+  /** False when the bill was saved but its print failed; absent on what earlier releases kept. */
+  printed?: boolean;
 }
 
 function printKey(workspace: PrintWorkspace, bill: PrintableBill): string {
@@ -35,9 +37,7 @@ function eInvoicePrints(settings: Pick<PersistentSettings, 'read'>): string[] {
 }
 
 export function rememberPrintedBill(settings: Pick<PersistentSettings, 'read' | 'write'>, workspace: PrintWorkspace, bill: PrintableBill): void {
-  // What is kept is the original: a copy printed from it is marked again when printed.
-  const stored: StoredPrint = { storeId: workspace.storeId, moduleCode: workspace.moduleCode, bill: { ...bill, duplicate: undefined } };
-  settings.write(LAST_PRINTED_BILL_KEY, JSON.stringify(stored));
+  keepLastBill(settings, workspace, bill, true);
   if (eInvoiceOf(bill)) {
     const key = printKey(workspace, bill);
     const prints = eInvoicePrints(settings).filter((known) => known !== key);
@@ -45,18 +45,47 @@ export function rememberPrintedBill(settings: Pick<PersistentSettings, 'read' | 
   }
 }
 
-/** The workspace's last printed bill, or null when it has none (or what is kept cannot be read). */
-export function lastPrintedBill(settings: Pick<PersistentSettings, 'read'>, workspace: PrintWorkspace): PrintableBill | null {
+function keepLastBill(settings: Pick<PersistentSettings, 'write'>, workspace: PrintWorkspace, bill: PrintableBill, printed: boolean): void {
+  // What is kept is the original: a copy printed from it is marked again when printed.
+  const stored: StoredPrint = { storeId: workspace.storeId, moduleCode: workspace.moduleCode, bill: { ...bill, duplicate: undefined }, printed };
+  settings.write(LAST_PRINTED_BILL_KEY, JSON.stringify(stored));
+}
+
+/**
+ * A saved bill whose print failed: it becomes the last bill, so that the reprint prints it,
+ * as the original, not as a copy.
+ */
+export function rememberUnprintedBill(settings: Pick<PersistentSettings, 'write'>, workspace: PrintWorkspace, bill: PrintableBill): void {
+  keepLastBill(settings, workspace, bill, false);
+}
+
+export interface LastBill {
+  bill: PrintableBill;
+  printed: boolean;
+}
+
+/** The workspace's last bill sent to print, or null when it has none (or what is kept cannot be read). */
+export function lastBillOf(settings: Pick<PersistentSettings, 'read'>, workspace: PrintWorkspace): LastBill | null {
   const text = settings.read(LAST_PRINTED_BILL_KEY);
   if (!text) return null;
   try {
     const stored = JSON.parse(text) as Partial<StoredPrint> | null;
     if (!stored || typeof stored.bill !== 'object' || stored.bill === null) return null;
     if (stored.storeId !== workspace.storeId || stored.moduleCode?.toUpperCase() !== workspace.moduleCode.toUpperCase()) return null;
-    return stored.bill;
+    return { bill: stored.bill, printed: stored.printed !== false };
   } catch {
     return null;
   }
+}
+
+/** The workspace's last bill sent to print, printed or not; null when it has none. */
+export function lastPrintedBill(settings: Pick<PersistentSettings, 'read'>, workspace: PrintWorkspace): PrintableBill | null {
+  return lastBillOf(settings, workspace)?.bill ?? null;
+}
+
+/** What the reprint prints for the last bill: a copy marked "DUPLICATE", or the original when it never printed. */
+export function reprintOf(last: LastBill): PrintableBill {
+  return last.printed ? duplicateOf(last.bill) : { ...last.bill, duplicate: undefined };
 }
 
 /** The copy of a bill that prints marked "DUPLICATE". */

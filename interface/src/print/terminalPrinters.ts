@@ -7,9 +7,9 @@ import type { PersistentSettings } from '../session/persistentSettings';
 import type { PaperSize } from './templateRegistry';
 import { pageMillimetres, printedPage } from './receiptPaper';
 
-import { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY } from '../session/terminalPrintKeys';
+import { A4_PRINTER_KEY, PRINT_PREVIEW_KEY, RECEIPT_PRINTER_KEY } from '../session/terminalPrintKeys';
 
-export { A4_PRINTER_KEY, RECEIPT_PRINTER_KEY };
+export { A4_PRINTER_KEY, PRINT_PREVIEW_KEY, RECEIPT_PRINTER_KEY };
 
 /** As many copies as the host prints in one job. */
 export const MAX_COPIES = 20;
@@ -23,6 +23,24 @@ export function clampedCopies(typed: unknown): number {
 
 export function printerKeyOf(paper: PaperSize): string {
   return paper === 'A4' ? A4_PRINTER_KEY : RECEIPT_PRINTER_KEY;
+}
+
+/**
+ * Whether a bill just saved prints on the receipt printer without the print dialog: once a
+ * receipt printer is picked, unless the cashier asked to see each bill first. The first print
+ * (no printer yet) always shows the dialog.
+ */
+export function printsWithoutPreview(settings: Pick<PersistentSettings, 'read'>): boolean {
+  return settings.read(RECEIPT_PRINTER_KEY) !== '' && !previewBeforePrinting(settings);
+}
+
+export function previewBeforePrinting(settings: Pick<PersistentSettings, 'read'>): boolean {
+  return settings.read(PRINT_PREVIEW_KEY) === 'on';
+}
+
+export function setPreviewBeforePrinting(settings: Pick<PersistentSettings, 'write' | 'remove'>, on: boolean): void {
+  if (on) settings.write(PRINT_PREVIEW_KEY, 'on');
+  else settings.remove(PRINT_PREVIEW_KEY);
 }
 
 export interface TerminalPrint {

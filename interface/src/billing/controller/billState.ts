@@ -17,6 +17,8 @@ export interface Toast {
   open: boolean;
   message: string;
   severity: ToastSeverity;
+  /** Stays until the cashier closes it: what it says needs doing (a bill that did not print). */
+  stays?: boolean;
 }
 
 export interface BillState {
@@ -126,8 +128,8 @@ export function resetBill(state: BillState, now: number): BillState {
   return { ...state, ...clearedBill(now) };
 }
 
-export function showToast(state: BillState, message: string, severity: ToastSeverity): BillState {
-  return { ...state, toast: { open: true, message, severity } };
+export function showToast(state: BillState, message: string, severity: ToastSeverity, stays = false): BillState {
+  return { ...state, toast: { open: true, message, severity, ...(stays ? { stays } : {}) } };
 }
 
 /**

@@ -288,12 +288,10 @@ export function useBillingController(
 
   // Scans are looked up at once, side by side, and reach the bill strictly in scanning order.
   const scansInOrder = useRef<Promise<void>>(Promise.resolve());
-  const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
-    const barcode = barcodeText.current.trim();
-    if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
-    // The field is free for the next scan at once.
-    barcodeText.current = '';
-    setKey('barcode', '');
+  /** A code scanned while a dialog held the focus: it goes onto the bill as a scan in the field would. */
+  const scanCode = useCallback((code: string): Promise<void> => {
+    const barcode = code.trim();
+    if (barcode === '') return scansInOrder.current;
     const lookup = scanBarcode(barcode, servicesRef.current);
     // A scan that went wrong never stops the ones after it.
     scansInOrder.current = scansInOrder.current.catch(() => undefined).then(async () => {
@@ -303,7 +301,15 @@ export function useBillingController(
       else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
     });
     return scansInOrder.current;
-  }, [addToCart, setKey, update]);
+  }, [addToCart, update]);
+  const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
+    const barcode = barcodeText.current.trim();
+    if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
+    // The field is free for the next scan at once.
+    barcodeText.current = '';
+    setKey('barcode', '');
+    return scanCode(barcode);
+  }, [scanCode, setKey]);
 
   /** "Add New": quick-add opens on the barcode field's text, and the field is free again, as after a scan. */
   const addNew = useCallback(() => {
@@ -394,6 +400,7 @@ export function useBillingController(
 
   const closeToast = useCallback(() => update((current) => ({ ...current, toast: { ...current.toast, open: false } })), [update]);
   const notify = useCallback((message: string, severity: 'success' | 'error') => update((current) => showToast(current, message, severity)), [update]);
+  const notifyNotPrinted = useCallback((message: string) => update((current) => showToast(current, message, 'error', true)), [update]);
 
   const setters = useMemo(() => {
     const setterFor = <K extends keyof BillState>(key: K) => (action: BillValue<K>) => setKey(key, action);
@@ -432,6 +439,7 @@ export function useBillingController(
     catalogueLine,
     addToCart,
     handleBarcodeScan,
+    scanCode,
     addNew,
     updateRow,
     handleMobileNoChange,
@@ -449,6 +457,7 @@ export function useBillingController(
     handleClosePrintModal,
     closeToast,
     notify,
+    notifyNotPrinted,
     confirmPaymentMode,
   };
 }

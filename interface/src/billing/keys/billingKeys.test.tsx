@@ -186,4 +186,39 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     await waitFor(() => isFocused('barcode'));
     expect(screen.getAllByRole('row')).toHaveLength(1);
   });
+
+  it('takes a code scanned at scanner speed past an open dialog onto the bill, and leaves a person\'s typing in the dialog\'s field', async () => {
+    await opened();
+    // The dialog hides the screen from the accessibility tree; the lines are still there.
+    const billLines = () => screen.queryAllByRole('row', { hidden: true }).slice(1);
+    const [item] = (await findProducts(search, { platform: p, client: () => client })).map(formatProduct).filter((line) => line.barcode);
+    press('reprint');
+    const field = await screen.findByLabelText('Invoice Number') as HTMLInputElement;
+    await waitFor(() => expect(document.activeElement).toBe(field));
+    // Keys as the window gets them: each at its time, typing its character unless it was stopped.
+    let clock = 10_000;
+    const typeKeys = (text: string, gap: number, enter: boolean) => {
+      for (const key of [...text, ...(enter ? ['Enter'] : [])]) {
+        clock += gap;
+        const target = document.activeElement ?? document.body;
+        const event = new KeyboardEvent('keydown', { key, bubbles: true, cancelable: true });
+        Object.defineProperty(event, 'timeStamp', { value: clock });
+        if (target.dispatchEvent(event) && key.length === 1 && target instanceof HTMLInputElement) {
+          fireEvent.change(target, { target: { value: target.value + key } });
+        }
+      }
+    };
+
+    typeKeys(item.barcode, 4, true);
+    await waitFor(() => expect(billLines()).toHaveLength(1), { timeout: 20000 });
+    expect(field.value).toBe('');
+    expect(screen.getByRole('dialog', { name: 'Reprint a Bill' })).toBeTruthy();
+
+    typeKeys('MFH-1001', 150, false);
+    expect(field.value).toBe('MFH-1001');
+    // A quick burst without its Enter is typing too.
+    typeKeys('23', 4, false);
+    expect(field.value).toBe('MFH-100123');
+    expect(billLines()).toHaveLength(1);
+  });
 });

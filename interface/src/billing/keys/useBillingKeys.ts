@@ -7,12 +7,15 @@ import type { CartLine } from '../../money/cartLine';
 import { openDrawerWithoutSale } from './drawerKey';
 import { actionFor, type KeyAction } from '../../keys/keyMap';
 import { findKeyTarget, focusKeyTarget, isScreenOverlay, overlayOpen, type KeyTargetName } from './keyTargets';
+import { useScansPastDialogs } from './useScansPastDialogs';
 
 export type BillingKeysController = Pick<BillingController,
   'cart' | 'setCart' | 'updateRow' | 'handleSaveSale' | 'saveLoading' | 'editInvoiceId' | 'invoiceType' | 'setInvoiceType'
-  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify'>;
+  | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify' | 'scanCode' | 'isQuickAddOpen'>;
 
 export function useBillingKeys(controller: BillingKeysController) {
+  // Registered first, so that a scan's Enter is taken before any dialog or key of the screen sees it.
+  useScansPastDialogs(controller.scanCode, controller.isQuickAddOpen);
   const [legendOpen, setLegendOpen] = useState(false);
   const [reprintOpen, setReprintOpen] = useState(false);
   // The selection follows the cart: a new line is selected, a removed one hands over to the last.

@@ -11,7 +11,7 @@ import DialogTitle from '@mui/material/DialogTitle';
 import TextField from '@mui/material/TextField';
 import Typography from '@mui/material/Typography';
 import { platform } from '../../platform';
-import { lastPrintedBill, duplicateOf, savedBillCopy } from '../../print/lastPrintedBill';
+import { lastBillOf, reprintOf, savedBillCopy } from '../../print/lastPrintedBill';
 import type { PrintableBill } from '../../print/printDocument';
 import { PrintDialog } from '../../print/PrintDialog';
 import { useTerminalSettings } from '../../print/useTerminalSettings';
@@ -35,7 +35,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
   const [finding, setFinding] = useState(false);
   const [failure, setFailure] = useState('');
   const session = readSession();
-  const last = open ? lastPrintedBill(terminal, session) : null;
+  const last = open ? lastBillOf(terminal, session) : null;
 
   const close = () => {
     setCopy(null);
@@ -63,9 +63,9 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
         <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
           <Box sx={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', gap: 1, pt: 1 }}>
             <Typography variant="body2" data-testid="last-printed-bill">
-              {last ? `Last printed: ${String(last.invoiceNumber ?? '')}` : 'No bill printed on this terminal yet.'}
+              {last ? `${last.printed ? 'Last printed' : 'Last bill, not printed'}: ${String(last.bill.invoiceNumber ?? '')}` : 'No bill printed on this terminal yet.'}
             </Typography>
-            <Button variant="contained" disabled={!last} onClick={() => last && setCopy(duplicateOf(last))}>Reprint Last Bill</Button>
+            <Button variant="contained" disabled={!last} onClick={() => last && setCopy(reprintOf(last))}>Reprint Last Bill</Button>
           </Box>
           <Box component="form" sx={{ display: 'flex', gap: 1 }} onSubmit={(event) => { event.preventDefault(); void find(); }}>
             <TextField size="small" label="Invoice Number" value={number} fullWidth autoFocus

@@ -87,10 +87,11 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         services={services}
       />
       <KeyLegendPart open={keys.legendOpen} onClose={keys.closeLegend} />
-      <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services} />
+      <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services}
+        printStraight onPrintFailure={c.notifyNotPrinted} />
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
       <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
-      <Snackbar open={c.toast.open} autoHideDuration={TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
+      <Snackbar open={c.toast.open} autoHideDuration={c.toast.stays ? null : TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>
     </Box>
