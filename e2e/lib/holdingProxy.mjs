@@ -47,10 +47,6 @@ export async function startHoldingProxy(serviceBaseUrl) {
     firstHeld() {
       return held.length > 0 ? Promise.resolve() : new Promise((resolve) => waiters.push(resolve));
     },
-    /** How many requests wait for `release()` now. */
-    get heldCount() {
-      return held.length;
-    },
     /** Sends the held requests on and holds nothing more. */
     release() {
       shouldHold = () => false;

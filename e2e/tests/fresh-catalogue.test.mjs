@@ -52,7 +52,9 @@ describe('a scan with a freshly downloaded catalogue', () => {
     await scan(page, item.barcode);
     await waitForBill(page, [[item.barcode, 1]]);
     assert.equal(await shownRate(page), item.rate);
-    assert.ok(proxy.heldCount > 0, 'the service was asked and has not answered yet');
+    // The service was asked in the background, and its answer waits.
+    await proxy.firstHeld();
+    assert.equal(await shownRate(page), item.rate);
 
     proxy.release();
     await page.waitForFunction((rate) => Number(document.querySelector('input[aria-label="Rate of line 1"]')?.value) === rate,
