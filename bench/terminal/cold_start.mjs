@@ -88,12 +88,13 @@ const summary = (seconds) => `${percentile(seconds, 0.5).toFixed(2)} / ${percent
 /** The figure: undisturbed starts, to the sign-in form made and drawn. */
 export function coldStartFigure(seconds) {
   const median = percentile(seconds, 0.5);
-  return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 2', median <= 2];
+  return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 1', median <= 1];
 }
 
-/** Beside it: starts with the driver attached throughout, to the driver seeing the label. */
+/** Beside it: starts with the driver attached throughout, to the driver seeing the label; the driver's share has room. */
 export function attachedColdStartFigure(seconds) {
-  return [`Cold start, driver attached, s (median / p95 of ${seconds.length})`, summary(seconds), '(driver included)', true];
+  const median = percentile(seconds, 0.5);
+  return [`Cold start, driver attached, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 2 (driver included)', median <= 2];
 }
 
 function printTimelines(title, timelines) {

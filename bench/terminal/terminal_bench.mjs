@@ -12,7 +12,9 @@ import { startDisplay } from '../../e2e/lib/display.mjs';
 import { bridgeCall, fill } from '../../e2e/lib/screens.mjs';
 import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
-import { counterFigures } from './counter_figures.mjs';
+import { startHoldingProxy } from '../../e2e/lib/holdingProxy.mjs';
+import { counterFigures, QUEUED_SALES, RELAY_DELAY_MS } from './counter_figures.mjs';
+import { benchSeed, catalogueTexts } from './catalogueTexts.mjs';
 import { attachedColdStartFigure, coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
 
 const SCALE_EMAIL = 'scale@bench.tavorin.test';
@@ -20,9 +22,10 @@ const SCALE_RECORDS = 120000;
 const coldStarts = Math.max(1, Number(process.argv[2] ?? 5));
 const ticksPerSecond = 100;
 const DATABASE = 'sqlite:tavorin_offline.db';
-const searchRepeats = 20;
-// Texts a cashier types: words of names, a brand, a category, part of a barcode, two letters, nothing found.
-const SEARCH_TEXTS = ['Basmati', 'rice 1 kg', 'Annapurna', 'Grains', '890500001', 'ri', 'zzqx'];
+// Texts of each kind for the searches timed through the bridge and on the service (7 kinds: 210
+// texts), and for the searches typed at the counter.
+const TEXTS_PER_KIND = 30;
+const TYPED_PER_KIND = 9;
 
 /**
  * The statements the terminal's own search (from the interface's source) runs for a text on this
@@ -67,11 +70,29 @@ async function interfaceModule(file, imports = {}) {
  * The service's part of the first download: every bootstrap page walked by cursor as the terminal
  * walks it, over HTTP. Answers the seconds and the pages' records.
  */
-async function serviceBootstrap(apiBaseUrl) {
+async function scaleHeaders(apiBaseUrl) {
   const signedIn = await (await fetch(`${apiBaseUrl}/auth/login`, { method: 'POST', headers: { 'content-type': 'application/json' },
     body: JSON.stringify({ email: SCALE_EMAIL, password: demoPassword }) })).json();
-  const headers = { authorization: `Bearer ${signedIn.accessToken}`, 'x-active-store-id': '1',
+  return { authorization: `Bearer ${signedIn.accessToken}`, 'x-active-store-id': '1',
     'x-active-module-code': 'POS_ALL_IN_ONE', 'x-desktop-device-id': 'bench-yardstick' };
+}
+
+/** Milliseconds of each of the service's product suggestions for these texts, one at a time. */
+async function serviceSuggestTimes(apiBaseUrl, texts) {
+  const headers = await scaleHeaders(apiBaseUrl);
+  const times = [];
+  for (const text of texts) {
+    const started = performance.now();
+    const answer = await fetch(`${apiBaseUrl}/universal/products/suggest?query=${encodeURIComponent(text)}`, { headers });
+    const body = await answer.json();
+    times.push(performance.now() - started);
+    if (!answer.ok || body.success !== true) throw new Error(`suggest "${text}" answered ${answer.status}`);
+  }
+  return times;
+}
+
+async function serviceBootstrap(apiBaseUrl) {
+  const headers = await scaleHeaders(apiBaseUrl);
   const pages = [];
   const started = performance.now();
   for (const [kind, pageName, cursorName] of [['products', 'productPage', 'productCursor'], ['customers', 'customerPage', 'customerCursor']]) {
@@ -90,7 +111,10 @@ async function serviceBootstrap(apiBaseUrl) {
   return { seconds: (performance.now() - started) / 1000, pages };
 }
 
-/** Seconds to insert the pages' rows straight into SQLite with the terminal's schema, one transaction per page. */
+/**
+ * Seconds to insert the pages' rows straight into SQLite with the terminal's schema, one
+ * transaction per page, and to rebuild the search indexes after: { inserts, rebuild }.
+ */
 async function directInserts(cacheFile, pages, orgId, moduleCode) {
   const json = await interfaceModule('cache/jsonObject.ts');
   const { module: rows } = await interfaceModule('cache/catalogueRows.ts', { './jsonObject': json.url });
@@ -107,7 +131,9 @@ async function directInserts(cacheFile, pages, orgId, moduleCode) {
     });
     fs.writeFileSync(pagesFile, `${lines.join('\n')}\n`);
     const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_inserts.py');
-    return Number(execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db')]).toString().trim());
+    const [inserts, rebuild] = execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db')])
+      .toString().trim().split(' ').map(Number);
+    return { inserts, rebuild };
   } finally {
     fs.rmSync(scratch, { recursive: true, force: true });
   }
@@ -153,8 +179,32 @@ function timedDirectly(file, statements) {
   return [...output.matchAll(/^Run Time: real ([0-9.]+)/gm)].map((match) => Number(match[1]) * 1000);
 }
 
+/**
+ * One row of the table. A row fails when its check fails, and also when what it measured is
+ * missing or no number: a figure that was never taken is no figure within budget.
+ */
 function figure(name, measured, budget, pass) {
-  console.log(['FIGURE', name, measured, budget, pass ? 'PASS' : 'FAIL'].join('\t'));
+  const numbers = String(measured ?? '').match(/-?\d+(\.\d+)?/g) ?? [];
+  const taken = numbers.length > 0 && numbers.every((number) => Number.isFinite(Number(number)))
+    && !/NaN|undefined|error/.test(String(measured));
+  console.log(['FIGURE', name, measured === '' || measured === undefined ? '(missing)' : measured, budget,
+    taken && pass ? 'PASS' : 'FAIL'].join('\t'));
+}
+
+/** A row of latencies: median / p95, within budget when the p95 is at most `limit` (and `also` holds). */
+function latencyFigure(name, times, limit, also = { text: '', pass: true }) {
+  const p95 = times.length ? percentile(times, 0.95) : NaN;
+  const median = times.length ? percentile(times, 0.5) : NaN;
+  figure(`${name}: median / p95 ms (${times.length})`, `${median.toFixed(2)} / ${p95.toFixed(2)}`,
+    `p95 <= ${limit}${also.text}`, p95 <= limit && also.pass);
+  return p95;
+}
+
+/** The times of a list of searches grouped by the kind of their text: { kind: [ms] }. */
+function byKind(kinds, times) {
+  const grouped = {};
+  kinds.forEach((kind, index) => (grouped[kind] ??= []).push(times[index]));
+  return grouped;
 }
 
 /** The processes of the terminal's group: its session, the host and the web engine's children. */
@@ -209,6 +259,7 @@ async function storedRecords(page) {
 async function main() {
   const display = await startDisplay();
   let service;
+  let relay;
   try {
     const seeding = performance.now();
     service = await startService({}, { seed: 'scale' });
@@ -218,13 +269,18 @@ async function main() {
     const attached = await measureColdStarts(display, service.apiBaseUrl, coldStarts, { attached: true });
     figure(...attachedColdStartFigure(attached.seconds));
 
-    // The first download: from pressing Sign in to the billing screen with the catalogue complete.
+    // The terminal reaches the service through a relay: no delay for the download, 75 ms each
+    // way for the scans online.
+    relay = await startHoldingProxy(service.apiBaseUrl);
     const home = makeHome();
-    const terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl });
-    let searches = []; // per search, the statements it runs
+    const cacheFile = path.join(dataDirectory(home), 'tavorin_offline.db');
+    const terminal = await startTerminal({ display, home, apiBaseUrl: relay.apiBaseUrl });
+    const searches = []; // per search, the statements it runs
+    const searchKinds = []; // per search, the kind of its text
     let bridgeTimes = [];
     let downloadSeconds = null;
     let workspace = null;
+    let texts = {};
     try {
       const { page } = terminal;
       await signInPageShows(page);
@@ -251,7 +307,7 @@ async function main() {
       // Idle on the billing page with the catalogue cached.
       await new Promise((resolve) => setTimeout(resolve, 5000));
       const memory = groupMemoryMb(terminal.processGroup);
-      figure('Host memory on the billing page, MB (PSS)', memory.toFixed(0), '<= 400', memory <= 400);
+      figure('Host memory on the billing page, idle, MB (PSS)', memory.toFixed(0), '<= 400', memory <= 400);
       const window = 10;
       const before = groupTicks(terminal.processGroup);
       const from = performance.now();
@@ -259,62 +315,96 @@ async function main() {
       const share = ((groupTicks(terminal.processGroup) - before) / ticksPerSecond) / ((performance.now() - from) / 1000) * 100;
       figure('Idle CPU on the billing page, % of one core', share.toFixed(1), '< 2', share < 2);
 
-      // Offline product search: the terminal's statement through the bridge, then the same on the file.
+      // The texts: drawn from the cached catalogue's own rows, seeded, the seed in the table.
+      const seed = benchSeed();
+      const products = JSON.parse(execFileSync('sqlite3', ['-json', cacheFile, 'SELECT name, brand, category, barcode FROM products'],
+        { maxBuffer: 512 * 1024 * 1024 }).toString() || '[]');
+      texts = catalogueTexts(products, seed, TEXTS_PER_KIND);
+      const textCount = Object.values(texts).flat().length;
+      figure(`Search texts from the catalogue's words, seed ${seed} (TAVORIN_BENCH_SEED)`, String(textCount), '>= 200', textCount >= 200);
+      for (const [kind, list] of Object.entries(texts)) console.error(`texts, ${kind}: ${list.map((text) => JSON.stringify(text)).join(' ')}`);
+
+      // Offline product search: the terminal's statements through the bridge, then the same on the file.
       [workspace] = (await bridgeCall(page, 'sql', 'select', { database: DATABASE,
         statement: 'SELECT org_id, module_code FROM products LIMIT 1', values: [] })).payload;
       const statementsFor = await searchStatementsOfTheInterface(page, workspace.org_id, workspace.module_code);
-      const byText = new Map();
-      for (const text of SEARCH_TEXTS) byText.set(text, await statementsFor(text));
-      searches = [];
-      for (let round = 0; round < searchRepeats; round += 1) {
-        for (const text of SEARCH_TEXTS) searches.push(byText.get(text));
+      for (const [kind, list] of Object.entries(texts)) {
+        for (const text of list) {
+          searches.push(await statementsFor(text));
+          searchKinds.push(kind);
+        }
       }
       bridgeTimes = perSearch(searches, await timedThroughBridge(page, searches.flat()));
 
-      // At the counter, offline: search in the field, scans, then 50 sales uploaded.
+      // At the counter: scans online behind the relay, then offline searches, scans and 120 sales uploaded.
       try {
-        const counter = await counterFigures(page, service);
-        const searchP95 = percentile(counter.searches, 0.95);
-        figure(`Offline search end to end, less the debounce: median / p95 ms (${counter.searches.length})`,
-          `${percentile(counter.searches, 0.5).toFixed(1)} / ${searchP95.toFixed(1)}`, 'p95 <= 50', searchP95 <= 50);
-        const scanP95 = percentile(counter.scans, 0.95);
+        // A text that finds nothing draws nothing new (the list keeps its hint), so there is no
+        // moment to time: that kind is timed through the bridge and on the service only.
+        const typed = Object.fromEntries(Object.entries(texts).filter(([kind]) => kind !== 'no match')
+          .map(([kind, list]) => [kind, list.slice(0, TYPED_PER_KIND)]));
+        const counter = await counterFigures(page, service, relay, typed, () => groupMemoryMb(terminal.processGroup));
+        console.error(`scan to line behind the relay, each in order, ms: ${counter.onlineScans.map((ms) => ms.toFixed(0)).join(' ')}`);
+        latencyFigure(`Scan to line, service behind a relay adding ${RELAY_DELAY_MS} ms each way`, counter.onlineScans, 50);
+        for (const [kind, times] of Object.entries(counter.searches)) {
+          latencyFigure(`Offline search end to end less the debounce, ${kind}`, times, 50);
+        }
         // In order: whether the slow ones come with the bill's length or anywhere.
         console.error(`scan to line, each in order, ms: ${counter.scans.map((ms) => ms.toFixed(0)).join(' ')}`);
-        figure(`Offline scan to line: median / p95 ms (${counter.scans.length})`,
-          `${percentile(counter.scans, 0.5).toFixed(1)} / ${scanP95.toFixed(1)}`, 'p95 <= 60', scanP95 <= 60);
-        figure('Upload of 50 queued sales, s', counter.uploadSeconds.toFixed(2), '<= 3', counter.uploadSeconds <= 3);
+        latencyFigure('Offline scan to line', counter.scans, 60);
+        const typedCount = Object.values(counter.searches).flat().length;
+        figure(`Host memory after ${counter.scans.length} scans and ${typedCount} searches, MB (PSS)`, counter.memoryMb.toFixed(0), '<= 400',
+          counter.memoryMb <= 400);
+        figure(`Upload of ${QUEUED_SALES} queued sales, until all are on the service's database, s`, counter.uploadSeconds.toFixed(2), '<= 6',
+          counter.uploadSeconds <= 6);
       } catch (failure) {
         console.error('counter figures failed:', failure);
-        figure('Offline search end to end, scan to line, upload of 50 sales', 'error', '', false);
+        figure('Scans behind the relay, searches end to end, offline scans, memory after use, upload', 'error', '', false);
       }
     } finally {
       await terminal.stop();
     }
-    const cacheFile = path.join(dataDirectory(home), 'tavorin_offline.db');
     if (downloadSeconds !== null) {
       const bootstrap = await serviceBootstrap(service.apiBaseUrl);
-      const inserts = await directInserts(cacheFile, bootstrap.pages, workspace.org_id, workspace.module_code);
-      const yardstick = bootstrap.seconds + inserts;
-      figure('First download yardstick: service + direct inserts, s', `${bootstrap.seconds.toFixed(1)} + ${inserts.toFixed(1)}`, '(yardstick)', true);
-      figure('First download, 120,000 records, s', downloadSeconds.toFixed(1), '<= 20, <= 2.5 x yardstick',
-        downloadSeconds <= 20 && downloadSeconds <= 2.5 * yardstick);
+      const { inserts, rebuild } = await directInserts(cacheFile, bootstrap.pages, workspace.org_id, workspace.module_code);
+      const yardstick = bootstrap.seconds + inserts + rebuild;
+      figure('First download yardstick: service + inserts + index rebuild, s',
+        `${bootstrap.seconds.toFixed(1)} + ${inserts.toFixed(1)} + ${rebuild.toFixed(1)}`, '(yardstick)', yardstick > 0);
+      figure('First download, 120,000 records, s', downloadSeconds.toFixed(1), '<= 12, <= 2 x yardstick',
+        downloadSeconds <= 12 && downloadSeconds <= 2 * yardstick);
+    } else {
+      figure('First download, 120,000 records, s', 'error', '<= 12, <= 2 x yardstick', false);
     }
     if (searches.length) {
-      const directTimes = perSearch(searches, timedDirectly(cacheFile, searches.flat()));
-      const bridgeP95 = percentile(bridgeTimes, 0.95);
-      const directP95 = percentile(directTimes, 0.95);
-      // Which texts set the figure: each text's own times, in the log beside the table.
-      SEARCH_TEXTS.forEach((text, index) => {
-        const ofText = (times) => times.filter((_, search) => search % SEARCH_TEXTS.length === index);
-        const summary = (times) => `${percentile(ofText(times), 0.5).toFixed(2)} / ${percentile(ofText(times), 0.95).toFixed(2)}`;
-        console.error(`offline search "${text}": bridge ${summary(bridgeTimes)}, direct ${summary(directTimes)} ms (median / p95)`);
-      });
-      figure('Offline search, direct SQLite: median / p95 ms', `${percentile(directTimes, 0.5).toFixed(2)} / ${directP95.toFixed(2)}`, '(yardstick)', true);
-      figure('Offline search through the bridge: median / p95 ms', `${percentile(bridgeTimes, 0.5).toFixed(2)} / ${bridgeP95.toFixed(2)}`,
-        'p95 <= 10, <= 2 x direct', bridgeP95 <= 10 && bridgeP95 <= 2 * directP95);
+      const bridge = byKind(searchKinds, bridgeTimes);
+      let direct = {};
+      try {
+        direct = byKind(searchKinds, perSearch(searches, timedDirectly(cacheFile, searches.flat())));
+      } catch (failure) {
+        console.error('direct search timing failed:', failure.message);
+      }
+      const allTexts = Object.values(texts).flat();
+      for (const kind of Object.keys(bridge)) {
+        const directP95 = latencyFigure(`Offline search, direct SQLite, ${kind}`, direct[kind] ?? [], 10);
+        const bridgeP95 = percentile(bridge[kind], 0.95);
+        // The shell's timer counts whole milliseconds and each bridge call costs about one of its
+        // own: on a text of a millisecond or two a bare ratio says nothing.
+        latencyFigure(`Offline search through the bridge, ${kind}`, bridge[kind], 10,
+          { text: ', <= 2 x direct + 1', pass: bridgeP95 <= 2 * directP95 + 1 });
+        const dearest = searchKinds.map((searchKind, index) => ({ searchKind, text: allTexts[index], ms: bridgeTimes[index] }))
+          .filter((search) => search.searchKind === kind).sort((a, b) => b.ms - a.ms).slice(0, 5);
+        console.error(`dearest through the bridge, ${kind}: ${dearest.map(({ text, ms }) => `${JSON.stringify(text)} ${ms.toFixed(1)}`).join(', ')} ms`);
+      }
+      const suggest = byKind(searchKinds, await serviceSuggestTimes(service.apiBaseUrl, Object.values(texts).flat()));
+      for (const [kind, times] of Object.entries(suggest)) latencyFigure(`Service suggest, ${kind}`, times, 15);
+      const suggestTimes = Object.values(suggest).flat();
+      const dearestSuggest = allTexts.map((text, index) => ({ text, ms: suggestTimes[index] })).sort((a, b) => b.ms - a.ms).slice(0, 10);
+      console.error(`dearest suggestions: ${dearestSuggest.map(({ text, ms }) => `${JSON.stringify(text)} ${ms.toFixed(1)}`).join(', ')} ms`);
+    } else {
+      figure('Offline search through the bridge, service suggest', 'error', 'p95 <= 10, p95 <= 15', false);
     }
     fs.rmSync(home, { recursive: true, force: true });
   } finally {
+    await relay?.stop();
     await service?.stop();
     await display.stop();
   }

@@ -6,18 +6,23 @@ import { startDisplay } from './display.mjs';
 import { signIn, useWorkspace, waitForScreen } from './screens.mjs';
 import { demoPassword, startService } from './service.mjs';
 import { dataDirectory, makeHome, startTerminal } from './terminal.mjs';
+import { startHoldingProxy } from './holdingProxy.mjs';
 
 const GARMENT_STORE = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
 
-export function openGarmentCounter() {
-  return openCounter(GARMENT_STORE);
+export function openGarmentCounter(options) {
+  return openCounter(GARMENT_STORE, options);
 }
 
-/** A counter of the demo organisation ready to bill in this workspace (store name and module label). */
-export async function openCounter(workspace) {
-  const counter = { display: null, service: null, home: null, terminal: null, offlineFile: null };
+/**
+ * A counter of the demo organisation ready to bill in this workspace (store name and module
+ * label); with `holding`, the terminal reaches the service through a holding proxy (`proxy`).
+ */
+export async function openCounter(workspace, { holding = false } = {}) {
+  const counter = { display: null, service: null, proxy: null, home: null, terminal: null, offlineFile: null };
   counter.stop = async () => {
     await counter.terminal?.stop();
+    await counter.proxy?.stop();
     await counter.service?.stop();
     await counter.display?.stop();
     if (counter.home) fs.rmSync(counter.home, { recursive: true, force: true });
@@ -25,9 +30,11 @@ export async function openCounter(workspace) {
   try {
     counter.display = await startDisplay();
     counter.service = await startService();
+    if (holding) counter.proxy = await startHoldingProxy(counter.service.apiBaseUrl);
     counter.home = makeHome();
     counter.offlineFile = path.join(dataDirectory(counter.home), 'tavorin_offline.db');
-    counter.terminal = await startTerminal({ display: counter.display, home: counter.home, apiBaseUrl: counter.service.apiBaseUrl, keyring: true });
+    const apiBaseUrl = (counter.proxy ?? counter.service).apiBaseUrl;
+    counter.terminal = await startTerminal({ display: counter.display, home: counter.home, apiBaseUrl, keyring: true });
     const { page } = counter.terminal;
     await waitForScreen(page, 'Tavorin', '/login');
     await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });

@@ -13,6 +13,7 @@ import { startDisplay } from '../lib/display.mjs';
 import { startCuttingProxy } from '../lib/cuttingProxy.mjs';
 import { closePrintDialog } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
+import { seededRandom } from '../lib/seededRandom.mjs';
 import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
@@ -21,18 +22,7 @@ const killPoints = Math.max(3, Number(process.env.TAVORIN_CHAOS_KILLS ?? 10));
 const seed = Number(process.env.TAVORIN_CHAOS_SEED ?? Math.floor(Math.random() * 2 ** 31));
 console.log(`chaos: seed ${seed}, ${killPoints} kill points (replay: TAVORIN_CHAOS_SEED=${seed} scripts/chaos ${killPoints})`);
 
-/** A small seeded generator (mulberry32), so a run can be replayed. */
-function seeded(value) {
-  let state = value >>> 0;
-  return () => {
-    state = (state + 0x6d2b79f5) >>> 0;
-    let t = state;
-    t = Math.imul(t ^ (t >>> 15), t | 1);
-    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
-    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
-  };
-}
-const random = seeded(seed);
+const random = seededRandom(seed);
 const between = (low, high) => Math.floor(low + random() * (high - low));
 
 const store = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };

@@ -3,6 +3,7 @@
 import { platform } from '../platform';
 import type { Platform } from '../platform';
 import { openDatabase } from './localDatabase';
+import { noteCatalogueCurrent } from './catalogueFreshness';
 
 export interface WorkspaceSyncState {
   lastBootstrapAt: string;
@@ -56,6 +57,7 @@ export async function markFullDownloadComplete(orgId: string, moduleCode: string
        last_sync_at = excluded.last_sync_at, needs_full_download = 0`,
     [orgId, moduleCode, time, time],
   );
+  noteCatalogueCurrent(orgId, moduleCode, p);
 }
 
 /** A delta only moves a workspace that has a state already; others still need their full download. */
@@ -63,4 +65,5 @@ export async function markDeltaApplied(orgId: string, moduleCode: string, time: 
   const db = await openDatabase(p);
   if (!db) return;
   await db.execute('UPDATE workspace_sync_state SET last_sync_at = ? WHERE org_id = ? AND module_code = ?', [time, orgId, moduleCode]);
+  noteCatalogueCurrent(orgId, moduleCode, p);
 }

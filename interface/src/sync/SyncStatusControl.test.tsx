@@ -13,6 +13,7 @@ import { openDatabase } from '../cache/localDatabase';
 import { pendingPrintNotes } from '../cache/printNotes';
 import { enqueue, recordServerInvoiceNumber, setEntryStatus } from './syncQueue';
 import { SyncStatusControl } from './SyncStatusControl';
+import { forgetCatalogueFreshness, isCatalogueFresh } from '../cache/catalogueFreshness';
 import { SYNC_COMPLETE_EVENT, type SyncControlServices } from './useSyncStatusControl';
 
 // A full download of a demo store takes seconds here.
@@ -262,6 +263,16 @@ describe('sync status control against the local billing service', { timeout: 600
       }, 'offline sale', p);
     }
     const saleStatus = async () => (await (await openDatabase(p))!.select("SELECT status FROM sync_queue WHERE id = 'offline sale'"))[0];
+
+    it('brings the catalogue up to date every few minutes, so that a scan may bill from it at once', async () => {
+      const workspace = await signInWithWorkspace(service.baseUrl);
+      forgetCatalogueFreshness();
+      services.catalogueRefreshEveryMs = 300;
+      show();
+      await waitFor(() => expect(announced).toBeGreaterThanOrEqual(2), { timeout: 30000 });
+      expect(isCatalogueFresh(workspace.storeId, workspace.moduleCode, p)).toBe(true);
+      expect((await counts(workspace)).productCount).toBeGreaterThan(0);
+    });
 
     it('uploads once the service answers again, with no window event and no press of Upload', async () => {
       const workspace = await signInWithWorkspace(service.baseUrl);

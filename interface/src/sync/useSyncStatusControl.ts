@@ -1,7 +1,8 @@
 // The state behind the sync status control: whether the billing service answers, what the
 // offline cache holds, and the Upload and Download actions. It rechecks and refreshes on its
-// own while shown, and syncs by itself when the network or the service is back, and again on a
-// back-off while work waits.
+// own while shown, and syncs by itself when the network or the service is back, again on a
+// back-off while work waits, and every few minutes so that the cached catalogue stays fresh
+// enough for a scan to bill from it without waiting for the service.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { platform } from '../platform';
 import type { Platform } from '../platform';
@@ -17,6 +18,7 @@ import { retryBackoff, type RetrySchedule } from './retryBackoff';
 import { fullDownload, sync, uploadOnly } from './syncEntryPoints';
 import { syncStatus, type SyncStatus } from './syncStatus';
 import { addPrintNote, resavedSaleNote } from '../cache/printNotes';
+import { CATALOGUE_FRESH_MS } from '../cache/catalogueFreshness';
 import { reserveInvoiceNumberIfAny } from '../cache/invoicePool';
 import {
   discardEntry, entriesNeedingAttention, renumberedSales, resaveUnderNewNumber, retryEntry, type QueueOperation,
@@ -30,10 +32,13 @@ export const SYNC_COMPLETE_EVENT = 'desktop-sync-complete';
 
 export const RECHECK_EVERY_MS = 8000;
 export const STATS_REFRESH_EVERY_MS = 30000;
+/** Well inside the time a downloaded catalogue counts as fresh, so a slow sync still lands in it. */
+export const CATALOGUE_REFRESH_EVERY_MS = CATALOGUE_FRESH_MS * 0.8;
 
 /** Where the control's work goes; the terminal's own platform, API client and timers unless given. */
 export interface SyncControlServices extends TerminalServices {
   retrySchedule?: RetrySchedule;
+  catalogueRefreshEveryMs?: number;
 }
 
 export interface SyncStatusControlOptions {
@@ -146,7 +151,8 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       return syncRunning;
     }
 
-    return { wiring, recheck, refreshStats, afterSync, syncOnReconnect, backoff };
+    const catalogueRefreshEveryMs = latest.current.services?.catalogueRefreshEveryMs ?? CATALOGUE_REFRESH_EVERY_MS;
+    return { wiring, recheck, refreshStats, afterSync, syncOnReconnect, backoff, catalogueRefreshEveryMs };
   }, []);
 
   useEffect(() => {
@@ -155,6 +161,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
     const recheckTimer = window.setInterval(() => void background.recheck(), RECHECK_EVERY_MS);
     const statsTimer = window.setInterval(() => void background.refreshStats(), STATS_REFRESH_EVERY_MS);
     const networkBack = () => void background.syncOnReconnect();
+    const catalogueTimer = window.setInterval(networkBack, background.catalogueRefreshEveryMs);
     // The window knows at once; waiting for the next recheck would leave "Online" showing.
     const networkGone = () => {
       markOffline();
@@ -168,6 +175,7 @@ export function useSyncStatusControl({ onRefresh, isRefreshing = false, services
       background.backoff.stop();
       window.clearInterval(recheckTimer);
       window.clearInterval(statsTimer);
+      window.clearInterval(catalogueTimer);
       window.removeEventListener('online', networkBack);
       window.removeEventListener('offline', networkGone);
     };

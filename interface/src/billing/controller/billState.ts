@@ -11,7 +11,8 @@ export interface LoadedDraft {
   isOffline: boolean;
 }
 
-export type ToastSeverity = 'success' | 'error';
+/** A note (info) tells the cashier of a change made for them, neither a success nor a failure. */
+export type ToastSeverity = 'success' | 'info' | 'error';
 
 export interface Toast {
   open: boolean;

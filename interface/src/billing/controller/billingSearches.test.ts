@@ -3,11 +3,12 @@ import { platformWithoutHost, type Platform } from '../../platform';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import { upsertCustomer, upsertProduct, upsertProducts, type ServiceRecord } from '../../cache/catalogue';
 import type { ApiClient } from '../../session/apiClient';
-import { clearWorkspace } from '../../session/sessionStore';
+import { clearWorkspace, readSession } from '../../session/sessionStore';
 import { clientFor } from '../../session/testing/serviceSession';
 import { markOffline } from '../../session/reachability';
 import { findCustomerByMobile, findCustomers, findProducts, scanBarcode } from './billingSearches';
-import { enterGarmentWorkspace } from './testBillingServices';
+import { enterGarmentWorkspace, garmentTerminalForSuite } from './testBillingServices';
+import { noteCatalogueCurrent } from '../../cache/catalogueFreshness';
 import { saveOrganizationSettingsCache } from '../../sync/referenceCaches';
 import {
   ean13CheckDigit, SCALE_CHECK_DIGIT_WRONG, SCALE_VALUE_ZERO, scaleItemUnknown, scaleItemWithoutRate,
@@ -148,5 +149,51 @@ describe('scanning weighing-scale labels against the cached catalogue', { timeou
     ['an ordinary barcode is no scale label', '8907000000017', { found: true, line: { variantId: 'v-dal', qty: 1 } }],
   ])('%s', async (_case, scanned, expected) => {
     expect(await scanBarcode(scanned, services())).toMatchObject(expected);
+  });
+});
+
+describe('scanning with a catalogue downloaded a few minutes ago', { timeout: 30000 }, () => {
+  const terminal = garmentTerminalForSuite();
+  const services = () => terminal.services();
+  const isSuggest = (method: string, url: string) => method === 'GET' && url.includes('/products/suggest');
+
+  /** A product of the service, cached (unless told not to) with another rate than the service's. */
+  async function cachedAtAnotherRate(cache = true): Promise<{ barcode: string; served: number; cached: number }> {
+    const [product] = await findProducts('a', services());
+    const served = Number(product.rate);
+    if (cache) await upsertProduct({ ...product, rate: served + 10 }, readSession().storeId, 'POS_GARMENT', terminal.p);
+    return { barcode: String(product.barcode), served, cached: served + 10 };
+  }
+  const downloaded = () => noteCatalogueCurrent(readSession().storeId, 'POS_GARMENT', terminal.p);
+
+  it('bills a cached barcode from the cache while the service holds its answer, and hands on the service line once it answers', async () => {
+    const { barcode, served, cached } = await cachedAtAnotherRate();
+    downloaded();
+    const release = terminal.hold(isSuggest);
+    const scan = await scanBarcode(barcode, services());
+    expect(scan).toMatchObject({ found: true, line: { barcode, rate: cached } });
+    release();
+    expect(await (scan.found ? scan.serviceLine : null)).toMatchObject({ barcode, rate: served });
+  });
+
+  it.each([
+    ['a catalogue not downloaded on this run', false, true],
+    ['a barcode the fresh catalogue does not hold', true, false],
+  ])('%s waits for the service and bills its line', async (_case, fresh, cached) => {
+    const { barcode, served } = await cachedAtAnotherRate(cached);
+    if (fresh) downloaded();
+    const scan = await scanBarcode(barcode, services());
+    expect(scan).toMatchObject({ found: true, line: { barcode, rate: served } });
+    expect(scan.found && scan.serviceLine).toBeFalsy();
+  });
+
+  it('offline, bills from the cache and asks nothing of the service', async () => {
+    const { barcode, cached } = await cachedAtAnotherRate();
+    downloaded();
+    markOffline();
+    const scan = await scanBarcode(barcode, services());
+    expect(scan).toMatchObject({ found: true, line: { barcode, rate: cached } });
+    expect(scan.found && scan.serviceLine).toBeFalsy();
+    expect(terminal.calls.filter((call) => call.url.includes(encodeURIComponent(barcode)))).toEqual([]);
   });
 });

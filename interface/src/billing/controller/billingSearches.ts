@@ -5,9 +5,12 @@
 // answers does not stall the counter. When the cache knows nothing of the text, a slow answer
 // is still awaited for a while: the product may be one the cache has not received yet, and
 // calling it unknown would send the cashier to quick-add an item the store already sells.
+// A scan of a barcode the freshly downloaded catalogue holds bills from it at once, and the
+// service's answer follows as a confirmation.
 import { platform, type Platform } from '../../platform';
 import { searchCustomers, searchProducts, type ServiceRecord } from '../../cache/catalogue';
 import { productsWithBarcode, productsWithScaleCode } from '../../cache/productByBarcode';
+import { isCatalogueFresh } from '../../cache/catalogueFreshness';
 import { apiClient } from '../../session/serviceClient';
 import { customersPath, productSuggestPath } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
@@ -125,8 +128,48 @@ export function findCustomers(query: string, services: TerminalServices = defaul
   return findWithFallback(customers, query, services);
 }
 
-/** Not found: quick-add may add it; refused: the cashier hears why, and nothing is billed. */
-export type BarcodeScan = { found: true; line: CartLine } | { found: false; refused?: string };
+/**
+ * Not found: quick-add may add it; refused: the cashier hears why, and nothing is billed. A line
+ * billed from the cache while the service is thought to answer carries the service's line for
+ * the same barcode to come (null when it does not answer in time or knows no such barcode).
+ */
+export type BarcodeScan =
+  | { found: true; line: CartLine; serviceLine?: Promise<CartLine | null> }
+  | { found: false; refused?: string };
+
+/** The line of the product whose barcode is exactly the text, among these records. */
+function exactLine(records: ServiceRecord[], text: string): CartLine | null {
+  return records.map(catalogueLine).find((line) => line.barcode === text) ?? null;
+}
+
+/** The service's own line for the barcode, asked in the background. */
+async function serviceLineFor(text: string, services: TerminalServices): Promise<CartLine | null> {
+  const abort = new AbortController();
+  try {
+    const records = await answerWithin(serviceRecords(services, products.url(readSession().moduleCode, text), abort.signal),
+      SERVICE_LOOKUP_PATIENCE_MS);
+    return records ? exactLine(records, text) : null;
+  } catch {
+    return null;
+  } finally {
+    abort.abort();
+  }
+}
+
+/**
+ * The scan answered by the cache without waiting for the service: the service is thought to
+ * answer, the catalogue was brought up to date a few minutes ago and holds the barcode exactly.
+ * Null when the scan must go the ordinary way (offline, the cache is the ordinary way anyway).
+ */
+async function scanFromFreshCatalogue(text: string, services: TerminalServices): Promise<BarcodeScan | null> {
+  const { storeId, moduleCode } = readSession();
+  const p = services.platform;
+  if (!p.hasHost || !storeId || !moduleCode || !lastKnownReachability() || !isCatalogueFresh(storeId, moduleCode, p)) return null;
+  const line = exactLine(await productsWithBarcode(storeId, moduleCode, text, p).catch(() => []), text);
+  if (!line) return null;
+  const serviceLine = serviceLineFor(text, services);
+  return { found: true, line, serviceLine };
+}
 
 /**
  * A weighing scale's label as the line it bills, when the text is one by the layouts the
@@ -162,6 +205,8 @@ export async function scanBarcode(barcode: string, services: TerminalServices = 
   const text = barcode.trim();
   const label = await scaleLabelScan(text, services);
   if (label) return label;
+  const cached = await scanFromFreshCatalogue(text, services);
+  if (cached) return cached;
   try {
     const lines = (await findWithFallback(scannedProducts, text, services)).map(catalogueLine);
     const line = lines.find((candidate) => candidate.barcode === text) ?? lines[0];

@@ -12,6 +12,7 @@ import { answerLosingHttp, type AnswerLoss, type LostAnswer } from '../../platfo
 import { createNodeHttpService } from '../../platform/testing/nodeHttpService';
 import { storeWorkspace } from '../../session/sessionStore';
 import { probeReachability } from '../../session/reachability';
+import { forgetCatalogueFreshness } from '../../cache/catalogueFreshness';
 
 export interface BillingTerminal {
   p: Platform;
@@ -62,6 +63,7 @@ function holdingClient(client: ApiClient, holds: Hold[]): ApiClient {
  */
 export async function enterGarmentWorkspace(baseUrl: string, client: ApiClient) {
   await freshSession();
+  forgetCatalogueFreshness();
   const p = createTestPlatform();
   const workspace = await signInWithModule(baseUrl, 'POS_GARMENT');
   await probeReachability(client);

@@ -15,6 +15,7 @@ import type { RecordedCall } from '../../session/testing/serviceSession';
 import { markOffline, probeReachability } from '../../session/reachability';
 import { findCustomers, findProducts, SERVICE_LOOKUP_LIMIT_MS } from './billingSearches';
 import { productsWithBarcode } from '../../cache/productByBarcode';
+import { noteCatalogueCurrent } from '../../cache/catalogueFreshness';
 import type { SavedBill } from '../drafts/savedBillLoading';
 import { garmentTerminalForSuite } from './testBillingServices';
 import { useBillingController } from './useBillingController';
@@ -294,6 +295,30 @@ describe('the billing controller at a busy counter', { timeout: 60000 }, () => {
     terminal.hold((method, url) => method === 'GET' && url.includes('/products/suggest'));
     await act(() => press(view, String(first.barcode)));
     expect(lines(view)).toEqual([[first.variantId, 1]]);
+  });
+
+  it('with a catalogue downloaded a moment ago, a scan bills from the cache at once and the service\'s answer sets its rate right, keeping the quantity typed meanwhile; a line removed meanwhile stays removed', async () => {
+    const [first, second] = await twoProducts();
+    const { storeId } = readSession();
+    await upsertProducts([first, second].map((product) => ({ ...product, rate: Number(product.rate) + 10 })), storeId, 'POS_GARMENT', terminal.p);
+    noteCatalogueCurrent(storeId, 'POS_GARMENT', terminal.p);
+    const view = await opened();
+    const release = terminal.hold((method, url) => method === 'GET' && url.includes('/products/suggest'));
+    await scan(view, String(first.barcode));
+    await scan(view, String(second.barcode));
+    expect(view.result.current.cart.map((line) => line.rate)).toEqual([Number(first.rate) + 10, Number(second.rate) + 10]);
+    const [firstLine, secondLine] = view.result.current.cart;
+    act(() => view.result.current.updateRow(firstLine.id, 'qty', '3'));
+    act(() => view.result.current.setCart((cart) => cart.filter((line) => line.id !== secondLine.id)));
+    await waitFor(() => expect(scanLookups(first, second)).toHaveLength(2));
+    await settle();
+    release();
+    await waitFor(() => expect(view.result.current.cart[0].rate).toBe(Number(first.rate)));
+    await settle();
+    expect(lines(view)).toEqual([[first.variantId, 3]]);
+    expect(view.result.current.totals.net).toBeCloseTo(3 * Number(first.rate), 2);
+    expect(view.result.current.toast).toMatchObject({ open: true, severity: 'info' });
+    expect(view.result.current.toast.message).toContain(`rate ₹${Number(first.rate).toFixed(2)} (was ₹${(Number(first.rate) + 10).toFixed(2)})`);
   });
 
   it('a scan the cache cannot answer waits for a slow service instead of calling the item unknown', async () => {

@@ -24,6 +24,7 @@ import {
   updatePaymentMode as withPaymentModeChange, confirmPaymentMode as withPaymentConfirmed, updateRow as withRowChange, type EditableLineField,
 } from './cartEdits';
 import { catalogueLine } from './productLine';
+import { correctionNote, serviceChanges, withServiceChanges } from './serviceCorrection';
 import { submitQuickAdd as submitQuickAddWith, type SubmitQuickAdd } from '../quickAdd/quickAddSubmit';
 import type { CustomerRecord, SaleStatus } from '../save/salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from '../drafts/savedBillLoading';
@@ -279,6 +280,19 @@ export function useBillingController(
     if (held.length > 0) putOnBill(held);
   }, [putOnBill]);
 
+  // A line billed from the cache, set right once the service has answered for its barcode: on
+  // the bill on screen and among the lines held for the next one, wherever the cashier has not
+  // changed it meanwhile. A line removed meanwhile stays removed.
+  const correctFromService = useCallback((cached: CartLine, served: CartLine) => {
+    const changes = serviceChanges(cached, served);
+    if (changes.length === 0) return;
+    heldLines.current = withServiceChanges(heldLines.current, cached.variantId, changes);
+    update((current) => {
+      const cart = withServiceChanges(current.cart, cached.variantId, changes);
+      return cart === current.cart ? current : showToast({ ...current, cart }, correctionNote(cached.name, changes), 'info');
+    });
+  }, [update]);
+
   // The barcode field's text as typed, read at Enter without waiting for a render.
   const barcodeText = useRef('');
   const setBarcode = useCallback((action: BillValue<'barcode'>) => {
@@ -296,12 +310,14 @@ export function useBillingController(
     // A scan that went wrong never stops the ones after it.
     scansInOrder.current = scansInOrder.current.catch(() => undefined).then(async () => {
       const scan = await lookup;
-      if (scan.found) addToCart(scan.line);
-      else if (scan.refused) update((current) => showToast(current, scan.refused ?? '', 'error'));
+      if (scan.found) {
+        addToCart(scan.line);
+        if (scan.serviceLine) void scan.serviceLine.then((served) => served && correctFromService(scan.line, served));
+      } else if (scan.refused) update((current) => showToast(current, scan.refused ?? '', 'error'));
       else update((current) => ({ ...current, unknownBarcode: barcode, isQuickAddOpen: true }));
     });
     return scansInOrder.current;
-  }, [addToCart, update]);
+  }, [addToCart, correctFromService, update]);
   const handleBarcodeScan = useCallback((event: { key: string }): Promise<void> => {
     const barcode = barcodeText.current.trim();
     if (event.key !== 'Enter' || barcode === '') return scansInOrder.current;
