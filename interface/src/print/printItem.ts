@@ -3,9 +3,11 @@
 // discount has been spread over the lines.
 import { toPaise } from '../money/decimalRounding';
 import { includedTaxPaise, rupeesOf } from '../money/gstSplit';
-import { lineDiscount } from '../money/lineValues';
+import { extraDiscountFactor, lineAmountBeforeSpread, type LineBillContext } from '../money/lineSpread';
 import { readNumber } from '../money/readNumber';
 import { quantityText } from './printNumbers';
+
+export { lineAmountBeforeSpread, type LineBillContext };
 
 /** The fields of a cart line that a print reads; a saved or restored line may lack any of them. */
 export interface PrintableLine {
@@ -21,12 +23,6 @@ export interface PrintableLine {
   color?: unknown;
   product?: { hsn?: unknown } | null;
   moduleData?: Record<string, unknown> | null;
-}
-
-/** What a line's print needs of its bill. */
-export interface LineBillContext {
-  tableDiscountMode?: unknown;
-  totals?: { itemNetSum?: unknown; extraDisc?: unknown } | null;
 }
 
 export interface PrintItem {
@@ -68,28 +64,6 @@ function firstText(...values: unknown[]): string {
 /** Lines entered without a value carry fillers such as "-" or "N/A"; a print leaves them out. */
 export function isMeaningful(value: unknown): boolean {
   return !PLACEHOLDERS.has(textOf(value).trim().toLowerCase());
-}
-
-/** What the line adds to the bill before the extra discount is spread over it. */
-export function lineAmountBeforeSpread(line: PrintableLine, bill: LineBillContext): { gross: number; discount: number; amount: number } {
-  const qty = readNumber(line.qty);
-  const gross = readNumber(line.rate) * qty;
-  const discount = bill.tableDiscountMode === 'percent'
-    ? Math.abs(lineDiscount(gross, line.discountValue, 'percent'))
-    : lineDiscount(gross, line.discountValue, 'amount');
-  // A discount always shrinks the line: on a return it lowers the refund.
-  return { gross, discount, amount: qty < 0 ? gross + discount : gross - discount };
-}
-
-/**
- * The factor that spreads the extra discount over the lines in proportion to their amounts.
- * A discount beyond the item net sum leaves nothing to pay, so it is floored at 0 rather than
- * printing a sale as negative amounts and negative tax; the saved net stays 0 either way.
- */
-function extraDiscountFactor(bill: LineBillContext): number {
-  const itemNetSum = readNumber(bill.totals?.itemNetSum);
-  const extraDisc = readNumber(bill.totals?.extraDisc);
-  return extraDisc > 0 && itemNetSum > 0 ? Math.max(itemNetSum - extraDisc, 0) / itemNetSum : 1;
 }
 
 export function descriptionParts(line: PrintableLine, garmentContext: boolean): string[] {
