@@ -70,6 +70,7 @@ TEST_F(CreditNoteTest, AReturnIsCreditedMovesStockBackAndLeavesTheRestReturnable
     const json before = returnable();
     ASSERT_EQ(before["sale"]["items"].size(), 2u);
     EXPECT_EQ(before["sale"]["items"][0]["lineNo"], 1);
+    EXPECT_EQ(before["sale"]["invoiceDate"], "2026-01-01T09:30:00.000Z");
     EXPECT_EQ(before["sale"]["items"][0]["returnableQty"], 2.0);
     EXPECT_EQ(before["sale"]["items"][1]["returnableQty"], 1.0);
     const double shirts = stockOf(1);

@@ -137,7 +137,9 @@ void CreditNoteRoutes::returnable(const httplib::Request& request, httplib::Resp
     json sale = m_bills.findFinal(workspace, number);
     if (sale.is_null())
         throw ApiError::notFound("No saved bill " + number + " in this store");
-    const std::map<long long, double> returned = m_notes.returnedByLine(std::stoll(sale["id"].get<std::string>()));
+    const long long saleId = std::stoll(sale["id"].get<std::string>());
+    const std::map<long long, double> returned = m_notes.returnedByLine(saleId);
+    sale["invoiceDate"] = m_notes.saleDate(saleId);
     long long lineNo = 0;
     for (json& item : sale["items"]) {
         const auto done = returned.find(++lineNo);

@@ -245,6 +245,14 @@ std::map<long long, double> CreditNoteStore::returnedByLine(long long saleId)
     return returned;
 }
 
+std::string CreditNoteStore::saleDate(long long saleId)
+{
+    auto guard = m_db.lock();
+    Statement query(m_db, "SELECT COALESCE(offline_created_at, created_at) FROM sales WHERE id = ?");
+    query.bind(1, saleId);
+    return query.step() ? query.text(0) : std::string();
+}
+
 json CreditNoteStore::list(const Workspace& workspace, const std::string& invoiceNumber, int limit)
 {
     auto guard = m_db.lock();

@@ -65,6 +65,8 @@ public:
     RecordedCreditNote record(const NewCreditNote& note, const std::string& now);
     // Quantity returned so far of each line (by line number) of the sale.
     std::map<long long, double> returnedByLine(long long saleId);
+    // When the sale was made: on the terminal for a bill made offline.
+    std::string saleDate(long long saleId);
     // Credit notes of the workspace, newest first; only those against one
     // invoice when it is named.
     nlohmann::json list(const Workspace& workspace, const std::string& invoiceNumber, int limit);
