@@ -2,7 +2,7 @@
 // include GST, so each printed amount carries its own tax, taken out after the bill's extra
 // discount has been spread over the lines.
 import { toPaise } from '../money/decimalRounding';
-import { includedTaxPaise, rupeesOf } from '../money/gstSplit';
+import { includedTaxPaise, rupeesOf, type GstFigures } from '../money/gstSplit';
 import { extraDiscountFactor, lineAmountBeforeSpread, type LineBillContext } from '../money/lineSpread';
 import { readNumber } from '../money/readNumber';
 import { quantityText } from './printNumbers';
@@ -23,6 +23,17 @@ export interface PrintableLine {
   color?: unknown;
   product?: { hsn?: unknown } | null;
   moduleData?: Record<string, unknown> | null;
+  /** On a credit note: what the line credits, in rupees, as its share of the sale's figures. */
+  credited?: CreditedFigures | null;
+}
+
+export interface CreditedFigures {
+  amount?: unknown;
+  taxableValue?: unknown;
+  taxAmount?: unknown;
+  cgst?: unknown;
+  sgst?: unknown;
+  igst?: unknown;
 }
 
 export interface PrintItem {
@@ -47,6 +58,8 @@ export interface PrintItem {
   /** After the line's own discount and its share of the extra discount. */
   amount: number;
   isReturn: boolean;
+  /** A credit note's line keeps the tax heads of the sale it reverses, in paise. */
+  heads?: GstFigures;
 }
 
 const PLACEHOLDERS = new Set(['', '-', '--', 'na', 'n/a', 'none', 'null', 'undefined', 'default']);
@@ -87,10 +100,11 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
   const moduleData = line.moduleData ?? {};
   const qty = readNumber(line.qty);
   const { gross, discount, amount: amountBeforeSpread } = lineAmountBeforeSpread(line, bill);
-  const amount = amountBeforeSpread * extraDiscountFactor(bill);
   const taxRate = readNumber(line.taxRate);
+  const heads = line.credited ? creditedHeads(line.credited) : undefined;
+  const amount = heads ? rupeesOf(heads.amount) : amountBeforeSpread * extraDiscountFactor(bill);
   const amountPaise = toPaise(amount);
-  const taxPaise = includedTaxPaise(amountPaise, taxRate);
+  const taxPaise = heads ? heads.tax : includedTaxPaise(amountPaise, taxRate);
   const unit = firstText(line.unit, moduleData.unit).trim() || 'PCS';
   return {
     sno: index + 1,
@@ -108,5 +122,14 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
     taxable: rupeesOf(amountPaise - taxPaise),
     amount,
     isReturn: qty < 0,
+    ...(heads ? { heads } : {}),
   };
+}
+
+/** A credited line's figures in paise, its taxable value what is left of the amount after the tax. */
+function creditedHeads(credited: CreditedFigures): GstFigures {
+  const paise = (value: unknown) => toPaise(readNumber(value));
+  const amount = paise(credited.amount);
+  const tax = paise(credited.taxAmount);
+  return { amount, taxable: amount - tax, tax, cgst: paise(credited.cgst), sgst: paise(credited.sgst), igst: paise(credited.igst) };
 }
