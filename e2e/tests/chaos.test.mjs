@@ -155,7 +155,7 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
       }
     };
     const downloaded = () => sqlite(offlineFile, `SELECT (SELECT COUNT(*) FROM workspace_sync_state WHERE module_code = 'POS_GARMENT'
-      AND needs_full_download = 0 AND last_bootstrap_at <> '') AS complete, (SELECT COUNT(*) FROM invoice_pool WHERE status = 'active') AS pools`)[0];
+      AND needs_full_download = 0 AND last_bootstrap_at <> '') AS complete, (SELECT COUNT(*) FROM invoice_pool WHERE status = 'active' AND series = 'invoice') AS pools`)[0];
     const cutAfter = between(0, 1500);
     const choosing = chooseWorkspace(page).catch(() => undefined);
     for (let i = 0; i < 600 && !(fs.existsSync(offlineFile) && localProducts() > 0); i += 1) await new Promise((r) => setTimeout(r, 100));

@@ -63,7 +63,7 @@ describe('offline database file', () => {
 
   it('appears in the data directory with the full schema once signed in, and the first download fills it', async () => {
     const names = schemaNames();
-    assert.equal(names.length, 19);
+    assert.equal(names.length, 23);
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     const { page } = terminal;
     await waitForScreen(page, 'Tavorin', '/login');
@@ -78,7 +78,8 @@ describe('offline database file', () => {
     storeId = (await durableSettings(page)).active_store_id;
     const [{ products }] = sqlite(file, `SELECT COUNT(*) AS products FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`);
     assert.ok(products > 100, `the garment catalogue is cached (${products} products)`);
-    assert.equal(sqlite(file, 'SELECT COUNT(*) AS pool FROM invoice_pool')[0].pool, 1, 'a range of invoice numbers is held');
+    assert.deepEqual(sqlite(file, 'SELECT series FROM invoice_pool ORDER BY series').map((row) => row.series), ['credit_note', 'invoice'],
+      'a range of invoice numbers and one of credit note numbers are held');
     // The next start has to open on billing again.
     await waitForSessionStored(page);
     await terminal.stop();

@@ -60,6 +60,19 @@ protected:
             { "POST", "/api/desktop/allocate-numbers", Access::Bill,
                 [] { return json { { "deviceId", "till-walk" }, { "count", 5 } }; } },
             { "POST", "/api/desktop/reserve-invoice-number", Access::Bill, device },
+            { "POST", "/api/desktop/allocate-credit-note-numbers", Access::Bill,
+                [] { return json { { "deviceId", "till-walk" }, { "count", 5 } }; } },
+            { "POST", "/api/desktop/reserve-credit-note-number", Access::Bill, device },
+            // The credit note walks check access, not the return itself.
+            { "GET", "/api/credit-notes/returnable?invoiceNumber=ALP-999999", Access::Read, {}, false },
+            { "GET", "/api/credit-notes/by-number?creditNoteNumber=CN-ALP-999999", Access::Read, {}, false },
+            { "POST", "/api/credit-notes", Access::Bill,
+                [] {
+                    return json { { "invoiceNumber", "ALP-999999" }, { "refundMode", "cash" },
+                        { "items", { { { "lineNo", 1 }, { "qty", 1 }, { "amount", 899 } } } } };
+                },
+                false },
+            { "GET", "/api/credit-notes", Access::Read },
             { "GET", "/api/sync/bootstrap", Access::Read },
             { "GET", "/api/sync/delta?since=2026-01-01T00:00:00.000Z", Access::Read },
             { "GET", "/api/sync/status", Access::Read },

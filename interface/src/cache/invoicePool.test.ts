@@ -32,6 +32,19 @@ describe('invoice number pool', () => {
     expect(await takeNextInvoiceNumber(p, STORE)).toBeNull();
   });
 
+  it('keeps the credit note numbers in a pool of their own beside the invoice numbers', async () => {
+    const p = createTestPlatform();
+    await storePoolAllocation({ allocationId: 'a-1', rangeStart: 41, rangeEnd: 300, prefix: 'ALP-' }, p, STORE);
+    await storePoolAllocation({ allocationId: 'c-1', rangeStart: 1, rangeEnd: 1, prefix: 'CN-ALP-' }, p, STORE, 'credit_note');
+    // A new credit note range replaces the old credit note range only.
+    await storePoolAllocation({ allocationId: 'c-2', rangeStart: 7, rangeEnd: 8 }, p, STORE, 'credit_note');
+    expect((await takeNextInvoiceNumber(p, STORE, 'credit_note'))?.invoiceNumber).toBe('CN-7');
+    expect((await takeNextInvoiceNumber(p, STORE))?.invoiceNumber).toBe('ALP-41');
+    expect((await takeNextInvoiceNumber(p, STORE, 'credit_note'))?.invoiceNumber).toBe('CN-8');
+    expect(await takeNextInvoiceNumber(p, STORE, 'credit_note')).toBeNull();
+    expect(await offlineBillingReadiness(p, STORE)).toEqual({ ok: true });
+  });
+
   it('takes back the number it handed out last, and no other', async () => {
     const p = createTestPlatform();
     await storePoolAllocation({ allocationId: 'a-1', rangeStart: 1, rangeEnd: 2, nextSequence: 1, prefix: 'INV-', status: 'active' }, p, STORE);

@@ -1,7 +1,8 @@
 // The ranges of invoice numbers the service set aside for this terminal, for bills made while
 // the service is out of reach. Numbers are a store's: each store has its own pool, and a bill
 // only takes numbers of its own store. Storing a new allocation for a store replaces that
-// store's pool, numbers not yet handed out included.
+// store's pool, numbers not yet handed out included. Credit notes are numbered the same way
+// from a pool of their own (the series "credit_note") beside each store's invoice pool.
 import { platform } from '../platform';
 import type { Platform, SqlRow } from '../platform';
 import type { ApiClient } from '../session/apiClient';
@@ -14,6 +15,11 @@ import { hasDatabase, openDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
 
 const DEFAULT_PREFIX = 'INV-';
+
+/** The documents a store numbers, each from its own pool. */
+export type NumberSeries = 'invoice' | 'credit_note';
+
+const DEFAULT_PREFIXES: Record<NumberSeries, string> = { invoice: DEFAULT_PREFIX, credit_note: 'CN-' };
 
 /** What the service answers when it allocates numbers; only the range is sure to be there. */
 export interface PoolAllocation {
@@ -78,7 +84,7 @@ function sessionStore(): string {
  * pool half replaced.
  */
 export function storePoolAllocation(allocation: PoolAllocation | null | undefined, p: Platform = platform(),
-  orgId: string = sessionStore()): Promise<boolean> {
+  orgId: string = sessionStore(), series: NumberSeries = 'invoice'): Promise<boolean> {
   return oneAtATime('invoice_pool', async () => {
     const range = allocation ? usableRange(allocation) : null;
     if (!allocation || !range || !orgId) return false;
@@ -86,28 +92,33 @@ export function storePoolAllocation(allocation: PoolAllocation | null | undefine
     if (!db) return false;
     const allocationId = [allocation.allocationId, allocation.id].find(present);
     await db.execute(
-      'INSERT INTO invoice_pool (org_id, allocation_id, range_start, range_end, next_sequence, prefix, status) VALUES (?, ?, ?, ?, ?, ?, ?)',
+      'INSERT INTO invoice_pool (org_id, allocation_id, range_start, range_end, next_sequence, prefix, status, series) VALUES (?, ?, ?, ?, ?, ?, ?, ?)',
       [
         orgId,
         present(allocationId) ? String(allocationId) : '',
         range.start,
         range.end,
         range.next,
-        allocation.prefix || DEFAULT_PREFIX,
+        allocation.prefix || DEFAULT_PREFIXES[series],
         allocation.status || 'active',
+        series,
       ],
     );
     // The new row is in before the old ones go: a failure between the two leaves the newest.
-    await db.execute('DELETE FROM invoice_pool WHERE org_id = ? AND id < (SELECT MAX(id) FROM invoice_pool WHERE org_id = ?)', [orgId, orgId]);
+    await db.execute(
+      'DELETE FROM invoice_pool WHERE org_id = ?1 AND series = ?2 AND id < (SELECT MAX(id) FROM invoice_pool WHERE org_id = ?1 AND series = ?2)',
+      [orgId, series],
+    );
     return true;
   });
 }
 
-/** The store's latest allocation, or null. */
-export async function currentPool(p: Platform = platform(), orgId: string = sessionStore()): Promise<InvoicePoolRow | null> {
+/** The store's latest allocation of the series, or null. */
+export async function currentPool(p: Platform = platform(), orgId: string = sessionStore(),
+  series: NumberSeries = 'invoice'): Promise<InvoicePoolRow | null> {
   const db = await openDatabase(p);
   if (!db || !orgId) return null;
-  const [row] = await db.select('SELECT * FROM invoice_pool WHERE org_id = ? ORDER BY id DESC LIMIT 1', [orgId]);
+  const [row] = await db.select('SELECT * FROM invoice_pool WHERE org_id = ? AND series = ? ORDER BY id DESC LIMIT 1', [orgId, series]);
   return row ? (row as SqlRow as unknown as InvoicePoolRow) : null;
 }
 
@@ -119,9 +130,10 @@ function isExhausted(pool: InvoicePoolRow): boolean {
  * The next number of the pool, or null when there is no usable pool. Reading and moving the
  * pool on is one step: a bill reset and a final save that overlap never get the same number.
  */
-export function takeNextInvoiceNumber(p: Platform = platform(), orgId: string = sessionStore()): Promise<TakenInvoiceNumber | null> {
+export function takeNextInvoiceNumber(p: Platform = platform(), orgId: string = sessionStore(),
+  series: NumberSeries = 'invoice'): Promise<TakenInvoiceNumber | null> {
   return oneAtATime('invoice_pool', async () => {
-    const pool = await currentPool(p, orgId);
+    const pool = await currentPool(p, orgId, series);
     if (!pool) return null;
     const next = Number(pool.next_sequence);
     const end = Number(pool.range_end);
@@ -133,7 +145,7 @@ export function takeNextInvoiceNumber(p: Platform = platform(), orgId: string = 
       next + 1 > end ? 'exhausted' : 'active',
       pool.id,
     ]);
-    return { invoiceNumber: `${pool.prefix || DEFAULT_PREFIX}${next}`, sequence: next, remaining: Math.max(0, end - next) };
+    return { invoiceNumber: `${pool.prefix || DEFAULT_PREFIXES[series]}${next}`, sequence: next, remaining: Math.max(0, end - next) };
   });
 }
 
@@ -154,29 +166,38 @@ export function returnInvoiceNumber(invoiceNumber: string, p: Platform = platfor
   });
 }
 
-async function reserveOnline(client: ApiClient): Promise<string> {
+const ONLINE_RESERVATIONS: Record<NumberSeries, { path: string; field: string; failed: string }> = {
+  invoice: { path: endpoints.reserveInvoiceNumber, field: 'invoiceNumber', failed: 'Online invoice reserve failed, trying local pool.' },
+  credit_note: {
+    path: endpoints.reserveCreditNoteNumber, field: 'creditNoteNumber', failed: 'Online credit note reserve failed, trying local pool.',
+  },
+};
+
+async function reserveOnline(client: ApiClient, series: NumberSeries): Promise<string> {
   const deviceId = getOrCreateDeviceId();
+  const { path, field, failed } = ONLINE_RESERVATIONS[series];
   try {
-    const response = await client.post<{ success?: unknown; data?: { invoiceNumber?: unknown } }>(
-      endpoints.reserveInvoiceNumber,
+    const response = await client.post<{ success?: unknown; data?: Record<string, unknown> }>(
+      path,
       { deviceId },
       { headers: { 'x-desktop-device-id': deviceId } },
     );
-    const number = response.data?.data?.invoiceNumber;
+    const number = response.data?.data?.[field];
     return response.data?.success === true && typeof number === 'string' ? number : '';
   } catch (failure) {
-    console.warn('Online invoice reserve failed, trying local pool.', serviceMessage(failure));
+    console.warn(failed, serviceMessage(failure));
     return '';
   }
 }
 
-/** A reserved number: the service's when it answers, else the pool's, else null. */
-export async function reserveInvoiceNumberIfAny(p: Platform = platform(), client: () => ApiClient = apiClient): Promise<string | null> {
+/** A reserved number of the series: the service's when it answers, else the pool's, else null. */
+export async function reserveInvoiceNumberIfAny(p: Platform = platform(), client: () => ApiClient = apiClient,
+  series: NumberSeries = 'invoice'): Promise<string | null> {
   if (lastKnownReachability()) {
-    const online = await reserveOnline(client());
+    const online = await reserveOnline(client(), series);
     if (online) return online;
   }
-  const taken = await takeNextInvoiceNumber(p);
+  const taken = await takeNextInvoiceNumber(p, sessionStore(), series);
   return taken ? taken.invoiceNumber : null;
 }
 

@@ -39,7 +39,7 @@ const expectedTables: Record<string, string[]> = {
   invoice_pool: [
     'id INTEGER KEY', 'allocation_id TEXT', 'range_start INTEGER NOT NULL', 'range_end INTEGER NOT NULL',
     'next_sequence INTEGER NOT NULL', "prefix TEXT NOT NULL DEFAULT 'INV-'", "status TEXT NOT NULL DEFAULT 'active'",
-    "org_id TEXT NOT NULL DEFAULT ''",
+    "org_id TEXT NOT NULL DEFAULT ''", "series TEXT NOT NULL DEFAULT 'invoice'",
   ],
   sync_queue: [
     'id TEXT KEY', 'op_type TEXT NOT NULL', 'payload TEXT NOT NULL', "status TEXT NOT NULL DEFAULT 'pending'",
@@ -65,6 +65,14 @@ const expectedTables: Record<string, string[]> = {
   drawer_openings: [
     'id INTEGER KEY', 'opened_at TEXT NOT NULL', 'user_id TEXT NOT NULL', 'user_name TEXT NOT NULL', 'store_id TEXT NOT NULL', 'printer TEXT NOT NULL',
   ],
+  final_sales_record: [
+    'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL', 'invoice_number TEXT NOT NULL KEY', 'sold_at TEXT NOT NULL',
+    'grand_total REAL NOT NULL DEFAULT 0', 'payload TEXT NOT NULL',
+  ],
+  credit_notes_record: [
+    'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL', 'credit_note_number TEXT NOT NULL KEY', 'invoice_number TEXT NOT NULL',
+    'created_at TEXT NOT NULL', 'grand_total REAL NOT NULL DEFAULT 0', 'payload TEXT NOT NULL',
+  ],
 };
 
 const expectedIndexes: Record<string, string> = {
@@ -76,6 +84,8 @@ const expectedIndexes: Record<string, string> = {
   idx_local_drafts_scope: 'local_drafts (org_id, module_code)',
   idx_invoice_pool_org: 'invoice_pool (org_id, id)',
   idx_products_scale_code: 'products (org_id, module_code, scale_code)',
+  idx_final_sales_record_sold: 'final_sales_record (sold_at)',
+  idx_credit_notes_record_invoice: 'credit_notes_record (org_id, invoice_number)',
 };
 
 async function describeSchema(db: LocalDatabase) {
@@ -112,6 +122,7 @@ describe('local database', () => {
       'idx_customers_name', 'invoice_pool', 'sqlite_sequence', 'sync_queue', 'idx_sync_queue_status',
       'pending_id_map', 'local_drafts', 'idx_local_drafts_scope', 'workspace_sync_state', 'idx_invoice_pool_org',
       'discarded_queue_entries', 'catalogue_download_seen', 'idx_products_scale_code', 'drawer_openings',
+      'final_sales_record', 'idx_final_sales_record_sold', 'credit_notes_record', 'idx_credit_notes_record_invoice',
     ]);
     expect(schema.tables).toEqual(expectedTables);
     expect(schema.indexes).toEqual(expectedIndexes);
@@ -158,16 +169,24 @@ describe('local database', () => {
   });
 });
 
-describe('opening a file of the release before the drawer log', () => {
-  it('keeps its queue and gains the log of drawer openings', async () => {
-    const sql = createSqlStandIn();
-    const id = await sql.open(DATABASE_CONNECTION);
-    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
-    for (const statement of MIGRATIONS[0]) {
+/** A file as a release of that schema version left it, still open. */
+async function fileAtVersion(sql: SqlService, version: number) {
+  const id = await sql.open(DATABASE_CONNECTION);
+  for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+  for (const step of MIGRATIONS.slice(0, version)) {
+    for (const statement of step) {
       if (typeof statement === 'string') await sql.execute(id, statement);
       else await sql.execute(id, `ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
     }
-    await sql.execute(id, 'PRAGMA user_version = 1');
+  }
+  await sql.execute(id, `PRAGMA user_version = ${version}`);
+  return id;
+}
+
+describe('opening a file of the release before the drawer log', () => {
+  it('keeps its queue and gains the log of drawer openings', async () => {
+    const sql = createSqlStandIn();
+    const id = await fileAtVersion(sql, 1);
     await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
       VALUES ('q1', 'sale.final', '{"invoiceNumber":"INV-1"}', 'pending', 0, NULL, '2026-01-01T10:00:00.000Z')`);
     await sql.close(DATABASE_CONNECTION);
@@ -175,6 +194,26 @@ describe('opening a file of the release before the drawer log', () => {
     const db = (await openDatabase(createTestPlatform({ sql })))!;
     expect(await db.select('SELECT id, payload FROM sync_queue')).toEqual([{ id: 'q1', payload: '{"invoiceNumber":"INV-1"}' }]);
     expect(await db.select('SELECT COUNT(*) AS n FROM drawer_openings')).toEqual([{ n: 0 }]);
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+  });
+});
+
+describe('opening a file of the release before the sales record', () => {
+  it('keeps its queue and invoice pool, whose numbers stay invoice numbers, and starts an empty record', async () => {
+    const sql = createSqlStandIn();
+    const id = await fileAtVersion(sql, 3);
+    await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      VALUES ('q1', 'sale.final', '{"invoiceNumber":"ALP-41"}', 'pending', 0, NULL, '2026-01-01T10:00:00.000Z')`);
+    await sql.execute(id, `INSERT INTO invoice_pool (org_id, allocation_id, range_start, range_end, next_sequence, prefix, status)
+      VALUES ('store-1', 'a-1', 41, 90, 42, 'ALP-', 'active')`);
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+    const p = createTestPlatform({ sql });
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT id, payload FROM sync_queue')).toEqual([{ id: 'q1', payload: '{"invoiceNumber":"ALP-41"}' }]);
+    expect(await db.select('SELECT prefix, next_sequence, series FROM invoice_pool')).toEqual([{ prefix: 'ALP-', next_sequence: 42, series: 'invoice' }]);
+    expect(await db.select('SELECT COUNT(*) AS n FROM final_sales_record')).toEqual([{ n: 0 }]);
+    expect((await takeNextInvoiceNumber(p, 'store-1'))?.invoiceNumber).toBe('ALP-42');
     expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
   });
 });

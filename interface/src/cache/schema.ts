@@ -162,4 +162,33 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
       printer TEXT NOT NULL
     )`,
   ],
+  [
+    // This terminal's own final sales with their lines, and the credit notes it made against
+    // them, kept for the last 90 days: a bill of this terminal can be taken back while the
+    // service is out of reach. Sales saved before this step are not in it.
+    `CREATE TABLE IF NOT EXISTS final_sales_record (
+      org_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      invoice_number TEXT NOT NULL,
+      sold_at TEXT NOT NULL,
+      grand_total REAL NOT NULL DEFAULT 0,
+      payload TEXT NOT NULL,
+      PRIMARY KEY (org_id, invoice_number)
+    )`,
+    'CREATE INDEX IF NOT EXISTS idx_final_sales_record_sold ON final_sales_record (sold_at)',
+    `CREATE TABLE IF NOT EXISTS credit_notes_record (
+      org_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      credit_note_number TEXT NOT NULL,
+      invoice_number TEXT NOT NULL,
+      created_at TEXT NOT NULL,
+      grand_total REAL NOT NULL DEFAULT 0,
+      payload TEXT NOT NULL,
+      PRIMARY KEY (org_id, credit_note_number)
+    )`,
+    'CREATE INDEX IF NOT EXISTS idx_credit_notes_record_invoice ON credit_notes_record (org_id, invoice_number)',
+    // Credit notes are numbered from a pool of their own beside the invoice pool; the pool kept
+    // so far holds invoice numbers.
+    { table: 'invoice_pool', column: 'series', definition: "TEXT NOT NULL DEFAULT 'invoice'" },
+  ],
 ];

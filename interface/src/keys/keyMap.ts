@@ -8,7 +8,8 @@
 export type KeyAction =
   | 'showKeys' | 'focusBarcode' | 'itemSearch' | 'customerName' | 'mobileNumber' | 'paymentAmount' | 'addPaymentMode'
   | 'invoiceType' | 'saveAndPrint' | 'saveDraft' | 'draftsList' | 'newBill' | 'previousLine' | 'nextLine'
-  | 'quantityUp' | 'quantityDown' | 'editQuantity' | 'removeLine' | 'reprint' | 'openDrawer' | 'printFromDialog' | 'closeDialog';
+  | 'quantityUp' | 'quantityDown' | 'editQuantity' | 'removeLine' | 'reprint' | 'returnExchange' | 'openDrawer' | 'printFromDialog'
+  | 'closeDialog';
 
 export interface KeyChord {
   /** `KeyboardEvent.key`; letters in lower case. */
@@ -46,6 +47,7 @@ export const KEY_MAP: readonly KeyBinding[] = [
   { action: 'editQuantity', chord: { key: 'q', ctrl: true }, label: 'Type the quantity of the selected line' },
   { action: 'removeLine', chord: { key: 'Delete', ctrl: true }, label: 'Remove the selected line' },
   { action: 'reprint', chord: { key: 'l', ctrl: true }, label: 'Reprint the last bill or a saved bill (DUPLICATE)' },
+  { action: 'returnExchange', chord: { key: 'e', ctrl: true }, label: 'Return / exchange' },
   { action: 'openDrawer', chord: { key: 'k', ctrl: true }, label: 'Open the cash drawer without a sale (logged)' },
   { action: 'printFromDialog', chord: { key: 'Enter', ctrl: true }, label: 'Print (in the print dialog)' },
   { action: 'closeDialog', chord: { key: 'Escape' }, label: 'Close the open dialog (the bill stays)' },

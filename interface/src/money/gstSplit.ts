@@ -25,7 +25,7 @@ export function placeOfSupply(sellerGstin: unknown, buyerGstin: unknown): PlaceO
 }
 
 /** n / d for whole numbers, to the nearest whole number, a half going away from zero. */
-function dividedRounded(n: bigint, d: bigint): number {
+export function dividedRounded(n: bigint, d: bigint): number {
   const negative = n < 0n;
   const magnitude = negative ? -n : n;
   let quotient = magnitude / d;
@@ -110,11 +110,15 @@ function rowsBy(lines: readonly GstLine[], figures: readonly GstFigures[], key: 
 }
 
 export function gstBreakup(lines: readonly GstLine[], interState: boolean): GstBreakup {
-  const figures = lines.map((line) => lineGst(line, interState));
+  return breakupOfFigures(lines, lines.map((line) => lineGst(line, interState)));
+}
+
+/** The rows and total of lines whose figures are settled already (a credit note's shares). */
+export function breakupOfFigures(lines: readonly GstLine[], figures: readonly GstFigures[]): GstBreakup {
   const total = nothing();
   for (const line of figures) addInto(total, line);
   return {
-    lines: figures,
+    lines: [...figures],
     byRate: rowsBy(lines, figures, (line) => String(line.taxRate), false),
     byHsnAndRate: rowsBy(lines, figures, (line) => `${line.hsn}\u0000${line.taxRate}`, true),
     total,

@@ -36,7 +36,8 @@ export function StandardGstInvoice({ document }: A4InvoiceProps) {
 
 export function BillOfSupply({ document }: A4InvoiceProps) {
   if (!document) return null;
-  return <A4Invoice document={document} title={billOfSupplyTitle(document.meta.isReturnDoc)} withTax={false} withHsnSummary={false} />;
+  const title = document.meta.againstInvoice ? document.meta.docTitle : billOfSupplyTitle(document.meta.isReturnDoc);
+  return <A4Invoice document={document} title={title} withTax={false} withHsnSummary={false} />;
 }
 
 export function DetailedGstInvoice({ document }: A4InvoiceProps) {

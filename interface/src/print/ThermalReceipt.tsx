@@ -4,7 +4,8 @@ import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import { paymentRows, placeOfSupplyText, positiveAmountText, ratePercentText, reversalText } from './printCells';
 import { EInvoiceBlock } from './EInvoiceBlock';
-import type { PrintDocument } from './printDocument';
+import { againstInvoiceText, type PrintDocument } from './printDocument';
+import { InvoiceBarcode } from './InvoiceBarcode';
 import { moneyText, numberText, quantityText } from './printNumbers';
 import { bodyTextSize, DuplicateMark, interfaceText, keptLineBreaks, printTypeface } from './printStyles';
 import { receiptPaperSizes, type ReceiptPaper } from './receiptPaper';
@@ -61,6 +62,7 @@ function ShopHeader({ document }: { document: PrintDocument }) {
       {seller.phone && <Box sx={{ fontSize: '0.9em' }}>Ph: {seller.phone}</Box>}
       {seller.gstin && <Box sx={{ fontSize: '0.9em', fontWeight: 'bold' }}>GSTIN : {seller.gstin}</Box>}
       <Box sx={{ fontWeight: 'bold', fontSize: '1.1em', textTransform: 'uppercase', mt: '8px' }}>{meta.docTitle}</Box>
+      {meta.againstInvoice && <Box data-testid="against-invoice" sx={{ fontSize: '0.9em' }}>{againstInvoiceText(meta.againstInvoice)}</Box>}
       {meta.duplicate && <DuplicateMark />}
     </Box>
   );
@@ -211,6 +213,7 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
         <Box sx={{ fontSize: '0.85em', color: '#333' }}>Visit Again</Box>
       </Box>
       {meta.upiLink && <Box sx={{ mb: '16px' }}><UpiQr link={meta.upiLink} size={paper === '58mm' ? '30mm' : '36mm'} /></Box>}
+      <Box sx={{ mb: '16px' }}><InvoiceBarcode text={meta.invoiceNumber} height="12mm" moduleWidth={paper === '58mm' ? '0.25mm' : '0.33mm'} /></Box>
     </Box>
   );
 }

@@ -4,7 +4,8 @@
 import type { ReactNode } from 'react';
 import Box from '@mui/material/Box';
 import { DASH, discountPercentNote, placeOfSupplyText, positiveAmountText, ratePercentText, taxHeadRows, taxRateNote } from './printCells';
-import type { PrintDocument } from './printDocument';
+import { againstInvoiceText, type PrintDocument } from './printDocument';
+import { InvoiceBarcode } from './InvoiceBarcode';
 import type { PrintItem } from './printItem';
 import type { HsnSummaryRow } from './taxSummary';
 import { moneyText, numberText } from './printNumbers';
@@ -46,6 +47,8 @@ export function A4Header({ document, title }: { document: PrintDocument; title: 
       </Box>
       <Box sx={{ textAlign: 'right' }}>
         <Box sx={{ fontWeight: 900, fontSize: '1.5em', letterSpacing: '1px' }}>{title}</Box>
+        {meta.againstInvoice && <Box data-testid="against-invoice" sx={{ fontWeight: 700 }}>{againstInvoiceText(meta.againstInvoice)}</Box>}
+        <Box sx={{ mt: '4px' }}><InvoiceBarcode text={meta.invoiceNumber} height="10mm" moduleWidth="0.3mm" /></Box>
         <Box sx={{ display: 'inline-block', mt: '4px', border: '1px solid #222', py: '4px', px: '8px', fontSize: '0.85em', fontWeight: 700 }}>
           {meta.copyLabel}
         </Box>

@@ -127,7 +127,7 @@ describe('build print document', () => {
     expect(bare.meta).toEqual({
       invoiceNumber: '', date: '31/01/2026', dueDate: '02/03/2026', copyLabel: 'ORIGINAL FOR RECIPIENT', duplicate: false, docTitle: 'RETAIL INVOICE',
       invoiceType: 'B2C', isReturnDoc: false, isB2B: false, showTaxTable: false, showAmountInWords: true,
-      placeOfSupply: { stateCode: '', stateName: '' }, interState: false, upiLink: '',
+      placeOfSupply: { stateCode: '', stateName: '' }, interState: false, upiLink: '', againstInvoice: null,
     });
     expect(bare.seller.name).toBe('YOUR BUSINESS NAME');
     expect(bare.buyer).toEqual({ name: 'Walk-in Customer', phone: 'N/A', gstin: '', address: '', shipToAddress: '' });

@@ -5,7 +5,7 @@ import { placeOfSupply } from '../money/gstSplit';
 import { readNumber } from '../money/readNumber';
 import { amountInWords } from './amountInWords';
 import { eInvoiceOf, type EInvoiceDetails, type EInvoiceFields } from './eInvoice';
-import { dueDate, printedBillDate } from './printDates';
+import { dueDate, printedBillDate, printedDate } from './printDates';
 import { lineAmountBeforeSpread, normaliseLine, textOf, type PrintableLine, type PrintItem } from './printItem';
 import { upiPaymentLink } from './upiPayment';
 import { taxSummary, type HsnSummaryRow, type TaxRateGroup } from './taxSummary';
@@ -40,6 +40,16 @@ export interface PrintableBill extends EInvoiceFields {
   tableDiscountMode?: unknown;
   /** True for a bill printed again: the copy is marked "DUPLICATE". */
   duplicate?: unknown;
+  /** Set on a credit note: the invoice it reverses, and the heads of that sale. */
+  creditNote?: CreditNoteFields | null;
+}
+
+export interface CreditNoteFields {
+  againstInvoiceNumber?: unknown;
+  /** The sale's time, ISO. */
+  againstInvoiceDate?: unknown;
+  /** As on the sale: IGST when it crossed a state border. */
+  interState?: unknown;
 }
 
 /** The seller's details among the organisation settings. */
@@ -80,6 +90,8 @@ export interface PrintDocument {
     interState: boolean;
     /** The UPI payment link of the bill's amount, printed as a QR code; empty without a UPI id. */
     upiLink: string;
+    /** On a credit note, the invoice it reverses: its number and printed date. */
+    againstInvoice: { number: string; date: string } | null;
   };
   seller: { name: string; address: string; phone: string; gstin: string; logoUrl: string };
   buyer: { name: string; phone: string; gstin: string; address: string; shipToAddress: string };
@@ -133,6 +145,19 @@ function sum<T>(values: readonly T[], part: (value: T) => number): number {
 }
 
 /** A bill with any returned line prints as a credit note or an exchange, not as an invoice. */
+export const CREDIT_NOTE_TITLE = 'CREDIT NOTE';
+
+/** "Against Invoice No. MFH-1001 dated 05/01/2026", as a credit note names its sale. */
+export function againstInvoiceText(against: { number: string; date: string }): string {
+  return `Against Invoice No. ${against.number} dated ${against.date}`;
+}
+
+function againstInvoiceOf(creditNote: CreditNoteFields | null | undefined): { number: string; date: string } | null {
+  if (!creditNote) return null;
+  const date = new Date(textOf(creditNote.againstInvoiceDate));
+  return { number: textOf(creditNote.againstInvoiceNumber), date: Number.isNaN(date.getTime()) ? textOf(creditNote.againstInvoiceDate) : printedDate(date) };
+}
+
 export function documentTitle(isB2B: boolean, isReturnDoc: boolean): string {
   if (isB2B) return isReturnDoc ? 'TAX CREDIT/DEBIT NOTE' : 'TAX INVOICE';
   return isReturnDoc ? 'EXCHANGE / RETURN' : 'RETAIL INVOICE';
@@ -172,7 +197,10 @@ export function buildPrintDocument(
   const paymentModes = [...(bill.tender?.paymentModes ?? [])];
   const organizationText = (field: keyof OrganizationSettings) => textOf(organization?.[field]);
   const supply = placeOfSupply(organization?.gstin, bill.customerGstin);
-  const tax = taxSummary(items, supply.interState);
+  // A credit note keeps the heads of the sale it reverses, whatever the place of supply says today.
+  const creditNote = bill.creditNote ?? null;
+  const interState = creditNote ? creditNote.interState === true : supply.interState;
+  const tax = taxSummary(items, interState);
 
   return {
     meta: {
@@ -181,15 +209,17 @@ export function buildPrintDocument(
       dueDate: dueDate(billDate, today),
       copyLabel: textOr(preferences?.copyLabel, DEFAULT_COPY_LABEL),
       duplicate: bill.duplicate === true,
-      docTitle: documentTitle(isB2B, isReturnDoc),
+      docTitle: creditNote ? CREDIT_NOTE_TITLE : documentTitle(isB2B, isReturnDoc),
       invoiceType,
       isReturnDoc,
       isB2B,
       showTaxTable: isB2B,
       showAmountInWords: preferences?.showAmountInWords !== false,
       placeOfSupply: { stateCode: supply.stateCode, stateName: supply.stateName },
-      interState: supply.interState,
-      upiLink: upiPaymentLink(organization, netTotal, textOf(bill.invoiceNumber)) ?? '',
+      interState,
+      // The money of a credit note goes to the customer: no payment QR.
+      upiLink: creditNote ? '' : upiPaymentLink(organization, netTotal, textOf(bill.invoiceNumber)) ?? '',
+      againstInvoice: againstInvoiceOf(creditNote),
     },
     seller: {
       name: textOr(organization?.name, DEFAULT_SELLER_NAME),

@@ -2,10 +2,12 @@
 // include GST, so each printed amount carries its own tax, taken out after the bill's extra
 // discount has been spread over the lines.
 import { toPaise } from '../money/decimalRounding';
-import { includedTaxPaise, rupeesOf } from '../money/gstSplit';
-import { lineDiscount } from '../money/lineValues';
+import { includedTaxPaise, rupeesOf, type GstFigures } from '../money/gstSplit';
+import { extraDiscountFactor, lineAmountBeforeSpread, type LineBillContext } from '../money/lineSpread';
 import { readNumber } from '../money/readNumber';
 import { quantityText } from './printNumbers';
+
+export { lineAmountBeforeSpread, type LineBillContext };
 
 /** The fields of a cart line that a print reads; a saved or restored line may lack any of them. */
 export interface PrintableLine {
@@ -21,12 +23,17 @@ export interface PrintableLine {
   color?: unknown;
   product?: { hsn?: unknown } | null;
   moduleData?: Record<string, unknown> | null;
+  /** On a credit note: what the line credits, in rupees, as its share of the sale's figures. */
+  credited?: CreditedFigures | null;
 }
 
-/** What a line's print needs of its bill. */
-export interface LineBillContext {
-  tableDiscountMode?: unknown;
-  totals?: { itemNetSum?: unknown; extraDisc?: unknown } | null;
+export interface CreditedFigures {
+  amount?: unknown;
+  taxableValue?: unknown;
+  taxAmount?: unknown;
+  cgst?: unknown;
+  sgst?: unknown;
+  igst?: unknown;
 }
 
 export interface PrintItem {
@@ -51,6 +58,8 @@ export interface PrintItem {
   /** After the line's own discount and its share of the extra discount. */
   amount: number;
   isReturn: boolean;
+  /** A credit note's line keeps the tax heads of the sale it reverses, in paise. */
+  heads?: GstFigures;
 }
 
 const PLACEHOLDERS = new Set(['', '-', '--', 'na', 'n/a', 'none', 'null', 'undefined', 'default']);
@@ -68,28 +77,6 @@ function firstText(...values: unknown[]): string {
 /** Lines entered without a value carry fillers such as "-" or "N/A"; a print leaves them out. */
 export function isMeaningful(value: unknown): boolean {
   return !PLACEHOLDERS.has(textOf(value).trim().toLowerCase());
-}
-
-/** What the line adds to the bill before the extra discount is spread over it. */
-export function lineAmountBeforeSpread(line: PrintableLine, bill: LineBillContext): { gross: number; discount: number; amount: number } {
-  const qty = readNumber(line.qty);
-  const gross = readNumber(line.rate) * qty;
-  const discount = bill.tableDiscountMode === 'percent'
-    ? Math.abs(lineDiscount(gross, line.discountValue, 'percent'))
-    : lineDiscount(gross, line.discountValue, 'amount');
-  // A discount always shrinks the line: on a return it lowers the refund.
-  return { gross, discount, amount: qty < 0 ? gross + discount : gross - discount };
-}
-
-/**
- * The factor that spreads the extra discount over the lines in proportion to their amounts.
- * A discount beyond the item net sum leaves nothing to pay, so it is floored at 0 rather than
- * printing a sale as negative amounts and negative tax; the saved net stays 0 either way.
- */
-function extraDiscountFactor(bill: LineBillContext): number {
-  const itemNetSum = readNumber(bill.totals?.itemNetSum);
-  const extraDisc = readNumber(bill.totals?.extraDisc);
-  return extraDisc > 0 && itemNetSum > 0 ? Math.max(itemNetSum - extraDisc, 0) / itemNetSum : 1;
 }
 
 export function descriptionParts(line: PrintableLine, garmentContext: boolean): string[] {
@@ -113,10 +100,11 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
   const moduleData = line.moduleData ?? {};
   const qty = readNumber(line.qty);
   const { gross, discount, amount: amountBeforeSpread } = lineAmountBeforeSpread(line, bill);
-  const amount = amountBeforeSpread * extraDiscountFactor(bill);
   const taxRate = readNumber(line.taxRate);
+  const heads = line.credited ? creditedHeads(line.credited) : undefined;
+  const amount = heads ? rupeesOf(heads.amount) : amountBeforeSpread * extraDiscountFactor(bill);
   const amountPaise = toPaise(amount);
-  const taxPaise = includedTaxPaise(amountPaise, taxRate);
+  const taxPaise = heads ? heads.tax : includedTaxPaise(amountPaise, taxRate);
   const unit = firstText(line.unit, moduleData.unit).trim() || 'PCS';
   return {
     sno: index + 1,
@@ -134,5 +122,14 @@ export function normaliseLine(line: PrintableLine, index: number, bill: LineBill
     taxable: rupeesOf(amountPaise - taxPaise),
     amount,
     isReturn: qty < 0,
+    ...(heads ? { heads } : {}),
   };
+}
+
+/** A credited line's figures in paise, its taxable value what is left of the amount after the tax. */
+function creditedHeads(credited: CreditedFigures): GstFigures {
+  const paise = (value: unknown) => toPaise(readNumber(value));
+  const amount = paise(credited.amount);
+  const tax = paise(credited.taxAmount);
+  return { amount, taxable: amount - tax, tax, cgst: paise(credited.cgst), sgst: paise(credited.sgst), igst: paise(credited.igst) };
 }

@@ -3,7 +3,7 @@
 // payments, terms, greeting), each line at most the paper's column count. Double-size text
 // takes two columns a character, so it is wrapped at half the count.
 import { paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
-import type { PrintDocument } from './printDocument';
+import { againstInvoiceText, type PrintDocument } from './printDocument';
 import { moneyText, numberText, quantityText } from './printNumbers';
 
 export type ReceiptAlign = 'left' | 'center' | 'right';
@@ -73,6 +73,7 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
   if (seller.phone) add(wrapped(`Ph: ${seller.phone}`), { align: 'center' });
   if (seller.gstin) add(wrapped(`GSTIN : ${seller.gstin}`), { align: 'center', bold: true });
   add(wrapped(meta.docTitle.toUpperCase()), { align: 'center', bold: true });
+  if (meta.againstInvoice) add(wrapped(againstInvoiceText(meta.againstInvoice)), { align: 'center' });
   if (meta.duplicate) add(['DUPLICATE'], { align: 'center', bold: true });
   rule();
 

@@ -1,6 +1,6 @@
 // The GST of a print, summed per rate and per HSN code and rate. The paise come from the
 // money module's split, so CGST and SGST (or IGST) add up to the tax printed beside them.
-import { gstBreakup, rupeesOf, type GstFigures, type GstRow } from '../money/gstSplit';
+import { breakupOfFigures, lineGst, rupeesOf, type GstFigures, type GstRow } from '../money/gstSplit';
 import type { PrintItem } from './printItem';
 
 export interface TaxHeadsInRupees {
@@ -73,7 +73,9 @@ function inSummaryOrder(rows: GstRow[]): GstRow[] {
  * without a code counting under "NA"), with the bill's totals.
  */
 export function taxSummary(items: readonly PrintItem[], interState: boolean): TaxSummary {
-  const breakup = gstBreakup(items.map((item) => ({ amount: item.amount, taxRate: item.taxRate, hsn: item.hsn || 'NA' })), interState);
+  const lines = items.map((item) => ({ amount: item.amount, taxRate: item.taxRate, hsn: item.hsn || 'NA' }));
+  // A credit note's lines bring their heads; an invoice's are worked out from their amounts.
+  const breakup = breakupOfFigures(lines, items.map((item, index) => item.heads ?? lineGst(lines[index], interState)));
   const taxGroups = breakup.byRate
     .map((row) => ({ rate: row.taxRate, ...inRupees(row) }))
     .sort((a, b) => a.rate - b.rate);

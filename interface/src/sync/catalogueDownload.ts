@@ -9,7 +9,7 @@ import { upsertCustomers, upsertProducts } from '../cache/catalogue';
 import type { ServiceRecord } from '../cache/catalogue';
 import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded, withSearchIndexesHeld } from '../cache/catalogueReplacement';
 import type { CatalogueKind } from '../cache/catalogueReplacement';
-import { storePoolAllocation } from '../cache/invoicePool';
+import { storePoolAllocation, type NumberSeries } from '../cache/invoicePool';
 import type { PoolAllocation } from '../cache/invoicePool';
 import { oneAtATime } from '../cache/oneAtATime';
 import { timeStamp } from '../cache/timeStamp';
@@ -24,6 +24,8 @@ import { refreshModuleSetup, refreshAttributeSuggestions, refreshOrganizationSet
 import { syncErrorText } from './syncErrorText';
 
 export const INVOICE_NUMBERS_PER_ALLOCATION = 300;
+// Returns are far fewer than sales.
+export const CREDIT_NOTE_NUMBERS_PER_ALLOCATION = 50;
 
 export interface BootstrapProgress {
   phase: 'products' | 'customers';
@@ -110,19 +112,24 @@ async function refreshReferenceData(warning: string, context: DeviceContext, cli
   }
 }
 
-/** A fresh range of invoice numbers for offline bills; without one the previous range stays. */
-async function allocateInvoiceNumbers(context: DeviceContext, client: ClientSource, p: Platform): Promise<PoolAllocation | null> {
+const ALLOCATIONS: Record<NumberSeries, { path: string; count: number; what: string }> = {
+  invoice: { path: endpoints.allocateNumbers, count: INVOICE_NUMBERS_PER_ALLOCATION, what: 'Invoice pool allocation failed:' },
+  credit_note: { path: endpoints.allocateCreditNoteNumbers, count: CREDIT_NOTE_NUMBERS_PER_ALLOCATION, what: 'Credit note pool allocation failed:' },
+};
+
+/** A fresh range of numbers of the series for offline bills or returns; without one the previous range stays. */
+async function allocateNumbers(context: DeviceContext, client: ClientSource, p: Platform, series: NumberSeries): Promise<PoolAllocation | null> {
+  const { path, count, what } = ALLOCATIONS[series];
   try {
-    const response = await client().post(endpoints.allocateNumbers,
-      { deviceId: context.deviceId, count: INVOICE_NUMBERS_PER_ALLOCATION }, deviceRequest(context));
+    const response = await client().post(path, { deviceId: context.deviceId, count }, deviceRequest(context));
     const allocation = answerData(response.data) as unknown as PoolAllocation;
-    if (!(await storePoolAllocation({ ...allocation, status: 'active' }, p, context.orgId))) {
-      console.warn('Invoice pool allocation failed:', 'the answer holds no usable range of numbers.');
+    if (!(await storePoolAllocation({ ...allocation, status: 'active' }, p, context.orgId, series))) {
+      console.warn(what, 'the answer holds no usable range of numbers.');
       return null;
     }
     return allocation;
   } catch (failure) {
-    console.warn('Invoice pool allocation failed:', serviceMessage(failure));
+    console.warn(what, serviceMessage(failure));
     return null;
   }
 }
@@ -245,7 +252,8 @@ async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => vo
     });
     await step('Saving the catalogue to local cache failed', () => pruneRowsNotDownloaded(orgId, moduleCode, p));
   }, p));
-  const invoicePool = await allocateInvoiceNumbers(context, pinned, p);
+  const invoicePool = await allocateNumbers(context, pinned, p, 'invoice');
+  await allocateNumbers(context, pinned, p, 'credit_note');
   await markFullDownloadComplete(orgId, moduleCode, serverTime, p);
   await refreshReferenceData('Module setup cache failed during bootstrap:', context, pinned, p);
   return { totalProducts, totalCustomers, serverTime, invoicePool };

@@ -1,4 +1,4 @@
-// Where the queued work of a workspace goes. Quick-add and the sale upload are shared by every
+// Where the queued work of a workspace goes. Quick-add, the sale and credit note uploads are shared by every
 // module; customers and drafts follow the module family.
 import { customersPath, endpoints, saleDraftPath } from '../session/serviceEndpoints';
 
@@ -7,6 +7,7 @@ export interface SyncEndpoints {
   quickAdd: string;
   saveDraft: string;
   syncSale: string;
+  creditNotes: string;
 }
 
 export function syncEndpointSet(moduleCode: string): SyncEndpoints {
@@ -15,5 +16,6 @@ export function syncEndpointSet(moduleCode: string): SyncEndpoints {
     quickAdd: endpoints.quickAddProduct,
     saveDraft: saleDraftPath(moduleCode),
     syncSale: endpoints.syncSale,
+    creditNotes: endpoints.creditNotes,
   };
 }

@@ -31,12 +31,14 @@ export interface EnqueuedOperation {
   createdAt: string;
 }
 
-// Creations come before the sales that refer to them by temp id.
+// Creations come before the sales that refer to them by temp id, and sales before the credit
+// notes that reverse them.
 const PRIORITIES: Record<string, number> = {
   'customer.create': 10,
   'product.quickAdd': 20,
   'sale.draft': 30,
   'sale.final': 40,
+  'creditNote.final': 50,
 };
 const UNKNOWN_PRIORITY = 99;
 

@@ -22,7 +22,7 @@ export const emptyStats: SyncStats = { products: 0, customers: 0, lastSync: '', 
 
 /** How the cashier knows a queue entry: the bill's number, else the kind of work. */
 export function entryLabel(entry: QueueOperation): string {
-  const number = entry.payload.invoiceNumber;
+  const number = entry.opType === 'creditNote.final' ? entry.payload.creditNoteNumber : entry.payload.invoiceNumber;
   return typeof number === 'string' && number !== '' ? number : entry.opType;
 }
 
@@ -50,8 +50,9 @@ function timeText(stamp: string): string {
 
 /** What the attention list shows of an entry: the bill, its amount and time, and the service's reason. */
 export function attentionDetails(entry: QueueOperation): { title: string; facts: string; reason: string } {
-  const sale = entry.opType.startsWith('sale.');
-  const title = sale ? `Bill ${entryLabel(entry)}` : entryLabel(entry);
+  const creditNote = entry.opType === 'creditNote.final';
+  const sale = entry.opType.startsWith('sale.') || creditNote;
+  const title = creditNote ? `Credit note ${entryLabel(entry)}` : sale ? `Bill ${entryLabel(entry)}` : entryLabel(entry);
   const facts = [sale ? amountText(entry.payload.grandTotal) : '', timeText(entry.createdAt), `${entry.retries} attempts`]
     .filter(Boolean).join(' · ');
   return { title, facts, reason: entry.error || 'No reason given.' };

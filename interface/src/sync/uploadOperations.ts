@@ -150,11 +150,18 @@ const uploadSaleFinal: Upload = async (entry, context, client, p) => {
   if (id || invoiceNumber) return () => cleanupDrafts({ id, invoiceNumber }, p);
 };
 
+const uploadCreditNote: Upload = async (entry, context, client) => {
+  const note = { ...entry.payload, deviceId: context.deviceId };
+  const response = await client.post(context.endpoints.creditNotes, note, { headers: { 'x-desktop-device-id': context.deviceId } });
+  requireSuccess(response, 'Credit note sync failed.');
+};
+
 const uploads: Record<string, Upload> = {
   'customer.create': uploadCustomer,
   'product.quickAdd': uploadQuickAdd,
   'sale.draft': uploadSaleDraft,
   'sale.final': uploadSaleFinal,
+  'creditNote.final': uploadCreditNote,
 };
 
 /** Sends one entry; rejects with the message to record when the attempt failed. */

@@ -9,7 +9,7 @@ import { pendingCount } from '../cache/pendingCount';
 import { localServiceForSuite } from '../platform/testing/localService';
 import { createTestPlatform, TEST_NOW } from '../platform/testing/testPlatform';
 import type { ApiClient, ApiResponse } from '../session/apiClient';
-import { clearWorkspace, storeWorkspace } from '../session/sessionStore';
+import { clearWorkspace, getOrCreateDeviceId, storeWorkspace } from '../session/sessionStore';
 import { allocatedNumbers, clientFor, freshSession, signInWithModule } from '../session/testing/serviceSession';
 import {
   discardEntry, enqueue, entriesNeedingAttention, loadIdMap, renumberedSales, resaveUnderNewNumber, retryEntry, setEntryStatus,
@@ -151,6 +151,30 @@ describe('upload run against the local billing service', () => {
     expect(await queueRow(p, 'empty sale')).toEqual({ status: 'pending', retries: 1, error: 'items must not be empty' });
     expect(await queueRow(p, 'good sale')).toEqual({ status: 'pending', retries: 2, error: 'Earlier failure' });
     expect(await queueRow(p, 'unknown')).toEqual({ status: 'pending', retries: 0, error: null });
+  });
+
+  it('sends a credit note after the sale it reverses, and keeps one for more than is left for the cashier', async () => {
+    await enterModule('POS_GARMENT');
+    const deviceId = getOrCreateDeviceId();
+    const range = (await clientFor(service.baseUrl).client.post<{ data: { prefix: string; rangeStart: number } }>(
+      '/desktop/allocate-credit-note-numbers', { deviceId, count: 5 }, { headers: { 'x-desktop-device-id': deviceId } })).data.data;
+    const sale = saleOf(workspace, [{ name: 'Socks', qty: 2, rate: 99 }]);
+    const creditNote = (n: number, qty: number) => ({
+      ...workspace, creditNoteNumber: `${range.prefix}${range.rangeStart + n}`, invoiceNumber: sale.invoiceNumber, refundMode: 'cash',
+      offlineCreatedAt: '2026-01-01T00:05:00.000Z', items: [{ lineNo: 1, qty, amount: 99 * qty, taxAmount: 0 }],
+    });
+    // Queued before its sale reached the queue (both made offline), the note still goes after it.
+    await enqueue('creditNote.final', creditNote(0, 1), 'return', p);
+    await enqueue('sale.final', sale, 'sale', p);
+    await enqueue('creditNote.final', creditNote(1, 2), 'too much', p);
+
+    expect(await run()).toMatchObject({ processed: 2, failed: 1, remaining: 0 });
+    expect(sent.map((request) => request.url)).toEqual(['/sync/sale', '/credit-notes', '/credit-notes']);
+    expect(await queueRow(p, 'return')).toMatchObject({ status: 'completed' });
+    expect(await queueRow(p, 'too much')).toEqual({
+      status: 'failed', retries: 1,
+      error: `Only 1 of Socks can still be returned against invoice ${String(sale.invoiceNumber)}, so the return was not recorded.`,
+    });
   });
 
   it('lets later sales past a sale refused five times, and keeps that one for the cashier to retry or discard', async () => {

@@ -54,9 +54,9 @@ async function uploadBatch(entries: QueueOperation[], context: RunContext, clien
       const givenUp = retries >= RETRY_LIMIT || isPermanentRefusal(failure);
       await setEntryStatus(entry.id, givenUp ? 'failed' : 'pending', outcome.lastError, retries, p);
       outcome.failed += 1;
-      // Sales reach the service in the order they were made: after a failed one the rest wait,
-      // unless it has been given up on.
-      if (entry.opType.startsWith('sale.') && !givenUp) {
+      // Sales and credit notes reach the service in the order they were made: after a failed
+      // one the rest wait, unless it has been given up on.
+      if ((entry.opType.startsWith('sale.') || entry.opType === 'creditNote.final') && !givenUp) {
         outcome.salesHeld = true;
         break;
       }

@@ -24,6 +24,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_catalogue(m_database, m_stamps)
     , m_sales(m_database, m_stamps)
     , m_bills(m_database)
+    , m_creditNotes(m_database, m_stamps)
     , m_eInvoices(m_database)
     , m_products(m_database, m_stamps)
     , m_customers(m_database, m_stamps)
@@ -44,6 +45,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_productRoutes(m_guard, m_products)
     , m_customerRoutes(m_guard, m_customers)
     , m_saleRoutes(m_guard, m_sales, m_bills, clock)
+    , m_creditNoteRoutes(m_guard, m_creditNotes, m_bills, clock)
     , m_eInvoiceRoutes(m_guard, m_eInvoices, m_bills)
     , m_attributeRoutes(m_guard, m_attributes)
     , m_settingsRoutes(m_guard, m_organisationSettings, m_setups)
@@ -55,6 +57,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     m_productRoutes.install(m_server);
     m_customerRoutes.install(m_server);
     m_saleRoutes.install(m_server);
+    m_creditNoteRoutes.install(m_server);
     m_eInvoiceRoutes.install(m_server);
     m_attributeRoutes.install(m_server);
     m_settingsRoutes.install(m_server);

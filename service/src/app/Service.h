@@ -12,6 +12,7 @@
 #include "http/RequestGuard.h"
 #include "routes/AttributeRoutes.h"
 #include "routes/AuthRoutes.h"
+#include "routes/CreditNoteRoutes.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DesktopRoutes.h"
 #include "routes/EInvoiceRoutes.h"
@@ -23,6 +24,7 @@
 #include "store/AccountStore.h"
 #include "store/AttributeStore.h"
 #include "store/CatalogueStore.h"
+#include "store/CreditNoteStore.h"
 #include "store/CustomerStore.h"
 #include "store/DeviceStore.h"
 #include "store/EInvoiceStore.h"
@@ -67,6 +69,7 @@ private:
     CatalogueStore m_catalogue;
     SaleStore m_sales;
     SavedBills m_bills;
+    CreditNoteStore m_creditNotes;
     EInvoiceStore m_eInvoices;
     ProductStore m_products;
     CustomerStore m_customers;
@@ -86,6 +89,7 @@ private:
     ProductRoutes m_productRoutes;
     CustomerRoutes m_customerRoutes;
     SaleRoutes m_saleRoutes;
+    CreditNoteRoutes m_creditNoteRoutes;
     EInvoiceRoutes m_eInvoiceRoutes;
     AttributeRoutes m_attributeRoutes;
     SettingsRoutes m_settingsRoutes;

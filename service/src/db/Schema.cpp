@@ -305,9 +305,54 @@ ALTER TABLE organisations ADD COLUMN upi_id TEXT NOT NULL DEFAULT '';
 ALTER TABLE organisations ADD COLUMN upi_payee_name TEXT NOT NULL DEFAULT '';
 )SQL";
 
-const std::array<const char*, 9> kMigrations
+// Credit notes: goods taken back against a final sale, numbered in a series
+// of their own per store (the organisation's credit note prefix before the
+// store's invoice prefix), handed out like invoice numbers: one at a time
+// online, in ranges to devices. Each line names the sale line it reverses,
+// so the quantity still returnable is the sale's less every credit note's.
+const char* const kMigration10 = R"SQL(
+ALTER TABLE organisations ADD COLUMN credit_note_prefix TEXT NOT NULL DEFAULT 'CN-';
+ALTER TABLE stores ADD COLUMN next_credit_note_sequence INTEGER NOT NULL DEFAULT 1;
+ALTER TABLE invoice_allocations ADD COLUMN series TEXT NOT NULL DEFAULT 'invoice';
+ALTER TABLE invoice_reservations ADD COLUMN series TEXT NOT NULL DEFAULT 'invoice';
+DROP INDEX invoice_allocations_device;
+CREATE INDEX invoice_allocations_device ON invoice_allocations(store_id, device_id, series, id);
+CREATE TABLE credit_notes (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  module_code TEXT NOT NULL,
+  credit_note_number TEXT NOT NULL,
+  sale_id INTEGER NOT NULL REFERENCES sales(id),
+  invoice_number TEXT NOT NULL,
+  refund_mode TEXT NOT NULL,
+  tax_amount REAL NOT NULL DEFAULT 0,
+  grand_total REAL NOT NULL DEFAULT 0,
+  payload TEXT NOT NULL,
+  content_digest TEXT NOT NULL,
+  device_id TEXT NOT NULL DEFAULT '',
+  source TEXT NOT NULL,
+  offline_created_at TEXT,
+  created_by INTEGER REFERENCES users(id),
+  created_at TEXT NOT NULL,
+  UNIQUE (store_id, credit_note_number)
+);
+CREATE INDEX credit_notes_sale ON credit_notes(sale_id, id);
+CREATE INDEX credit_notes_workspace ON credit_notes(store_id, module_code, id);
+CREATE TABLE credit_note_items (
+  id INTEGER PRIMARY KEY,
+  credit_note_id INTEGER NOT NULL REFERENCES credit_notes(id),
+  sale_item_id INTEGER NOT NULL REFERENCES sale_items(id),
+  qty REAL NOT NULL,
+  amount REAL NOT NULL,
+  payload TEXT NOT NULL
+);
+CREATE INDEX credit_note_items_note ON credit_note_items(credit_note_id, id);
+CREATE INDEX credit_note_items_sale_item ON credit_note_items(sale_item_id);
+)SQL";
+
+const std::array<const char*, 10> kMigrations
     = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
-          kMigration9 };
+          kMigration9, kMigration10 };
 
 int userVersion(Database& db)
 {

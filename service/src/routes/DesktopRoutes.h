@@ -1,12 +1,13 @@
 #pragma once
-// "/api/desktop/…": device registration and invoice numbers.
+// "/api/desktop/…": device registration, invoice and credit note numbers.
+#include "store/InvoiceNumberStore.h"
+
 #include <httplib.h>
 
 class ApiServer;
 
 class Clock;
 class DeviceStore;
-class InvoiceNumberStore;
 class RequestGuard;
 
 class DesktopRoutes {
@@ -23,8 +24,8 @@ public:
 
 private:
     void registerDevice(const httplib::Request& request, httplib::Response& response);
-    void allocateNumbers(const httplib::Request& request, httplib::Response& response);
-    void reserveInvoiceNumber(const httplib::Request& request, httplib::Response& response);
+    void allocateNumbers(const httplib::Request& request, httplib::Response& response, NumberSeries series);
+    void reserveNumber(const httplib::Request& request, httplib::Response& response, NumberSeries series);
 
     const RequestGuard& m_guard;
     DeviceStore& m_devices;

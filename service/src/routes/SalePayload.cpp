@@ -156,25 +156,34 @@ void expectFiguresFollow(const json& body, NewSale& sale)
         sale.grandTotal = totals.net;
 }
 
-void expectRecorded(const RecordedSale& recorded)
+void expectNumberAccepted(NumberRefusal refusal, const std::string& number, const NumberedDocument& document)
 {
-    const std::string number = "Invoice number " + recorded.invoiceNumber;
-    switch (recorded.refusal) {
+    const std::string numbered = std::string(document.numberName) + " " + number;
+    const std::string code = document.code;
+    switch (refusal) {
     case NumberRefusal::None:
         return;
     case NumberRefusal::NotAllocated:
         throw ApiError(422,
-            number + " was never allocated to this store, so the sale was not recorded. Check the terminal's invoice numbers.",
-            "INVOICE_NUMBER_NOT_ALLOCATED");
+            numbered + " was never allocated to this store, so the " + document.name + " was not recorded. Check the terminal's "
+                + document.numbersName + ".",
+            code + "_NOT_ALLOCATED");
     case NumberRefusal::OtherDevice:
         throw ApiError(422,
-            number + " belongs to another terminal's invoice numbers, so the sale was not recorded. Save it under a new number.",
-            "INVOICE_NUMBER_OF_ANOTHER_DEVICE");
+            numbered + " belongs to another terminal's " + document.numbersName + ", so the " + document.name
+                + " was not recorded. Save it under a new number.",
+            code + "_OF_ANOTHER_DEVICE");
     case NumberRefusal::Taken:
         throw ApiError(409,
-            number + " is already used by another sale, so this sale was not recorded. Save it under a new number.",
-            "INVOICE_NUMBER_TAKEN");
+            numbered + " is already used by another " + document.name + ", so this " + document.name
+                + " was not recorded. Save it under a new number.",
+            code + "_TAKEN");
     }
+}
+
+void expectRecorded(const RecordedSale& recorded)
+{
+    expectNumberAccepted(recorded.refusal, recorded.invoiceNumber, { "Invoice number", "invoice numbers", "sale", "INVOICE_NUMBER" });
 }
 
 }

@@ -31,6 +31,19 @@ void expectValidGstin(const NewSale& sale);
 // filled in from its lines.
 void expectFiguresFollow(const nlohmann::json& body, NewSale& sale);
 
+// A document a store numbers, as a refusal of its number names it.
+struct NumberedDocument {
+    const char* numberName; // "Invoice number"
+    const char* numbersName; // "invoice numbers"
+    const char* name; // "sale"
+    const char* code; // "INVOICE_NUMBER"
+};
+
+// A document left unrecorded because of its number is refused for good: sent
+// again unchanged it can never be taken. 409 when another document holds the
+// number, 422 when the number is not the uploading device's.
+void expectNumberAccepted(NumberRefusal refusal, const std::string& number, const NumberedDocument& document);
+
 // A sale left unrecorded because of its number is refused for good: sent
 // again unchanged it can never be taken. 409 when another sale holds the
 // number, 422 when the number is not the uploading device's.

@@ -58,6 +58,14 @@ bool looksLikeUpiId(const std::string& id)
 }
 
 // Only the fields sent change: the print dialog sends `printPreferences` alone.
+// Credit note numbers are this prefix before the store's invoice prefix: an
+// empty one would number credit notes like invoices.
+bool looksLikeCreditNotePrefix(const std::string& prefix)
+{
+    return !prefix.empty() && prefix.size() <= 12
+        && std::all_of(prefix.begin(), prefix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '/'; });
+}
+
 OrganisationSettingsChange readChange(const json& body)
 {
     OrganisationSettingsChange change;
@@ -93,6 +101,12 @@ OrganisationSettingsChange readChange(const json& body)
         change.upiId = Text::trimmed(*change.upiId);
         if (!change.upiId->empty() && !looksLikeUpiId(*change.upiId))
             throw ApiError::badRequest("upiId must be a UPI id such as shopname@bank");
+    }
+    change.creditNotePrefix = RequestBody::textChange(body, "creditNotePrefix");
+    if (change.creditNotePrefix) {
+        change.creditNotePrefix = Text::trimmed(*change.creditNotePrefix);
+        if (!looksLikeCreditNotePrefix(*change.creditNotePrefix))
+            throw ApiError::badRequest("creditNotePrefix must be 1 to 12 letters, digits, '-' or '/', such as CN-");
     }
     change.upiPayeeName = RequestBody::textChange(body, "upiPayeeName");
     if (change.upiPayeeName)

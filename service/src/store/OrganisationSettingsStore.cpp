@@ -19,7 +19,7 @@ json readSettings(Database& db, long long orgId)
 {
     Statement query(db,
         "SELECT id, name, address, phone, gstin, logo_url, sales_terms, barcode_prefix, barcode_sequence,"
-        " print_preferences, scale_layouts, upi_id, upi_payee_name FROM organisations WHERE id = ?");
+        " print_preferences, scale_layouts, upi_id, upi_payee_name, credit_note_prefix FROM organisations WHERE id = ?");
     query.bind(1, orgId);
     if (!query.step())
         throw std::logic_error("settings asked for an unknown organisation");
@@ -37,6 +37,7 @@ json readSettings(Database& db, long long orgId)
         { "scaleLayouts", storedList(query.text(10)) },
         { "upiId", query.text(11) },
         { "upiPayeeName", query.text(12) },
+        { "creditNotePrefix", query.text(13) },
     };
 }
 
@@ -58,8 +59,8 @@ json OrganisationSettingsStore::change(long long orgId, const OrganisationSettin
         " phone = COALESCE(?, phone), gstin = COALESCE(?, gstin), logo_url = COALESCE(?, logo_url),"
         " sales_terms = COALESCE(?, sales_terms), barcode_prefix = COALESCE(?, barcode_prefix),"
         " barcode_sequence = COALESCE(?, barcode_sequence), print_preferences = COALESCE(?, print_preferences),"
-        " scale_layouts = COALESCE(?, scale_layouts), upi_id = COALESCE(?, upi_id), upi_payee_name = COALESCE(?, upi_payee_name)"
-        " WHERE id = ?");
+        " scale_layouts = COALESCE(?, scale_layouts), upi_id = COALESCE(?, upi_id), upi_payee_name = COALESCE(?, upi_payee_name),"
+        " credit_note_prefix = COALESCE(?, credit_note_prefix) WHERE id = ?");
     update.bind(1, change.name).bind(2, change.address).bind(3, change.phone).bind(4, change.gstin)
         .bind(5, change.logoUrl).bind(6, change.salesTerms).bind(7, change.barcodePrefix);
     if (change.barcodeSequence)
@@ -68,7 +69,7 @@ json OrganisationSettingsStore::change(long long orgId, const OrganisationSettin
         update.bindNull(8);
     update.bind(9, change.printPreferences ? std::optional<std::string>(change.printPreferences->dump()) : std::nullopt)
         .bind(10, change.scaleLayouts ? std::optional<std::string>(change.scaleLayouts->dump()) : std::nullopt)
-        .bind(11, change.upiId).bind(12, change.upiPayeeName).bind(13, orgId).run();
+        .bind(11, change.upiId).bind(12, change.upiPayeeName).bind(13, change.creditNotePrefix).bind(14, orgId).run();
     json settings = readSettings(m_db, orgId);
     tx.commit();
     return settings;

@@ -22,6 +22,7 @@ struct OrganisationSettingsChange {
     std::optional<nlohmann::json> scaleLayouts; // replaced whole
     std::optional<std::string> upiId;
     std::optional<std::string> upiPayeeName;
+    std::optional<std::string> creditNotePrefix;
 };
 
 class OrganisationSettingsStore {

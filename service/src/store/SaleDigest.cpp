@@ -12,20 +12,19 @@ namespace {
 // saved online whose answer was lost is queued with its workspace and time
 // added, and uploaded later as the same sale.
 constexpr std::array kNotContent = { "offlineCreatedAt", "createdAt", "updatedAt", "syncedAt", "retries", "error",
-    "status", "deviceId", "orgId", "moduleCode", "invoiceNumber", "sourceDraftId", "sourceDraftInvoiceNumber" };
+    "status", "deviceId", "orgId", "moduleCode", "sourceDraftId", "sourceDraftInvoiceNumber" };
 // Ids of records made offline are replaced by the service's ids once those
 // records are uploaded, which may happen between two attempts at one sale;
 // the names, phone and quantities they stand for are content enough.
 constexpr std::array kIds = { "id", "productId", "variantId" };
 
-}
-
-std::string of(const nlohmann::json& payload)
+std::string digestOf(const nlohmann::json& payload, const char* ownNumber)
 {
     nlohmann::json content = payload;
     if (content.is_object()) {
         for (const char* key : kNotContent)
             content.erase(key);
+        content.erase(ownNumber);
         content.erase("customerId");
         if (auto items = content.find("items"); items != content.end() && items->is_array())
             for (nlohmann::json& item : *items)
@@ -39,6 +38,18 @@ std::string of(const nlohmann::json& payload)
     std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex {};
     sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
     return hex.data();
+}
+
+}
+
+std::string of(const nlohmann::json& payload)
+{
+    return digestOf(payload, "invoiceNumber");
+}
+
+std::string ofCreditNote(const nlohmann::json& payload)
+{
+    return digestOf(payload, "creditNoteNumber");
 }
 
 }

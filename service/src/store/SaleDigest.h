@@ -10,5 +10,8 @@ namespace SaleDigest {
 
 // Hex SHA-256 of the sale's content in a fixed form (object keys in order).
 std::string of(const nlohmann::json& payload);
+// The same for a credit note: its own number is not content, the invoice it
+// reverses is.
+std::string ofCreditNote(const nlohmann::json& payload);
 
 }

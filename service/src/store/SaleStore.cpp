@@ -3,7 +3,6 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
-#include "store/InvoiceNumber.h"
 #include "store/InvoiceNumberStore.h"
 #include "store/SaleDigest.h"
 #include "store/UpdateStamps.h"
@@ -49,32 +48,12 @@ std::optional<StoredSale> existingFinal(Database& db, long long storeId, const s
     return stored;
 }
 
-// Who the store handed the number to: a range given to a device (also one
-// since replaced, whose sales may still be queued) or a number reserved
-// online one at a time. Nothing when the store never handed it out.
-std::optional<std::string> deviceHolding(Database& db, long long storeId, const std::string& invoiceNumber)
-{
-    Statement reserved(db, "SELECT device_id FROM invoice_reservations WHERE store_id = ? AND invoice_number = ?");
-    reserved.bind(1, storeId).bind(2, invoiceNumber);
-    if (reserved.step())
-        return reserved.text(0);
-    const auto parts = InvoiceNumber::split(invoiceNumber);
-    if (!parts || InvoiceNumber::format(parts->prefix, parts->sequence) != invoiceNumber)
-        return std::nullopt;
-    Statement ranged(db,
-        "SELECT device_id FROM invoice_allocations WHERE store_id = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
-    ranged.bind(1, storeId).bind(2, parts->prefix).bind(3, parts->sequence);
-    if (ranged.step())
-        return ranged.text(0);
-    return std::nullopt;
-}
-
 // Why the sale may not take its number, judged before anything is written.
 NumberRefusal refusalOf(Database& db, const NewSale& sale, const std::optional<StoredSale>& existing)
 {
     if (existing)
         return NumberRefusal::Taken;
-    const auto holder = deviceHolding(db, sale.workspace.storeId, sale.invoiceNumber);
+    const auto holder = deviceHoldingNumber(db, sale.workspace.storeId, sale.invoiceNumber, NumberSeries::Invoice);
     if (!holder)
         return NumberRefusal::NotAllocated;
     if (*holder != sale.deviceId)
@@ -153,19 +132,6 @@ void keepDigest(Database& db, long long saleId, const NewSale& sale)
     keep.bind(1, SaleDigest::of(sale.payload)).bind(2, saleId).run();
 }
 
-// Lets the service tell how far a device has got through its range.
-void noteNumberUsed(Database& db, const NewSale& sale, const std::string& invoiceNumber)
-{
-    const auto parts = InvoiceNumber::split(invoiceNumber);
-    if (!parts || sale.deviceId.empty())
-        return;
-    Statement note(db,
-        "UPDATE invoice_allocations SET highest_used = MAX(highest_used, ?)"
-        " WHERE store_id = ? AND device_id = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
-    note.bind(1, parts->sequence).bind(2, sale.workspace.storeId).bind(3, sale.deviceId).bind(4, parts->prefix)
-        .bind(5, parts->sequence).run();
-}
-
 // Drafts of the workspace with the id, or with the number that the device
 // saved: draft numbers are made on each terminal, so two terminals may park
 // drafts under one number. An id the terminal made offline names no draft here.
@@ -219,7 +185,7 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
     const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
     keepDigest(m_db, saleId, sale);
     lowerStock(m_db, sale, stamp);
-    noteNumberUsed(m_db, sale, invoiceNumber);
+    noteNumberUsed(m_db, sale.workspace.storeId, sale.deviceId, invoiceNumber, NumberSeries::Invoice);
     if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
         removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber,
             sale.deviceId);

@@ -18,6 +18,7 @@ export function useBillingKeys(controller: BillingKeysController) {
   useScansPastDialogs(controller.scanCode, controller.isQuickAddOpen);
   const [legendOpen, setLegendOpen] = useState(false);
   const [reprintOpen, setReprintOpen] = useState(false);
+  const [returnOpen, setReturnOpen] = useState(false);
   // The selection follows the cart: a new line is selected, a removed one hands over to the last.
   // It is worked out while drawing, from the cart it was last made for, so a scan draws the bill
   // once with its new line selected rather than twice.
@@ -49,6 +50,7 @@ export function useBillingKeys(controller: BillingKeysController) {
     switch (action) {
       case 'showKeys': setLegendOpen(true); break;
       case 'reprint': setReprintOpen(true); break;
+      case 'returnExchange': setReturnOpen(true); break;
       case 'openDrawer': void openDrawerWithoutSale(c.notify); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
@@ -152,6 +154,8 @@ export function useBillingKeys(controller: BillingKeysController) {
     closeLegend: useCallback(() => setLegendOpen(false), []),
     reprintOpen,
     closeReprint: useCallback(() => setReprintOpen(false), []),
+    returnOpen,
+    closeReturn: useCallback(() => setReturnOpen(false), []),
     selectedLineId,
     selectLine: setSelectedLineId,
   };

@@ -5,6 +5,7 @@ import { upsertProduct } from '../../cache/catalogue';
 import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
 import { openDatabase } from '../../cache/localDatabase';
 import { deleteLocalDraft, listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
+import { recordedSale } from '../../cache/salesRecord';
 import { localServiceForSuite } from '../../platform/testing/localService';
 import { createTestPlatform } from '../../platform/testing/testPlatform';
 import type { ApiClient } from '../../session/apiClient';
@@ -77,6 +78,8 @@ describe('saving a bill while the billing service answers', () => {
     const stored = await client.get<{ data: Record<string, unknown> }>(`/sales/${id}`);
     expect(stored.data.data).toMatchObject({ invoiceNumber, status: 'final', grandTotal: 900 });
     expect(await queueEntries(p)).toEqual([]);
+    // The terminal keeps its own record of the sale, lines included.
+    expect((await recordedSale(workspace.storeId, invoiceNumber, p))?.payload).toMatchObject({ invoiceNumber, items: [expect.objectContaining({ qty: 2, rate: 450 })] });
   });
 
   it('parks a draft on the service under the number shown', async () => {
@@ -287,6 +290,8 @@ describe('saving a bill offline', () => {
       items: [expect.objectContaining({ variantId: 'v-1', qty: 3 }), expect.objectContaining({ id: 'v-2', qty: 1 })],
     });
     expect(await listLocalDrafts('41', 'POS_GARMENT', p)).toEqual([]);
+    expect((await recordedSale('41', 'MFH-7', p))?.payload).toMatchObject({ invoiceNumber: 'MFH-7', items: [expect.objectContaining({ qty: 3 }), expect.objectContaining({ qty: 1 })] });
+    expect(await recordedSale('41', draft.invoiceNumber, p)).toBeNull();
     expect(await cachedStock(p, 'v-1')).toEqual([0, 0]);
     expect(await cachedStock(p, 'v-2')).toEqual([4, 4]);
   });

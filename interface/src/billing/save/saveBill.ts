@@ -12,6 +12,7 @@ import { newQueueId } from '../../cache/identifiers';
 import { hasDatabase } from '../../cache/localDatabase';
 import { cleanupDrafts, localDraftFromPayload, offlineDraftNumber, saveLocalDraft } from '../../cache/localDrafts';
 import { offlineBillingReadiness, reserveInvoiceNumberIfAny } from '../../cache/invoicePool';
+import { recordFinalSale } from '../../cache/salesRecord';
 import { timeStamp } from '../../cache/timeStamp';
 import { outcomeUnknown } from '../../session/apiClient';
 import { apiClient } from '../../session/serviceClient';
@@ -74,6 +75,12 @@ async function reservedNumber(services: TerminalServices | Platform): Promise<st
   return reserved;
 }
 
+/** This terminal's own record of its final sales, from which its bills can be returned offline. */
+function keepInSalesRecord(payload: SalePayload, invoiceNumber: string, workspace: { storeId: string; moduleCode: string }, p: Platform): Promise<void> {
+  const sale = { orgId: workspace.storeId, moduleCode: workspace.moduleCode, number: invoiceNumber, payload: { ...payload, invoiceNumber } };
+  return runFollowUp('sales record', () => recordFinalSale(sale, p));
+}
+
 interface SaleAnswer {
   success?: unknown;
   data?: { invoiceNumber?: unknown } | null;
@@ -131,12 +138,9 @@ async function saveOnline(input: SaveBillInput, services: TerminalServices): Pro
     await runFollowUp('draft cleanup', () => cleanupDrafts({ invoiceNumber: payload.invoiceNumber }, services.platform));
   }
   const saved = reply.data?.invoiceNumber;
-  return {
-    success: true,
-    data: reply.data,
-    mode: 'online',
-    invoiceNumber: typeof saved === 'string' && saved ? saved : payload.invoiceNumber,
-  };
+  const invoiceNumber = typeof saved === 'string' && saved ? saved : payload.invoiceNumber;
+  if (input.status === 'final') await keepInSalesRecord(payload, invoiceNumber, { storeId, moduleCode }, services.platform);
+  return { success: true, data: reply.data, mode: 'online', invoiceNumber };
 }
 
 async function offlineNumber(input: SaveBillInput, p: Platform): Promise<string> {
@@ -155,6 +159,7 @@ async function queueFinalSale(input: SaveBillInput, invoiceNumber: string, p: Pl
   const queueId = newQueueId(p);
   const queued = { ...input.payload, invoiceNumber, orgId, moduleCode, offlineCreatedAt: timeStamp(p), ...sourceFields(input) };
   await enqueue('sale.final', queued, queueId, p);
+  await keepInSalesRecord(input.payload, invoiceNumber, { storeId: orgId, moduleCode }, p);
   await cleanupSourceDraft(input, p);
   for (const item of input.payload.items) {
     await runFollowUp('cached stock', () => adjustStock(String(item.variantId || item.id || ''), Number(item.qty), p));

@@ -1,5 +1,5 @@
 // What both billing screens share: the bill column (header, search bar, grid) beside the
-// summary panel, the quick-add, print and reprint dialogs, and the one notification. A screen brings
+// summary panel, the quick-add, print, reprint and return dialogs, and the one notification. A screen brings
 // its controller and its columns.
 import { memo, useCallback } from 'react';
 import Alert from '@mui/material/Alert';
@@ -17,6 +17,7 @@ import type { BillingController } from '../controller/useBillingController';
 import { KeyLegendDialog } from '../keys/KeyLegendDialog';
 import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
+import { ReturnDialog } from '../returns/ReturnDialog';
 import { DiscardBillDialog } from './DiscardBillDialog';
 
 const TOAST_MS = 3000;
@@ -39,6 +40,7 @@ const QuickAddPart = memo(QuickAddDialog);
 const KeyLegendPart = memo(KeyLegendDialog);
 const PrintPart = memo(PrintDialog);
 const ReprintPart = memo(ReprintDialog);
+const ReturnPart = memo(ReturnDialog);
 
 function picked<T, K extends keyof T>(source: T, keys: readonly K[]): Pick<T, K> {
   const chosen = {} as Pick<T, K>;
@@ -90,6 +92,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services}
         printStraight onPrintFailure={c.notifyNotPrinted} />
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
+      <ReturnPart open={keys.returnOpen} onClose={keys.closeReturn} services={services} />
       <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
       <Snackbar open={c.toast.open} autoHideDuration={c.toast.stays ? null : TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>

@@ -1,0 +1,88 @@
+// A return at a garment counter against the real service: three pieces sold online, one taken
+// back with the return key by scanning the receipt's number into the return dialog; the credit
+// note prints against the invoice, the service holds it and the piece is back in stock; a return
+// of more than is left is refused with the reason.
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { closePrintDialog, openGarmentCounter, waitForBill } from '../lib/counter.mjs';
+import { sqlite } from '../lib/sqlite.mjs';
+import { clickButton, fieldValue, scan, waitForText } from '../lib/screens.mjs';
+
+const WAIT = { timeout: 20000 };
+
+describe('a return against a bill saved online', () => {
+  let counter;
+  let item;
+  let number;
+  const serviceRows = (statement) => sqlite(counter.service.databaseFile, statement);
+  const stock = () => serviceRows(`SELECT stock FROM product_variants WHERE id = ${Number(item.variantId)}`)[0].stock;
+
+  /** Opens the return dialog with its key and scans the bill's number into it, as a scanner types. */
+  async function openReturnOf(page, invoiceNumber) {
+    await page.keyboard.down('Control');
+    await page.keyboard.press('e');
+    await page.keyboard.up('Control');
+    const field = await page.waitForSelector('[data-testid="return-invoice-number"]', WAIT);
+    await field.focus();
+    await page.keyboard.sendCharacter(invoiceNumber);
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('[data-testid="return-line"]', WAIT);
+  }
+
+  async function typeReturnQuantity(page, qty) {
+    const input = await page.waitForSelector('[data-testid="return-qty-1"]', WAIT);
+    await input.focus();
+    await input.evaluate((e) => e.select());
+    await page.keyboard.sendCharacter(qty);
+  }
+
+  before(async () => {
+    counter = await openGarmentCounter();
+    [item] = sqlite(counter.offlineFile, `SELECT barcode, variant_id AS variantId FROM products WHERE module_code = 'POS_GARMENT'
+      AND barcode <> '' AND stock > 5 ORDER BY barcode LIMIT 1`);
+    assert.ok(item, 'the garment catalogue was downloaded');
+    await counter.terminal.page.waitForFunction(() => /^(?!INV-\d{6}$)./.test([...document.querySelectorAll('label')]
+      .find((e) => e.textContent === 'Bill No')?.control?.value ?? ''), WAIT);
+  });
+  after(async () => {
+    await counter?.stop();
+  });
+
+  it('sells three pieces, takes one back on a credit note against the invoice and puts it back in stock', async () => {
+    const { page } = counter.terminal;
+    for (let piece = 0; piece < 3; piece += 1) await scan(page, item.barcode);
+    await waitForBill(page, [[item.barcode, 3]]);
+    number = await fieldValue(page, 'Bill No');
+    await clickButton(page, 'SAVE & PRINT');
+    await closePrintDialog(page);
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+    const afterSale = stock();
+
+    await openReturnOf(page, number);
+    await typeReturnQuantity(page, '1');
+    await clickButton(page, 'Save Credit Note');
+    // The credit note goes through the print dialog like a bill.
+    await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.innerText.includes('CREDIT NOTE'), { timeout: 30000 });
+    const printed = await page.evaluate(() => document.querySelector('[role="dialog"]').innerText);
+    assert.match(printed, new RegExp(`Against Invoice No\\. ${number} dated \\d\\d/\\d\\d/\\d{4}`));
+    await closePrintDialog(page);
+
+    const notes = serviceRows(`SELECT credit_note_number AS number, grand_total AS total FROM credit_notes WHERE invoice_number = '${number}'`);
+    assert.equal(notes.length, 1);
+    assert.match(notes[0].number, /^CN-MFH-\d+$/);
+    assert.equal(stock(), afterSale + 1);
+  });
+
+  it('refuses a second return of more than is left, with the reason', async () => {
+    const { page } = counter.terminal;
+    await openReturnOf(page, number);
+    await typeReturnQuantity(page, '3');
+    await waitForText(page, `Only 2 of`);
+    const reason = await page.evaluate(() => document.querySelector('[role="dialog"] [role="alert"]')?.textContent ?? '');
+    assert.match(reason, new RegExp(`^Only 2 of .+ can still be returned against invoice ${number}\\.$`));
+    assert.equal(await page.evaluate(() => [...document.querySelectorAll('[role="dialog"] button')]
+      .find((b) => b.textContent.trim() === 'Save Credit Note')?.disabled), true);
+    await clickButton(page, 'Cancel');
+    assert.equal(serviceRows(`SELECT COUNT(*) AS n FROM credit_notes WHERE invoice_number = '${number}'`)[0].n, 1);
+  });
+});
