@@ -4,6 +4,7 @@
 // goes straight to it (a system dialog would hold the print until answered), on a page of the
 // paper's own size, read back from what the queue received.
 import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -23,6 +24,15 @@ function webViewStorage(home) {
     .map((entry) => path.join(entry.parentPath ?? entry.path, entry.name));
 }
 const unavailable = printQueueUnavailable();
+
+/** The share of a printed page's dots that are dark, read from the page rendered in grey. */
+function inkOf(pdfFile) {
+  const picture = execFileSync('pdftoppm', ['-r', '50', '-f', '1', '-l', '1', '-gray', pdfFile]);
+  // A binary PGM: "P5", width, height, the largest value, then one byte a dot.
+  const header = picture.subarray(0, 64).toString('latin1').match(/^P5\s+(\d+)\s+(\d+)\s+(\d+)\s/);
+  const dots = picture.subarray(header[0].length);
+  return dots.reduce((dark, dot) => dark + (dot < 128 ? 1 : 0), 0) / dots.length;
+}
 
 describe('printing on a real print queue', { skip: unavailable ?? false }, () => {
   let queue;
@@ -122,6 +132,8 @@ describe('printing on a real print queue', { skip: unavailable ?? false }, () =>
     assert.equal(queue.jobs(files.receipt) - jobsBefore, 1, 'one print job for the saved bill');
     const printed = readPdf(files.receipt);
     assert.ok(Math.abs(printed.widthMm - 80) < 0.5 && printed.pages === 1, `a one-page 80 mm receipt: ${JSON.stringify(printed)}`);
+    // The receipt laid out off screen is what reached the paper: the page carries ink, not a blank roll.
+    assert.ok(inkOf(files.receipt) > 0.01, `the receipt is printed, not blank (${inkOf(files.receipt)} of the page dark)`);
     assert.equal(await page.$('[role="dialog"]'), null, 'no dialog opened');
     assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('data-key-target')), 'barcode', 'the barcode field kept the focus');
   });
