@@ -14,6 +14,7 @@ import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
 import { startHoldingProxy } from '../../e2e/lib/holdingProxy.mjs';
 import { counterFigures, QUEUED_SALES, RELAY_DELAY_MS } from './counter_figures.mjs';
+import { directPrintTimes } from './direct_print.mjs';
 import { benchSeed, catalogueTexts } from './catalogueTexts.mjs';
 import { attachedColdStartFigure, coldStartFigure, measureColdStarts, percentile, signInPageShows } from './cold_start.mjs';
 
@@ -359,6 +360,15 @@ async function main() {
       } catch (failure) {
         console.error('counter figures failed:', failure);
         figure('Scans behind the relay, searches end to end, offline scans, memory after use, upload', 'error', '', false);
+      }
+      try {
+        const [product] = (await bridgeCall(page, 'sql', 'select', { database: 'sqlite:tavorin_offline.db',
+          statement: "SELECT barcode FROM products WHERE barcode <> '' AND stock > 20 ORDER BY rowid LIMIT 1", values: [] })).payload ?? [];
+        if (!product) throw new Error('no product with stock to sell');
+        latencyFigure('SAVE & PRINT to the receipt at a network printer (direct, straight)', await directPrintTimes(page, product.barcode), 1000);
+      } catch (failure) {
+        console.error('direct print figure failed:', failure);
+        figure('SAVE & PRINT to the receipt at a network printer (direct, straight)', 'error', 'p95 <= 1000', false);
       }
     } finally {
       await terminal.stop();
