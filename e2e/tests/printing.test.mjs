@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
 import http from 'node:http';
 import path from 'node:path';
 import { after, before, describe, it } from 'node:test';
@@ -15,6 +16,18 @@ import { demoPassword } from '../lib/service.mjs';
 import { choose, readPdf, savePdf } from '../lib/printDialog.mjs';
 
 const WAIT = { timeout: 20000 };
+
+/** The Code 128 barcodes a scanner reads off the printed page. */
+function barcodesOnPage(file) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-scan-'));
+  try {
+    execFileSync('pdftoppm', ['-r', '300', '-f', '1', '-l', '1', '-gray', '-png', '-singlefile', file, path.join(folder, 'page')]);
+    const read = execFileSync('zbarimg', ['--raw', '-q', '-Sdisable', '-Scode128.enable', path.join(folder, 'page.png')], { encoding: 'utf8' });
+    return read.split('\n').filter(Boolean);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
 // A buyer in each state these tests sell to, with a GSTIN whose check character is right.
 const BUYER_GSTINS = { 27: '27AAPFU0939F1ZV', 29: '29AAGCB7383J1Z4', '07': '07AAACR5055K1Z9' };
 
@@ -80,6 +93,7 @@ describe('printed output', () => {
         assert.ok(x0 >= left - 0.2 && x1 <= left + printableMm + 0.2, `${where} text from ${x0} to ${x1} leaves ${left}..${left + printableMm}`);
         assert.ok(x1 - x0 >= 0.9 * printableMm, `${where} text spans ${x1 - x0} of ${printableMm} mm`);
 
+        assert.deepEqual(barcodesOnPage(file), [number], `${where} carries the invoice number as a barcode`);
         const text = pdf.words.map((w) => w.text);
         const numberWord = pdf.words.find((w) => w.text.includes(number));
         assert.ok(numberWord, `${where} shows the invoice number ${number}: ${text.join(' ')}`);

@@ -1,12 +1,34 @@
 // A return at a garment counter against the real service: three pieces sold online, one taken
 // back with the return key by scanning the receipt's number into the return dialog; the credit
 // note prints against the invoice, the service holds it and the piece is back in stock; a return
-// of more than is left is refused with the reason.
+// of more than is left is refused with the reason. Offline, a bill of this terminal is returned
+// from its own record, and both reach the service once it answers again.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { closePrintDialog, openGarmentCounter, waitForBill } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { clickButton, fieldValue, scan, waitForText } from '../lib/screens.mjs';
+
+/** Sells the pieces on the bill on screen: answers the bill's number. */
+async function sell(page, barcode, pieces) {
+  for (let piece = 0; piece < pieces; piece += 1) await scan(page, barcode);
+  await waitForBill(page, [[barcode, pieces]]);
+  const number = await fieldValue(page, 'Bill No');
+  await clickButton(page, 'SAVE & PRINT');
+  await closePrintDialog(page);
+  await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+  return number;
+}
+
+/** Saves the return on screen and answers what the credit note's print shows. */
+async function saveCreditNote(page) {
+  await clickButton(page, 'Save Credit Note');
+  // The credit note goes through the print dialog like a bill.
+  await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.innerText.includes('CREDIT NOTE'), { timeout: 30000 });
+  const printed = await page.evaluate(() => document.querySelector('[role="dialog"]').innerText);
+  await closePrintDialog(page);
+  return printed;
+}
 
 const WAIT = { timeout: 20000 };
 
@@ -45,27 +67,19 @@ describe('a return against a bill saved online', () => {
       .find((e) => e.textContent === 'Bill No')?.control?.value ?? ''), WAIT);
   });
   after(async () => {
+    counter?.service.resume();
     await counter?.stop();
   });
 
   it('sells three pieces, takes one back on a credit note against the invoice and puts it back in stock', async () => {
     const { page } = counter.terminal;
-    for (let piece = 0; piece < 3; piece += 1) await scan(page, item.barcode);
-    await waitForBill(page, [[item.barcode, 3]]);
-    number = await fieldValue(page, 'Bill No');
-    await clickButton(page, 'SAVE & PRINT');
-    await closePrintDialog(page);
-    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+    number = await sell(page, item.barcode, 3);
     const afterSale = stock();
 
     await openReturnOf(page, number);
     await typeReturnQuantity(page, '1');
-    await clickButton(page, 'Save Credit Note');
-    // The credit note goes through the print dialog like a bill.
-    await page.waitForFunction(() => document.querySelector('[role="dialog"]')?.innerText.includes('CREDIT NOTE'), { timeout: 30000 });
-    const printed = await page.evaluate(() => document.querySelector('[role="dialog"]').innerText);
+    const printed = await saveCreditNote(page);
     assert.match(printed, new RegExp(`Against Invoice No\\. ${number} dated \\d\\d/\\d\\d/\\d{4}`));
-    await closePrintDialog(page);
 
     const notes = serviceRows(`SELECT credit_note_number AS number, grand_total AS total FROM credit_notes WHERE invoice_number = '${number}'`);
     assert.equal(notes.length, 1);
@@ -84,5 +98,29 @@ describe('a return against a bill saved online', () => {
       .find((b) => b.textContent.trim() === 'Save Credit Note')?.disabled), true);
     await clickButton(page, 'Cancel');
     assert.equal(serviceRows(`SELECT COUNT(*) AS n FROM credit_notes WHERE invoice_number = '${number}'`)[0].n, 1);
+  });
+
+  it('returns a bill of this terminal while the service does not answer, and uploads both once it answers', async () => {
+    const { page } = counter.terminal;
+    counter.service.pause();
+    await waitForText(page, 'Offline', 30000);
+    const offlineNumber = await sell(page, item.barcode, 2);
+    await openReturnOf(page, offlineNumber);
+    await typeReturnQuantity(page, '1');
+    const printed = await saveCreditNote(page);
+    assert.match(printed, new RegExp(`Against Invoice No\\. ${offlineNumber} dated`));
+    assert.deepEqual(sqlite(counter.offlineFile, "SELECT op_type AS type FROM sync_queue WHERE status = 'pending' ORDER BY rowid")
+      .map((row) => row.type), ['sale.final', 'creditNote.final']);
+
+    const beforeUpload = stock();
+    counter.service.resume();
+    await waitForText(page, 'Online', 30000);
+    await clickButton(page, 'Upload');
+    const waiting = () => sqlite(counter.offlineFile, "SELECT op_type FROM sync_queue WHERE status <> 'completed'");
+    for (let i = 0; i < 300 && waiting().length > 0; i += 1) await new Promise((resolve) => setTimeout(resolve, 200));
+    assert.deepEqual(waiting(), []);
+    assert.equal(serviceRows(`SELECT COUNT(*) AS n FROM credit_notes WHERE invoice_number = '${offlineNumber}'`)[0].n, 1);
+    // Two sold, one back.
+    assert.equal(stock(), beforeUpload - 1);
   });
 });

@@ -146,6 +146,7 @@ TEST_F(CreditNoteTest, AReturnBeyondTheSaleOrUnderAnotherNumberIsRefusedAndChang
             "Only 1 of Linen Shirt can still be returned against invoice " + m_invoiceNumber + ", so the return was not recorded." },
         { "the rest twice in one note", twoLines, "RETURN_EXCEEDS_SALE", "" },
         { "more money than the sale has left", creditNote(creditNoteNumber(), 2, 1, 9000), "RETURN_EXCEEDS_SALE", "" },
+        { "more money than the line came to", creditNote(creditNoteNumber(), 1, 1, 4000), "RETURN_EXCEEDS_SALE", "" },
         { "a line the sale lacks", creditNote(creditNoteNumber(), 3, 1, 10), "RETURN_LINE_NOT_ON_SALE", "" },
         { "no such sale", unknownSale, "RETURN_SALE_NOT_FOUND", "" },
         { "a number never handed out", creditNote("CN-ALP-900000", 1, 1, 899), "CREDIT_NOTE_NUMBER_NOT_ALLOCATED", "" },

@@ -64,6 +64,7 @@ function ShopHeader({ document }: { document: PrintDocument }) {
       <Box sx={{ fontWeight: 'bold', fontSize: '1.1em', textTransform: 'uppercase', mt: '8px' }}>{meta.docTitle}</Box>
       {meta.againstInvoice && <Box data-testid="against-invoice" sx={{ fontSize: '0.9em' }}>{againstInvoiceText(meta.againstInvoice)}</Box>}
       {meta.duplicate && <DuplicateMark />}
+      <Box sx={{ mt: '6px' }}><InvoiceBarcode text={meta.invoiceNumber} height="10mm" moduleWidth="0.25mm" /></Box>
     </Box>
   );
 }
@@ -213,7 +214,6 @@ export function ThermalReceipt({ document, paper }: ThermalReceiptProps) {
         <Box sx={{ fontSize: '0.85em', color: '#333' }}>Visit Again</Box>
       </Box>
       {meta.upiLink && <Box sx={{ mb: '16px' }}><UpiQr link={meta.upiLink} size={paper === '58mm' ? '30mm' : '36mm'} /></Box>}
-      <Box sx={{ mb: '16px' }}><InvoiceBarcode text={meta.invoiceNumber} height="12mm" moduleWidth={paper === '58mm' ? '0.25mm' : '0.33mm'} /></Box>
     </Box>
   );
 }

@@ -74,6 +74,19 @@ Totals totals(const Bill& bill)
     return sums;
 }
 
+std::vector<double> spreadLineAmounts(const Bill& bill)
+{
+    const Totals sums = totals(bill);
+    // A discount beyond the lines leaves nothing; a surcharge is not spread.
+    const double factor = sums.extraDisc > 0 && sums.itemNetSum > 0
+        ? std::max(sums.itemNetSum - sums.extraDisc, 0.0) / sums.itemNetSum
+        : 1.0;
+    std::vector<double> amounts;
+    for (const Line& line : bill.lines)
+        amounts.push_back(lineValues(line, bill.percentLineDiscount).net * factor);
+    return amounts;
+}
+
 std::optional<std::string> firstDifference(const Bill& bill)
 {
     for (size_t i = 0; i < bill.lines.size(); ++i) {

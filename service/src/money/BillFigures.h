@@ -51,6 +51,9 @@ constexpr double kTotalTolerance = 1.0;
 
 LineValues lineValues(const Line& line, bool percentDiscount);
 Totals totals(const Bill& bill);
+// What each line comes to once the extra discount is spread over the lines in
+// proportion to their nets: the most a return of the whole line can credit.
+std::vector<double> spreadLineAmounts(const Bill& bill);
 
 // The first figure of the bill that does not follow from its lines, as a
 // sentence for the cashier; nothing when every stated figure follows.

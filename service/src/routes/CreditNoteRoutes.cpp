@@ -161,6 +161,11 @@ void CreditNoteRoutes::record(const httplib::Request& request, httplib::Response
     note.deviceId = deviceIdOf(request, body);
     note.source = note.offlineCreatedAt ? "offline_sync" : "online";
     note.userId = caller.userId;
+    if (const json sale = m_bills.findFinal(workspace, note.invoiceNumber); !sale.is_null()) {
+        const std::vector<double> amounts = SalePayload::savedLineAmounts(sale);
+        for (size_t i = 0; i < amounts.size(); ++i)
+            note.soldLineAmounts[static_cast<long long>(i) + 1] = amounts[i];
+    }
     const RecordedCreditNote recorded = m_notes.record(note, isoTime(m_clock.now()));
     SalePayload::expectNumberAccepted(recorded.numberRefusal, recorded.creditNoteNumber,
         { "Credit note number", "credit note numbers", "credit note", "CREDIT_NOTE_NUMBER" });

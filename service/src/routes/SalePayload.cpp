@@ -133,13 +133,36 @@ void expectValidGstin(const NewSale& sale)
             "INVALID_GSTIN");
 }
 
-void expectFiguresFollow(const json& body, NewSale& sale)
+namespace {
+
+BillFigures::Bill billDiscountsOf(const json& body)
 {
     BillFigures::Bill bill;
     bill.percentLineDiscount = isPercent(body, "tableDiscountMode");
     bill.percentGlobalDiscount = isPercent(body, "globalDiscountType");
     bill.globalDiscountValue = amountOf(body, "globalDiscountValue");
     bill.globalDiscountAmt = statedAmount(body, "globalDiscountAmt");
+    return bill;
+}
+
+}
+
+std::vector<double> savedLineAmounts(const json& saved)
+{
+    BillFigures::Bill bill = billDiscountsOf(saved);
+    const auto items = saved.find("items");
+    if (items == saved.end() || !items->is_array())
+        return {};
+    // Read back, a line names its quantity and rate under the service's names.
+    for (const json& item : *items)
+        bill.lines.push_back({ amountOf(item, "quantity"), amountOf(item, "price"), amountOf(item, "discountValue"),
+            amountOf(item, "taxRate"), std::nullopt, std::nullopt });
+    return BillFigures::spreadLineAmounts(bill);
+}
+
+void expectFiguresFollow(const json& body, NewSale& sale)
+{
+    BillFigures::Bill bill = billDiscountsOf(body);
     bill.taxAmount = statedAmount(body, "taxAmount");
     bill.grandTotal = statedAmount(body, "grandTotal");
     for (const SaleLine& line : sale.lines)

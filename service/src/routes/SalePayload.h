@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <vector>
+
 namespace SalePayload {
 
 // Whether the bill must carry its invoice number. A final bill saved online
@@ -30,6 +32,10 @@ void expectValidGstin(const NewSale& sale);
 // (422) naming the first figure that differs. Totals the bill leaves out are
 // filled in from its lines.
 void expectFiguresFollow(const nlohmann::json& body, NewSale& sale);
+
+// What each line of a saved bill (as SavedBills reads it back) came to after
+// the extra discount, in line order.
+std::vector<double> savedLineAmounts(const nlohmann::json& bill);
 
 // A document a store numbers, as a refusal of its number names it.
 struct NumberedDocument {

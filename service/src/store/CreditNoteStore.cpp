@@ -44,6 +44,7 @@ struct SoldLine {
     std::string name;
     double sold = 0;
     double returned = 0;
+    double credited = 0;
 };
 
 struct ReturnedSale {
@@ -63,11 +64,12 @@ std::optional<ReturnedSale> returnedSale(Database& db, const Workspace& workspac
         return std::nullopt;
     ReturnedSale returned { sale.integer(0), sale.real(1), sale.real(2), {} };
     Statement lines(db,
-        "SELECT i.line_no, i.id, i.name, i.qty, (SELECT COALESCE(SUM(c.qty), 0) FROM credit_note_items c"
-        " WHERE c.sale_item_id = i.id) FROM sale_items i WHERE i.sale_id = ?");
+        "SELECT i.line_no, i.id, i.name, i.qty, COALESCE(SUM(c.qty), 0), COALESCE(SUM(c.amount), 0) FROM sale_items i"
+        " LEFT JOIN credit_note_items c ON c.sale_item_id = i.id WHERE i.sale_id = ? GROUP BY i.id");
     lines.bind(1, returned.id);
     while (lines.step())
-        returned.lines[lines.integer(0)] = SoldLine { lines.integer(1), lines.text(2), lines.real(3), lines.real(4) };
+        returned.lines[lines.integer(0)]
+            = SoldLine { lines.integer(1), lines.text(2), lines.real(3), lines.real(4), lines.real(5) };
     return returned;
 }
 
@@ -100,8 +102,11 @@ RecordedCreditNote returnRefused(const NewCreditNote& note, ReturnRefusal refusa
 RecordedCreditNote refusalOfReturn(const NewCreditNote& note, const ReturnedSale& sale)
 {
     std::map<long long, double> asked;
-    for (const CreditNoteLine& line : note.lines)
+    std::map<long long, double> askedAmount;
+    for (const CreditNoteLine& line : note.lines) {
         asked[line.lineNo] += line.qty;
+        askedAmount[line.lineNo] += line.amount;
+    }
     for (const auto& [lineNo, qty] : asked) {
         const auto sold = sale.lines.find(lineNo);
         if (sold == sale.lines.end())
@@ -114,6 +119,13 @@ RecordedCreditNote refusalOfReturn(const NewCreditNote& note, const ReturnedSale
             recorded.left = left;
             return recorded;
         }
+    }
+    for (const auto& [lineNo, amount] : askedAmount) {
+        const auto value = note.soldLineAmounts.find(lineNo);
+        // Each return of a line rounds its share to the paisa; together they come to the line.
+        if (value != note.soldLineAmounts.end()
+            && sale.lines.at(lineNo).credited + amount > value->second + BillFigures::kLineTolerance)
+            return returnRefused(note, ReturnRefusal::MoreThanPaid);
     }
     if (note.grandTotal > sale.grandTotal - sale.credited + BillFigures::kTotalTolerance)
         return returnRefused(note, ReturnRefusal::MoreThanPaid);

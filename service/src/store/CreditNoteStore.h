@@ -35,6 +35,9 @@ struct NewCreditNote {
     std::optional<std::string> offlineCreatedAt;
     long long userId = 0;
     std::vector<CreditNoteLine> lines;
+    // What each line of the sale came to (by line number): its returns
+    // together credit no more. A line left out is not checked.
+    std::map<long long, double> soldLineAmounts;
 };
 
 // Why nothing was recorded, when it was not the number.

@@ -9,6 +9,7 @@ import { lastKnownReachability } from '../../session/reachability';
 import { endpoints } from '../../session/serviceEndpoints';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
+import { entriesNeedingAttention, selectWaitingEntriesOfWorkspace } from '../../sync/syncQueue';
 import { returnableSaleOf, type ReturnableSale } from './returnableSale';
 
 export const notFoundText = (invoiceNumber: string) => `No saved bill ${invoiceNumber} in this store.`;
@@ -25,12 +26,26 @@ async function fromTerminalRecord(invoiceNumber: string, sellerGstin: unknown, s
   return returnableSaleOf(sale.payload, returned, { invoiceNumber, invoiceDate: sale.at, sellerGstin });
 }
 
-function returnedOf(items: unknown): Map<number, number> {
-  const returned = new Map<number, number>();
+/**
+ * What this terminal's credit notes against the bill take back while they wait in the queue:
+ * the service does not know them yet.
+ */
+async function queuedReturns(invoiceNumber: string, services: TerminalServices): Promise<Map<number, number>> {
+  const { storeId, moduleCode } = readSession();
+  const p = services.platform;
+  const entries = [
+    ...(await entriesNeedingAttention(storeId, moduleCode, p)),
+    ...(await selectWaitingEntriesOfWorkspace(storeId, moduleCode, Number.MAX_SAFE_INTEGER, p)),
+  ].filter((entry) => entry.opType === 'creditNote.final' && entry.payload.invoiceNumber === invoiceNumber);
+  return returnedByLine(entries.map((entry) => ({ orgId: storeId, moduleCode, number: '', at: entry.createdAt, payload: entry.payload })));
+}
+
+function returnedOf(items: unknown, queued: ReadonlyMap<number, number>): Map<number, number> {
+  const returned = new Map<number, number>(queued);
   for (const item of Array.isArray(items) ? (items as Fields[]) : []) {
     const lineNo = Number(item?.lineNo);
     const qty = Number(item?.returnedQty);
-    if (Number.isInteger(lineNo) && Number.isFinite(qty)) returned.set(lineNo, qty);
+    if (Number.isInteger(lineNo) && Number.isFinite(qty)) returned.set(lineNo, (returned.get(lineNo) ?? 0) + qty);
   }
   return returned;
 }
@@ -43,7 +58,7 @@ export async function findReturnableSale(typed: string, sellerGstin: unknown, se
     try {
       const reply = (await services.client().get<{ data?: { sale?: Fields } }>(endpoints.returnableSale, { params: { invoiceNumber } })).data;
       const sale = reply?.data?.sale ?? {};
-      return returnableSaleOf(sale, returnedOf(sale.items), {
+      return returnableSaleOf(sale, returnedOf(sale.items, await queuedReturns(invoiceNumber, services)), {
         invoiceNumber, invoiceDate: String(sale.invoiceDate ?? sale.createdAt ?? ''), sellerGstin,
       });
     } catch (failure) {

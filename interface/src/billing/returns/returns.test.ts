@@ -72,6 +72,21 @@ describe('returns against a saved bill', () => {
     expect(await creditNotesOf(sold.invoiceNumber)).toHaveLength(1);
   });
 
+  it('counts the returns this terminal still has to upload against a bill the service holds', async () => {
+    const sold = await saveBill({ status: 'final', payload: finalSale([cartLine({ name: 'Kurta', rate: 1200, qty: 2, taxRate: 12 })]) }, services());
+    const deviceId = getOrCreateDeviceId();
+    const range = (await client.post<{ data: Record<string, unknown> }>('/desktop/allocate-credit-note-numbers', { deviceId, count: 5 },
+      { headers: { 'x-desktop-device-id': deviceId } })).data.data;
+    await storePoolAllocation(range as never, p, undefined, 'credit_note');
+    const sale = await findReturnableSale(sold.invoiceNumber, SELLER_GSTIN, services());
+    markOffline();
+    expect((await saveCreditNote(sale, [{ lineNo: 1, qty: 1 }], 'cash', services())).mode).toBe('offline');
+
+    await probeReachability(client);
+    const again = await findReturnableSale(sold.invoiceNumber, SELLER_GSTIN, services());
+    expect(again.lines[0]).toMatchObject({ returnedQty: 1, returnableQty: 1 });
+  });
+
   it('returns a bill of this terminal offline from its own record, and uploads the sale and then the return', async () => {
     const deviceId = getOrCreateDeviceId();
     for (const [path, series] of [['/desktop/allocate-numbers', 'invoice'], ['/desktop/allocate-credit-note-numbers', 'credit_note']] as const) {
