@@ -10,5 +10,8 @@ namespace SaleDigest {
 
 // Hex SHA-256 of the sale's content in a fixed form (object keys in order).
 std::string of(const nlohmann::json& payload);
+// Hex SHA-256 of a record every field of which is content, times included
+// (a shift's opening, a cash movement, a Z report).
+std::string ofWhole(const nlohmann::json& record);
 
 }
