@@ -17,6 +17,9 @@ export const endpoints = {
   customSuggest: '/universal/attributes/custom-suggest',
   moduleSetup: '/universal/settings/setup',
   organizationSettings: '/settings/organization',
+  shiftOpening: '/shifts/open',
+  shiftCashMovement: '/shifts/cash-movements',
+  zReports: '/shifts/z-reports',
 } as const;
 
 /** {sales} */

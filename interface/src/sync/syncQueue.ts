@@ -31,12 +31,16 @@ export interface EnqueuedOperation {
   createdAt: string;
 }
 
-// Creations come before the sales that refer to them by temp id.
+// Creations come before the sales that refer to them by temp id. A shift's opening, cash
+// movements and Z report share one priority, so they go up in the order they were made.
 const PRIORITIES: Record<string, number> = {
   'customer.create': 10,
   'product.quickAdd': 20,
   'sale.draft': 30,
   'sale.final': 40,
+  'shift.open': 50,
+  'shift.cashMovement': 50,
+  'shift.zReport': 50,
 };
 const UNKNOWN_PRIORITY = 99;
 
