@@ -12,7 +12,12 @@ export type BillingKeysController = Pick<BillingController,
   'cart' | 'setCart' | 'updateRow' | 'handleSaveSale' | 'saveLoading' | 'editInvoiceId' | 'invoiceType' | 'setInvoiceType'
   | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify'>;
 
-export function useBillingKeys(controller: BillingKeysController) {
+/** What the keys do beyond the bill: the counter's shift. */
+export interface CounterKeyActions {
+  cashInOut?: () => void;
+}
+
+export function useBillingKeys(controller: BillingKeysController, counter: CounterKeyActions = {}) {
   const [legendOpen, setLegendOpen] = useState(false);
   const [reprintOpen, setReprintOpen] = useState(false);
   // The selection follows the cart: a new line is selected, a removed one hands over to the last.
@@ -27,8 +32,8 @@ export function useBillingKeys(controller: BillingKeysController) {
     setSelection({ lineId: selectedLineId, cart });
   }
   const setSelectedLineId = useCallback((lineId: string | null) => setSelection((current) => ({ ...current, lineId })), []);
-  const latest = useRef({ controller, selectedLineId });
-  latest.current = { controller, selectedLineId };
+  const latest = useRef({ controller, selectedLineId, counter });
+  latest.current = { controller, selectedLineId, counter };
 
   // A field that shows only after this render (the GSTIN, a new payment amount) takes focus once it is there.
   const pendingFocus = useRef<KeyTargetName | null>(null);
@@ -47,6 +52,7 @@ export function useBillingKeys(controller: BillingKeysController) {
       case 'showKeys': setLegendOpen(true); break;
       case 'reprint': setReprintOpen(true); break;
       case 'openDrawer': void openDrawerWithoutSale(c.notify); break;
+      case 'cashInOut': latest.current.counter.cashInOut?.(); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
       case 'customerName': focusKeyTarget('customerName'); break;
