@@ -71,7 +71,7 @@ const expectedTables: Record<string, string[]> = {
     'closed_at TEXT', 'z_number INTEGER',
   ],
   cash_movements: [
-    'id TEXT KEY', 'shift_id TEXT NOT NULL', 'kind TEXT NOT NULL', 'amount INTEGER NOT NULL', 'reason TEXT NOT NULL',
+    'id TEXT KEY', 'shift_id TEXT NOT NULL', 'module_code TEXT NOT NULL', 'kind TEXT NOT NULL', 'amount INTEGER NOT NULL', 'reason TEXT NOT NULL',
     'created_at TEXT NOT NULL', 'queue_id TEXT NOT NULL',
   ],
   z_reports: [

@@ -167,7 +167,8 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
     // cash taken in and out of the drawer, and the Z report that closes it. Amounts are paise.
     // Each row queues its own upload in the statement that writes it (the triggers below), so a
     // shift, a movement or a Z report is never kept without its upload, nor queued without being
-    // kept; and writing a Z report closes its shift in that same statement.
+    // kept; and writing a Z report closes its shift in that same statement. A shift spans the
+    // store's modules: each record goes up with the workspace it was made in.
     `CREATE TABLE IF NOT EXISTS shifts (
       id TEXT PRIMARY KEY,
       org_id TEXT NOT NULL,
@@ -185,6 +186,7 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
     `CREATE TABLE IF NOT EXISTS cash_movements (
       id TEXT PRIMARY KEY,
       shift_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
       kind TEXT NOT NULL CHECK (kind IN ('in', 'out')),
       amount INTEGER NOT NULL CHECK (amount > 0),
       reason TEXT NOT NULL,
@@ -210,7 +212,7 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
     END`,
     `CREATE TRIGGER IF NOT EXISTS cash_movement_queued AFTER INSERT ON cash_movements BEGIN
       INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
-      SELECT NEW.queue_id, 'shift.cashMovement', json_object('orgId', org_id, 'moduleCode', module_code,
+      SELECT NEW.queue_id, 'shift.cashMovement', json_object('orgId', org_id, 'moduleCode', NEW.module_code,
         'shiftId', id, 'openedAt', opened_at, 'movementId', NEW.id, 'kind', NEW.kind, 'amount', NEW.amount,
         'reason', NEW.reason, 'createdAt', NEW.created_at), 'pending', 0, NULL, NEW.created_at
       FROM shifts WHERE id = NEW.shift_id;

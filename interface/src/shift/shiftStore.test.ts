@@ -24,7 +24,7 @@ async function queued(p: Platform) {
 
 async function closeWithCount(shift: Shift, p: Platform) {
   const report = shiftReport(await shiftActivityOf(shift, { sales: [], creditNotes: [] }, p));
-  return makeZReport(shift, report, { note500: 3, coin10: 9 }, 'Change short', p);
+  return makeZReport(shift, shift.moduleCode, report, { note500: 3, coin10: 9 }, 'Change short', p);
 }
 
 describe('shift store', () => {
@@ -50,10 +50,11 @@ describe('shift store', () => {
   it('records cash in and out while the shift is open, and nothing once it is closed', async () => {
     const p = terminal();
     const shift = await openShift(opening, p);
-    await recordCashMovement({ shiftId: shift.id, kind: 'out', amount: 50000, reason: '  Tea and courier ' }, p);
-    await recordCashMovement({ shiftId: shift.id, kind: 'in', amount: 100000, reason: 'Change from the bank' }, p);
-    await expect(recordCashMovement({ shiftId: shift.id, kind: 'in', amount: 0, reason: 'x' }, p)).rejects.toThrow('Enter an amount above 0.');
-    await expect(recordCashMovement({ shiftId: shift.id, kind: 'in', amount: 100, reason: ' ' }, p)).rejects.toThrow('Enter the reason.');
+    await recordCashMovement({ shiftId: shift.id, moduleCode: 'POS_GARMENT', kind: 'out', amount: 50000, reason: '  Tea and courier ' }, p);
+    // The cashier went on in another module of the store: the shift is the same.
+    await recordCashMovement({ shiftId: shift.id, moduleCode: 'POS_PHARMA', kind: 'in', amount: 100000, reason: 'Change from the bank' }, p);
+    await expect(recordCashMovement({ shiftId: shift.id, moduleCode: 'POS_GARMENT', kind: 'in', amount: 0, reason: 'x' }, p)).rejects.toThrow('Enter an amount above 0.');
+    await expect(recordCashMovement({ shiftId: shift.id, moduleCode: 'POS_GARMENT', kind: 'in', amount: 100, reason: ' ' }, p)).rejects.toThrow('Enter the reason.');
     expect((await cashMovementsOf(shift.id, p)).map(({ kind, amount, reason }) => [kind, amount, reason])).toEqual([
       ['out', 50000, 'Tea and courier'], ['in', 100000, 'Change from the bank'],
     ]);
@@ -61,9 +62,11 @@ describe('shift store', () => {
     const z = await closeWithCount(shift, p);
     // ₹2,000 + ₹1,000 in − ₹500 out = ₹2,500 expected; ₹1,590 counted.
     expect(z).toMatchObject({ zNumber: 1, expectedCash: 250000, countedCash: 159000, difference: -91000, differenceReason: 'Change short' });
-    await expect(recordCashMovement({ shiftId: shift.id, kind: 'out', amount: 100, reason: 'Late' }, p)).rejects.toThrow('This shift is closed.');
+    await expect(recordCashMovement({ shiftId: shift.id, moduleCode: 'POS_GARMENT', kind: 'out', amount: 100, reason: 'Late' }, p)).rejects.toThrow('This shift is closed.');
     expect(await openShiftOf('1', 'till-1', p)).toBeNull();
-    expect((await queued(p)).map((row) => row.op_type)).toEqual(['shift.open', 'shift.cashMovement', 'shift.cashMovement', 'shift.zReport']);
+    expect((await queued(p)).map((row) => [row.op_type, JSON.parse(String(row.payload)).moduleCode])).toEqual([
+      ['shift.open', 'POS_GARMENT'], ['shift.cashMovement', 'POS_GARMENT'], ['shift.cashMovement', 'POS_PHARMA'], ['shift.zReport', 'POS_GARMENT'],
+    ]);
   });
 
   it('numbers Z reports per store and terminal, and makes one per shift however often it is asked', async () => {
@@ -106,7 +109,7 @@ describe('a shift uploaded to the local billing service', () => {
     await client.post('/desktop/register-device', { deviceId, deviceType: 'DESKTOP_TERMINAL' });
     const p = terminal();
     const shift = await openShift({ ...opening, orgId: storeId, moduleCode, deviceId }, p);
-    await recordCashMovement({ shiftId: shift.id, kind: 'out', amount: 50000, reason: 'Tea' }, p);
+    await recordCashMovement({ shiftId: shift.id, moduleCode, kind: 'out', amount: 50000, reason: 'Tea' }, p);
     const z = await closeWithCount(shift, p);
 
     expect(await runUpload(p, () => client)).toMatchObject({ processed: 3, failed: 0, remaining: 0 });

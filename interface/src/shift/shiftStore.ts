@@ -17,7 +17,7 @@ export interface Shift {
   id: string;
   /** The store. */
   orgId: string;
-  /** The workspace the shift was opened in; its uploads go with that workspace's. */
+  /** The workspace the shift was opened in; the opening's upload goes with that workspace's. */
   moduleCode: string;
   deviceId: string;
   cashierId: string;
@@ -101,6 +101,8 @@ export async function openShift(opening: ShiftOpening, p: Platform = platform())
 
 export interface CashMovementEntry {
   shiftId: string;
+  /** The workspace the movement is made in; its upload goes with that workspace's. */
+  moduleCode: string;
   kind: CashMovementKind;
   /** Paise, above 0. */
   amount: number;
@@ -115,9 +117,9 @@ export async function recordCashMovement(entry: CashMovementEntry, p: Platform =
   const createdAt = timeStamp(p);
   // Written only while the shift is open: a closed shift's figures are final.
   const [changed] = await db.execute(
-    `INSERT INTO cash_movements (id, shift_id, kind, amount, reason, created_at, queue_id)
-      SELECT ?, id, ?, ?, ?, ?, ? FROM shifts WHERE id = ? AND closed_at IS NULL`,
-    [newQueueId(p), entry.kind, entry.amount, reason, createdAt, newQueueId(p), entry.shiftId],
+    `INSERT INTO cash_movements (id, shift_id, module_code, kind, amount, reason, created_at, queue_id)
+      SELECT ?, id, ?, ?, ?, ?, ?, ? FROM shifts WHERE id = ? AND closed_at IS NULL`,
+    [newQueueId(p), entry.moduleCode, entry.kind, entry.amount, reason, createdAt, newQueueId(p), entry.shiftId],
   );
   if (changed === 0) throw new Error('This shift is closed.');
   return { kind: entry.kind, amount: entry.amount, reason, createdAt };
@@ -150,17 +152,18 @@ export async function zReportOf(shiftId: string, p: Platform = platform()): Prom
 }
 
 /**
- * Closes the shift with its Z report, the next number of the terminal in the store. Asked again
- * for a shift already closed (an answer lost to a crash), it gives the Z report made then.
+ * Closes the shift with its Z report, the next number of the terminal in the store, made in the
+ * workspace `moduleCode`. Asked again for a shift already closed (an answer lost to a crash), it
+ * gives the Z report made then.
  */
-export async function makeZReport(shift: Shift, report: ShiftReport, count: DrawerCount, differenceReason: string,
+export async function makeZReport(shift: Shift, moduleCode: string, report: ShiftReport, count: DrawerCount, differenceReason: string,
   p: Platform = platform()): Promise<ZReportRecord> {
   const problem = countProblem(count);
   if (problem) throw new Error(problem);
   const db = await database(p);
   if (report.float !== shift.openingFloat) throw new Error('The report is not of this shift.');
   const heading = {
-    orgId: shift.orgId, moduleCode: shift.moduleCode, shiftId: shift.id, openedAt: shift.openedAt,
+    orgId: shift.orgId, moduleCode, shiftId: shift.id, openedAt: shift.openedAt,
     cashierName: shift.cashierName, openingFloat: shift.openingFloat,
   };
   const closing = zReportClosing(heading, report, count, differenceReason, timeStamp(p));

@@ -41,7 +41,7 @@ export function useCounterShift(notify: Notify, p: Platform = terminalPlatform()
 
   const recordMovement = useCallback(async (kind: CashMovementKind, amount: number, reason: string) => {
     if (!shift) throw new Error('No shift is open on this terminal.');
-    await recordCashMovement({ shiftId: shift.id, kind, amount, reason }, p);
+    await recordCashMovement({ shiftId: shift.id, moduleCode: readSession().moduleCode, kind, amount, reason }, p);
     setDialog(null);
     notify(kind === 'in' ? 'Cash in recorded' : 'Cash out recorded', 'success');
   }, [shift, notify, p]);
