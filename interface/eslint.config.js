@@ -13,9 +13,10 @@ const bridge = {
 };
 
 // The folders from the bottom up: each may import the ones below it, never one above. The money
-// arithmetic, the key map and the theme sit below every subsystem that uses them; the screens of
+// arithmetic, the key map and the theme sit below every subsystem that uses them; the shift and
+// its reports sit below the billing screen that opens a shift; the screens of
 // sign-in, workspace and page header (pages/) sit above the sync and printing they show.
-const layers = ['platform', 'money', 'keys', 'theme', 'session', 'cache', 'sync', 'print', 'billing', 'pages', 'shell'];
+const layers = ['platform', 'money', 'keys', 'theme', 'session', 'cache', 'sync', 'print', 'shift', 'billing', 'pages', 'shell'];
 
 function upward(layer) {
   const above = layers.slice(layers.indexOf(layer) + 1);

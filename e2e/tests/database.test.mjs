@@ -22,10 +22,10 @@ async function cachePill(page) {
   return pill.jsonValue();
 }
 
-/** Table and index names as the interface's schema list creates them, in order. */
+/** Table, index and trigger names as the interface's schema list creates them, in order. */
 function schemaNames() {
   const source = fs.readFileSync(path.join(repoRoot, 'interface', 'src', 'cache', 'schema.ts'), 'utf8');
-  return [...source.matchAll(/CREATE (?:TABLE|INDEX) IF NOT EXISTS (\w+)/g)].map((match) => match[1]);
+  return [...source.matchAll(/CREATE (?:TABLE|(?:UNIQUE )?INDEX|TRIGGER) IF NOT EXISTS (\w+)/g)].map((match) => match[1]);
 }
 
 /** The file's own tables and indexes, without those SQLite makes for itself. */
@@ -63,7 +63,7 @@ describe('offline database file', () => {
 
   it('appears in the data directory with the full schema once signed in, and the first download fills it', async () => {
     const names = schemaNames();
-    assert.equal(names.length, 23);
+    assert.equal(names.length, 31);
     terminal = await startTerminal({ display, home, apiBaseUrl: service.apiBaseUrl, keyring: true });
     const { page } = terminal;
     await waitForScreen(page, 'Tavorin', '/login');

@@ -222,4 +222,31 @@ describe('billing with the keyboard only', () => {
     assert.deepEqual(storedLines(service, number).map((line) => [line.variantId, line.qty]), items.slice(0, 3).map((item) => [item.variantId, 1]));
     assert.deepEqual(await quantities(page), ['1']);
   });
+
+  it('opens the shift with its opening cash and takes cash out of the drawer by key', async () => {
+    const { page } = terminal;
+    await focusIn(page, 'barcode');
+    await press(page, 'F7', 'Control');
+    await shown(page, 'Opening cash');
+    await page.keyboard.type('2000');
+    await page.keyboard.press('Enter');
+    await shown(page, 'Cash in / out');
+    await page.waitForFunction(() => document.activeElement?.closest('[role="dialog"]')?.textContent.includes('Cash in / out')
+      && document.activeElement.tagName === 'INPUT', WAIT);
+    await page.keyboard.type('150');
+    await page.keyboard.press('Tab');
+    await page.keyboard.type('Tea for the staff');
+    await page.keyboard.press('Enter');
+    await shown(page, 'Cash out recorded');
+    await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);
+    await focusIn(page, 'barcode');
+
+    assert.deepEqual(sqlite(counter.offlineFile, 'SELECT opening_float AS openingFloat, closed_at AS closedAt FROM shifts'),
+      [{ openingFloat: 200000, closedAt: null }]);
+    assert.deepEqual(sqlite(counter.offlineFile, 'SELECT kind, amount, reason FROM cash_movements'),
+      [{ kind: 'out', amount: 15000, reason: 'Tea for the staff' }]);
+    assert.deepEqual(sqlite(counter.offlineFile, "SELECT op_type AS opType FROM sync_queue WHERE op_type LIKE 'shift.%' ORDER BY created_at")
+      .map((entry) => entry.opType), ['shift.open', 'shift.cashMovement']);
+    assert.equal(await page.evaluate(() => window.mousePresses), 0);
+  });
 });

@@ -20,6 +20,11 @@ struct RouteCall {
     bool succeeds = true;
 };
 
+json shiftOpening()
+{
+    return { { "shiftId", "walk-shift" }, { "openedAt", "2027-01-04T03:30:00.000Z" }, { "openingFloat", 100000 } };
+}
+
 const char* const kAttributePaths[]
     = { "/brand", "/category", "/unit", "/unique/name", "/unique/hsn", "/unique/design", "/size", "/color" };
 
@@ -86,6 +91,25 @@ protected:
             { "GET", "/api/settings/organization", Access::Read },
             { "PUT", "/api/settings/organization", Access::Administer,
                 [] { return json { { "salesTerms", "Goods once sold are exchanged within 7 days." } }; } },
+            { "POST", "/api/shifts/open", Access::Bill, [] { return shiftOpening(); } },
+            { "POST", "/api/shifts/cash-movements", Access::Bill,
+                [] {
+                    json movement = shiftOpening();
+                    movement.update({ { "movementId", "walk-move" }, { "kind", "in" }, { "amount", 10000 },
+                        { "reason", "Change" }, { "createdAt", "2027-01-04T04:00:00.000Z" } });
+                    return movement;
+                } },
+            { "POST", "/api/shifts/z-reports", Access::Bill,
+                [] {
+                    json z = shiftOpening();
+                    z.update({ { "zNumber", 1 }, { "closedAt", "2027-01-04T15:00:00.000Z" },
+                        { "report",
+                            { { "float", 100000 }, { "payments", { { "cash", 0 } } }, { "refunds", { { "cash", 0 } } },
+                                { "cashIn", 0 }, { "cashOut", 0 }, { "expectedCash", 100000 } } },
+                        { "count", { { "note500", 2 } } }, { "countedCash", 100000 }, { "difference", 0 } });
+                    return z;
+                } },
+            { "GET", "/api/shifts/z-reports?day=2027-01-04", Access::Review },
         };
         for (const std::string base : { "/api/customers", "/api/universal/customers" }) {
             calls.push_back({ "GET", base + "?search=Ravi", Access::Read });
@@ -132,15 +156,15 @@ TEST_F(RoleAccessTest, EveryRouteAnswersEachRoleAsItsAccessAllows)
 
     struct Role {
         const char* email;
-        Access highest;
+        const char* role;
     };
-    for (const Role& role : { Role { Fixture::kAuditor, Access::Read }, Role { Fixture::kCashier, Access::Bill },
-             Role { Fixture::kAdmin, Access::Administer } }) {
+    for (const Role& role : { Role { Fixture::kAuditor, "auditor" }, Role { Fixture::kCashier, "org_user" },
+             Role { Fixture::kAdmin, "org_admin" } }) {
         const httplib::Headers headers = workspace(tokenFor(role.email), Fixture::kAlphaStore, "POS_GARMENT", kDevice);
         for (const RouteCall& walk : calls) {
             const Answer answer = call(walk.method, walk.path, walk.body ? walk.body().dump() : "{}", headers);
             const std::string what = std::string(role.email) + " " + walk.method + " " + walk.path;
-            if (static_cast<int>(walk.access) > static_cast<int>(role.highest)) {
+            if (!RoleAccess::allows(role.role, walk.access)) {
                 EXPECT_EQ(answer.status, 403) << what << " -> " << answer.body.dump();
                 EXPECT_FALSE(answer.body.value("message", "").empty()) << what;
             } else if (walk.succeeds) {
@@ -179,6 +203,9 @@ TEST(RoleAccess, RolesAreReadWithoutRegardToCaseAndAnUnknownRoleGetsNothing)
              { "Org_Admin", Access::Administer, true },
              { "org_user", Access::Administer, false },
              { "auditor", Access::Bill, false },
+             { "auditor", Access::Review, true },
+             { "org_admin", Access::Review, true },
+             { "org_user", Access::Review, false },
              { "cashier", Access::Read, false },
              { "", Access::Read, false },
              { "", Access::Public, true },

@@ -73,6 +73,19 @@ const expectedTables: Record<string, string[]> = {
     'org_id TEXT NOT NULL KEY', 'module_code TEXT NOT NULL', 'credit_note_number TEXT NOT NULL KEY', 'invoice_number TEXT NOT NULL',
     'created_at TEXT NOT NULL', 'grand_total REAL NOT NULL DEFAULT 0', 'payload TEXT NOT NULL',
   ],
+  shifts: [
+    'id TEXT KEY', 'org_id TEXT NOT NULL', 'module_code TEXT NOT NULL', 'device_id TEXT NOT NULL', 'cashier_id TEXT NOT NULL',
+    'cashier_name TEXT NOT NULL', 'opened_at TEXT NOT NULL', 'opening_float INTEGER NOT NULL', 'queue_id TEXT NOT NULL',
+    'closed_at TEXT', 'z_number INTEGER',
+  ],
+  cash_movements: [
+    'id TEXT KEY', 'shift_id TEXT NOT NULL', 'module_code TEXT NOT NULL', 'kind TEXT NOT NULL', 'amount INTEGER NOT NULL', 'reason TEXT NOT NULL',
+    'created_at TEXT NOT NULL', 'queue_id TEXT NOT NULL',
+  ],
+  z_reports: [
+    'shift_id TEXT KEY', 'org_id TEXT NOT NULL', 'device_id TEXT NOT NULL', 'z_number INTEGER NOT NULL', 'closed_at TEXT NOT NULL',
+    'payload TEXT NOT NULL', 'queue_id TEXT NOT NULL',
+  ],
 };
 
 const expectedIndexes: Record<string, string> = {
@@ -86,6 +99,8 @@ const expectedIndexes: Record<string, string> = {
   idx_products_scale_code: 'products (org_id, module_code, scale_code)',
   idx_final_sales_record_sold: 'final_sales_record (sold_at)',
   idx_credit_notes_record_invoice: 'credit_notes_record (org_id, invoice_number)',
+  idx_shifts_open: 'shifts (org_id, device_id)',
+  idx_cash_movements_shift: 'cash_movements (shift_id, created_at)',
 };
 
 async function describeSchema(db: LocalDatabase) {
@@ -123,6 +138,8 @@ describe('local database', () => {
       'pending_id_map', 'local_drafts', 'idx_local_drafts_scope', 'workspace_sync_state', 'idx_invoice_pool_org',
       'discarded_queue_entries', 'catalogue_download_seen', 'idx_products_scale_code', 'drawer_openings',
       'final_sales_record', 'idx_final_sales_record_sold', 'credit_notes_record', 'idx_credit_notes_record_invoice',
+      'shifts', 'idx_shifts_open', 'cash_movements', 'idx_cash_movements_shift', 'z_reports',
+      'shift_opening_queued', 'cash_movement_queued', 'z_report_closes_shift',
     ]);
     expect(schema.tables).toEqual(expectedTables);
     expect(schema.indexes).toEqual(expectedIndexes);
@@ -215,6 +232,36 @@ describe('opening a file of the release before the sales record', () => {
     expect(await db.select('SELECT COUNT(*) AS n FROM final_sales_record')).toEqual([{ n: 0 }]);
     expect((await takeNextInvoiceNumber(p, 'store-1'))?.invoiceNumber).toBe('ALP-42');
     expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+  });
+});
+
+describe('opening a file of the release before shifts', () => {
+  it('keeps its queue and drawer log, and takes a shift whose upload is queued behind the sales', async () => {
+    const sql = createSqlStandIn();
+    const id = await sql.open(DATABASE_CONNECTION);
+    for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
+    for (const step of MIGRATIONS.slice(0, 3)) {
+      for (const statement of step) {
+        if (typeof statement === 'string') await sql.execute(id, statement);
+        else await sql.execute(id, `ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
+      }
+    }
+    await sql.execute(id, 'PRAGMA user_version = 3');
+    await sql.execute(id, `INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      VALUES ('q1', 'sale.final', '{"invoiceNumber":"INV-1"}', 'pending', 0, NULL, '2026-01-01T10:00:00.000Z')`);
+    await sql.execute(id, `INSERT INTO drawer_openings (opened_at, user_id, user_name, store_id, printer)
+      VALUES ('2026-01-01T09:00:00.000Z', '7', 'Asha', '1', 'Counter')`);
+    await sql.close(DATABASE_CONNECTION);
+    forgetOpenedDatabases();
+    const db = (await openDatabase(createTestPlatform({ sql })))!;
+    expect(await db.select('SELECT id, payload FROM sync_queue')).toEqual([{ id: 'q1', payload: '{"invoiceNumber":"INV-1"}' }]);
+    expect(await db.select('SELECT user_name FROM drawer_openings')).toEqual([{ user_name: 'Asha' }]);
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+    await db.execute(`INSERT INTO shifts (id, org_id, module_code, device_id, cashier_id, cashier_name, opened_at, opening_float, queue_id)
+      VALUES ('s1', '1', 'POS_GARMENT', 'till-1', '7', 'Asha', '2026-01-02T03:30:00.000Z', 200000, 'q2')`);
+    expect(await db.select('SELECT id, op_type FROM sync_queue ORDER BY created_at')).toEqual([
+      { id: 'q1', op_type: 'sale.final' }, { id: 'q2', op_type: 'shift.open' },
+    ]);
   });
 });
 

@@ -191,4 +191,66 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
     // so far holds invoice numbers.
     { table: 'invoice_pool', column: 'series', definition: "TEXT NOT NULL DEFAULT 'invoice'" },
   ],
+  [
+    // The counter's shifts: one open shift per terminal and store, with its opening float, the
+    // cash taken in and out of the drawer, and the Z report that closes it. Amounts are paise.
+    // Each row queues its own upload in the statement that writes it (the triggers below), so a
+    // shift, a movement or a Z report is never kept without its upload, nor queued without being
+    // kept; and writing a Z report closes its shift in that same statement. A shift spans the
+    // store's modules: each record goes up with the workspace it was made in.
+    `CREATE TABLE IF NOT EXISTS shifts (
+      id TEXT PRIMARY KEY,
+      org_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      device_id TEXT NOT NULL,
+      cashier_id TEXT NOT NULL,
+      cashier_name TEXT NOT NULL,
+      opened_at TEXT NOT NULL,
+      opening_float INTEGER NOT NULL CHECK (opening_float >= 0),
+      queue_id TEXT NOT NULL,
+      closed_at TEXT,
+      z_number INTEGER
+    )`,
+    'CREATE UNIQUE INDEX IF NOT EXISTS idx_shifts_open ON shifts (org_id, device_id) WHERE closed_at IS NULL',
+    `CREATE TABLE IF NOT EXISTS cash_movements (
+      id TEXT PRIMARY KEY,
+      shift_id TEXT NOT NULL,
+      module_code TEXT NOT NULL,
+      kind TEXT NOT NULL CHECK (kind IN ('in', 'out')),
+      amount INTEGER NOT NULL CHECK (amount > 0),
+      reason TEXT NOT NULL,
+      created_at TEXT NOT NULL,
+      queue_id TEXT NOT NULL
+    )`,
+    'CREATE INDEX IF NOT EXISTS idx_cash_movements_shift ON cash_movements (shift_id, created_at)',
+    `CREATE TABLE IF NOT EXISTS z_reports (
+      shift_id TEXT PRIMARY KEY,
+      org_id TEXT NOT NULL,
+      device_id TEXT NOT NULL,
+      z_number INTEGER NOT NULL,
+      closed_at TEXT NOT NULL,
+      payload TEXT NOT NULL,
+      queue_id TEXT NOT NULL,
+      UNIQUE (org_id, device_id, z_number)
+    )`,
+    `CREATE TRIGGER IF NOT EXISTS shift_opening_queued AFTER INSERT ON shifts BEGIN
+      INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      VALUES (NEW.queue_id, 'shift.open', json_object('orgId', NEW.org_id, 'moduleCode', NEW.module_code,
+        'shiftId', NEW.id, 'openedAt', NEW.opened_at, 'cashierName', NEW.cashier_name,
+        'openingFloat', NEW.opening_float), 'pending', 0, NULL, NEW.opened_at);
+    END`,
+    `CREATE TRIGGER IF NOT EXISTS cash_movement_queued AFTER INSERT ON cash_movements BEGIN
+      INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      SELECT NEW.queue_id, 'shift.cashMovement', json_object('orgId', org_id, 'moduleCode', NEW.module_code,
+        'shiftId', id, 'openedAt', opened_at, 'movementId', NEW.id, 'kind', NEW.kind, 'amount', NEW.amount,
+        'reason', NEW.reason, 'createdAt', NEW.created_at), 'pending', 0, NULL, NEW.created_at
+      FROM shifts WHERE id = NEW.shift_id;
+    END`,
+    `CREATE TRIGGER IF NOT EXISTS z_report_closes_shift AFTER INSERT ON z_reports BEGIN
+      UPDATE shifts SET closed_at = NEW.closed_at, z_number = NEW.z_number WHERE id = NEW.shift_id;
+      UPDATE z_reports SET payload = json_set(payload, '$.zNumber', NEW.z_number) WHERE shift_id = NEW.shift_id;
+      INSERT INTO sync_queue (id, op_type, payload, status, retries, error, created_at)
+      VALUES (NEW.queue_id, 'shift.zReport', json_set(NEW.payload, '$.zNumber', NEW.z_number), 'pending', 0, NULL, NEW.closed_at);
+    END`,
+  ],
 ];

@@ -3,12 +3,14 @@
 //
 // Every key here is free in the web view and on a Windows desktop: no reload (F5, Ctrl+R), full
 // screen (F11), developer tools (F12), window or tab keys (Alt+F4, Ctrl+W/T/N), the web view's
-// print (Ctrl+P), the context menu (Shift+F10) or a bare Alt.
+// print (Ctrl+P), the context menu (Shift+F10) or a bare Alt. Ctrl with an F key moves or sizes
+// only the child windows of a multi-document program on Windows, which the terminal is not.
 
 export type KeyAction =
   | 'showKeys' | 'focusBarcode' | 'itemSearch' | 'customerName' | 'mobileNumber' | 'paymentAmount' | 'addPaymentMode'
   | 'invoiceType' | 'saveAndPrint' | 'saveDraft' | 'draftsList' | 'newBill' | 'previousLine' | 'nextLine'
-  | 'quantityUp' | 'quantityDown' | 'editQuantity' | 'removeLine' | 'reprint' | 'returnExchange' | 'openDrawer' | 'printFromDialog'
+  | 'quantityUp' | 'quantityDown' | 'editQuantity' | 'removeLine' | 'reprint' | 'returnExchange' | 'openDrawer' | 'cashInOut'
+  | 'printFromDialog'
   | 'closeDialog';
 
 export interface KeyChord {
@@ -49,6 +51,7 @@ export const KEY_MAP: readonly KeyBinding[] = [
   { action: 'reprint', chord: { key: 'l', ctrl: true }, label: 'Reprint the last bill or a saved bill (DUPLICATE)' },
   { action: 'returnExchange', chord: { key: 'e', ctrl: true }, label: 'Return / exchange' },
   { action: 'openDrawer', chord: { key: 'k', ctrl: true }, label: 'Open the cash drawer without a sale (logged)' },
+  { action: 'cashInOut', chord: { key: 'F7', ctrl: true }, label: 'Cash in / out of the drawer (opens the shift first)' },
   { action: 'printFromDialog', chord: { key: 'Enter', ctrl: true }, label: 'Print (in the print dialog)' },
   { action: 'closeDialog', chord: { key: 'Escape' }, label: 'Close the open dialog (the bill stays)' },
 ];

@@ -8,11 +8,13 @@ import IconButton from '@mui/material/IconButton';
 import Tooltip from '@mui/material/Tooltip';
 import Typography from '@mui/material/Typography';
 import LogoutIcon from '@mui/icons-material/Logout';
+import ReceiptLongIcon from '@mui/icons-material/ReceiptLong';
 import StorefrontIcon from '@mui/icons-material/Storefront';
 import { useNavigate } from 'react-router';
 import { SyncStatusControl } from '../sync/SyncStatusControl';
 import { mayLeaveBillOnScreen } from '../session/billOnScreen';
 import { moduleInfo } from '../session/moduleCatalogue';
+import { isOrganisationAdmin } from '../session/sessionRules';
 import { clearSession, readSession } from '../session/sessionStore';
 import type { TerminalServices } from '../session/terminalServices';
 import { displayName, headerSubtitle, userInitials } from '../session/userDisplay';
@@ -34,6 +36,10 @@ export function PageHeader({ title = 'Tavorin', showSwitch = true, onRefresh, is
     if (!(await mayLeaveBillOnScreen())) return;
     // The workspace stays until another is chosen: offline, "Continue" goes back to billing in it.
     navigate('/workspace');
+  };
+  const zReports = async () => {
+    if (!(await mayLeaveBillOnScreen())) return;
+    navigate('/z-reports');
   };
   const logout = async () => {
     if (!(await mayLeaveBillOnScreen())) return;
@@ -79,6 +85,13 @@ export function PageHeader({ title = 'Tavorin', showSwitch = true, onRefresh, is
             <Avatar sx={{ width: 28, height: 28, bgcolor: 'primary.main', fontSize: '0.8rem', fontWeight: 800 }}>{userInitials(session.user)}</Avatar>
             <Typography noWrap variant="body2" sx={{ fontWeight: 600 }}>{name}</Typography>
           </Box>
+        </Tooltip>
+      )}
+      {isOrganisationAdmin(session.role) && session.storeId && (
+        <Tooltip title="Z reports">
+          <IconButton aria-label="Z reports" onClick={() => void zReports()}>
+            <ReceiptLongIcon />
+          </IconButton>
         </Tooltip>
       )}
       {showSwitch && (

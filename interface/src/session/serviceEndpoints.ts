@@ -21,6 +21,9 @@ export const endpoints = {
   customSuggest: '/universal/attributes/custom-suggest',
   moduleSetup: '/universal/settings/setup',
   organizationSettings: '/settings/organization',
+  shiftOpening: '/shifts/open',
+  shiftCashMovement: '/shifts/cash-movements',
+  zReports: '/shifts/z-reports',
 } as const;
 
 /** {sales} */

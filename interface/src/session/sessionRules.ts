@@ -38,6 +38,11 @@ export function isAllowedRole(role: string | null | undefined): boolean {
   return allowedRoles.has((role ?? '').toLowerCase());
 }
 
+/** The organisation's admin (its owner) sees what the terminals of its stores report. */
+export function isOrganisationAdmin(role: string | null | undefined): boolean {
+  return (role ?? '').toLowerCase() === 'org_admin';
+}
+
 export function isGarmentModule(moduleCode: string | null | undefined): boolean {
   return (moduleCode ?? '').toUpperCase() === garmentModuleCode;
 }

@@ -4,11 +4,13 @@
 // their own scripts when first shown, so a start on the sign-in page compiles only what it shows.
 import { lazy, Suspense, type ReactNode } from 'react';
 import { Navigate, Route, Routes } from 'react-router';
+import { isOrganisationAdmin } from '../session/sessionRules';
 import { hasWorkspace, isSignedIn, readSession, sessionState } from '../session/sessionStore';
 import { SignInPage } from '../pages/SignInPage';
 import { startPathFor } from './startPath';
 
 const WorkspacePage = lazy(() => import('../pages/WorkspacePage').then(({ WorkspacePage }) => ({ default: WorkspacePage })));
+const ZReportsPage = lazy(() => import('../pages/ZReportsPage').then(({ ZReportsPage }) => ({ default: ZReportsPage })));
 const PageFrame = lazy(() => import('./PageFrame').then(({ PageFrame }) => ({ default: PageFrame })));
 
 function SignedInGuard({ children }: { children: ReactNode }) {
@@ -17,6 +19,11 @@ function SignedInGuard({ children }: { children: ReactNode }) {
 
 function WorkspaceGuard({ children }: { children: ReactNode }) {
   return hasWorkspace() ? children : <Navigate to="/workspace" replace />;
+}
+
+/** The Z reports of the organisation's terminals are for its admin. */
+function OwnerGuard({ children }: { children: ReactNode }) {
+  return isOrganisationAdmin(readSession().role) ? children : <Navigate to="/" replace />;
 }
 
 function StartRedirect() {
@@ -43,6 +50,18 @@ export function AppRoutes() {
             <SignedInGuard>
               <WorkspaceGuard>
                 <PageFrame />
+              </WorkspaceGuard>
+            </SignedInGuard>
+          }
+        />
+        <Route
+          path="/z-reports"
+          element={
+            <SignedInGuard>
+              <WorkspaceGuard>
+                <OwnerGuard>
+                  <ZReportsPage />
+                </OwnerGuard>
               </WorkspaceGuard>
             </SignedInGuard>
           }

@@ -31,14 +31,18 @@ export interface EnqueuedOperation {
   createdAt: string;
 }
 
-// Creations come before the sales that refer to them by temp id, and sales before the credit
-// notes that reverse them.
+// Creations come before the sales that refer to them by temp id, sales before the credit notes
+// that reverse them, and both before the shift's records that count them. A shift's opening,
+// cash movements and Z report share one priority, so they go up in the order they were made.
 const PRIORITIES: Record<string, number> = {
   'customer.create': 10,
   'product.quickAdd': 20,
   'sale.draft': 30,
   'sale.final': 40,
   'creditNote.final': 50,
+  'shift.open': 60,
+  'shift.cashMovement': 60,
+  'shift.zReport': 60,
 };
 const UNKNOWN_PRIORITY = 99;
 

@@ -7,6 +7,7 @@ import { cleanupDrafts, deleteDraftsOfQueueEntry } from '../cache/localDrafts';
 import { timeStamp } from '../cache/timeStamp';
 import { ApiError, type ApiClient, type ApiResponse } from '../session/apiClient';
 import { answerMessage } from '../session/failureMessage';
+import { endpoints } from '../session/serviceEndpoints';
 import { rewriteIds } from './idRewrite';
 import type { SyncEndpoints } from './syncEndpoints';
 import { recordIdMapping, recordServerInvoiceNumber, type QueueOperation, type QueuePayload } from './syncQueue';
@@ -155,6 +156,17 @@ const uploadCreditNote: Upload = async (entry, context, client) => {
   const response = await client.post(context.endpoints.creditNotes, note, { headers: { 'x-desktop-device-id': context.deviceId } });
   requireSuccess(response, 'Credit note sync failed.');
 };
+/** A shift's records go up as they were kept; the service records each once. */
+function shiftUpload(path: string, fallback: string): Upload {
+  return async (entry, context, client) => {
+    // The workspace in the payload only tells the queue which workspace's run sends it.
+    const record = { ...entry.payload };
+    delete record.orgId;
+    delete record.moduleCode;
+    const response = await client.post(path, { ...record, deviceId: context.deviceId }, { headers: { 'x-desktop-device-id': context.deviceId } });
+    requireSuccess(response, fallback);
+  };
+}
 
 const uploads: Record<string, Upload> = {
   'customer.create': uploadCustomer,
@@ -162,6 +174,9 @@ const uploads: Record<string, Upload> = {
   'sale.draft': uploadSaleDraft,
   'sale.final': uploadSaleFinal,
   'creditNote.final': uploadCreditNote,
+  'shift.open': shiftUpload(endpoints.shiftOpening, 'Shift opening sync failed.'),
+  'shift.cashMovement': shiftUpload(endpoints.shiftCashMovement, 'Cash movement sync failed.'),
+  'shift.zReport': shiftUpload(endpoints.zReports, 'Z report sync failed.'),
 };
 
 /** Sends one entry; rejects with the message to record when the attempt failed. */

@@ -31,6 +31,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_attributes(m_database)
     , m_organisationSettings(m_database)
     , m_setups(m_database)
+    , m_shifts(m_database)
     , m_hasher(m_settings.passwordOpsLimit, m_settings.passwordMemLimit)
     , m_limiter(clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
           m_settings.loginMaxFailuresPerAddress)
@@ -49,6 +50,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_eInvoiceRoutes(m_guard, m_eInvoices, m_bills)
     , m_attributeRoutes(m_guard, m_attributes)
     , m_settingsRoutes(m_guard, m_organisationSettings, m_setups)
+    , m_shiftRoutes(m_guard, m_shifts, m_devices, clock)
 {
     m_authRoutes.install(m_server);
     m_workspaceRoutes.install(m_server);
@@ -61,4 +63,5 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     m_eInvoiceRoutes.install(m_server);
     m_attributeRoutes.install(m_server);
     m_settingsRoutes.install(m_server);
+    m_shiftRoutes.install(m_server);
 }

@@ -19,6 +19,7 @@
 #include "routes/ProductRoutes.h"
 #include "routes/SaleRoutes.h"
 #include "routes/SettingsRoutes.h"
+#include "routes/ShiftRoutes.h"
 #include "routes/SyncRoutes.h"
 #include "routes/WorkspaceRoutes.h"
 #include "store/AccountStore.h"
@@ -35,6 +36,7 @@
 #include "store/ProductStore.h"
 #include "store/SaleStore.h"
 #include "store/SavedBills.h"
+#include "store/ShiftStore.h"
 #include "store/UpdateStamps.h"
 
 #include <string>
@@ -76,6 +78,7 @@ private:
     AttributeStore m_attributes;
     OrganisationSettingsStore m_organisationSettings;
     ModuleSetupStore m_setups;
+    ShiftStore m_shifts;
     PasswordHasher m_hasher;
     LoginRateLimiter m_limiter;
     LoginService m_logins;
@@ -93,4 +96,5 @@ private:
     EInvoiceRoutes m_eInvoiceRoutes;
     AttributeRoutes m_attributeRoutes;
     SettingsRoutes m_settingsRoutes;
+    ShiftRoutes m_shiftRoutes;
 };

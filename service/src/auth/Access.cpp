@@ -7,14 +7,15 @@ namespace {
 struct RoleRow {
     const char* role;
     Access highest;
+    bool reviews;
 };
 
 // An auditor checks the books and changes nothing; a cashier bills; the
 // organisation's admin also keeps its settings.
 constexpr RoleRow kRoles[] = {
-    { "auditor", Access::Read },
-    { "org_user", Access::Bill },
-    { "org_admin", Access::Administer },
+    { "auditor", Access::Read, true },
+    { "org_user", Access::Bill, false },
+    { "org_admin", Access::Administer, true },
 };
 
 }
@@ -28,7 +29,7 @@ bool allows(const std::string& role, Access access)
     const std::string lowered = Text::lowerCased(role);
     for (const RoleRow& row : kRoles) {
         if (lowered == row.role)
-            return static_cast<int>(access) <= static_cast<int>(row.highest);
+            return access == Access::Review ? row.reviews : static_cast<int>(access) <= static_cast<int>(row.highest);
     }
     return false;
 }
@@ -43,6 +44,8 @@ std::string refusal(Access access)
         return "Your account may only read: billing needs an org user or org admin account.";
     case Access::Administer:
         return "Only an organisation admin can change the organisation's settings.";
+    case Access::Review:
+        return "Only an organisation admin or an auditor can see the day-end reports.";
     }
     return "Forbidden";
 }

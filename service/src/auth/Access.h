@@ -1,6 +1,7 @@
 #pragma once
 // What a route lets its caller do, and which roles may do it. The levels nest:
 // whoever may bill may also read, and an organisation admin may do everything.
+// Reviewing the day-end reports stands apart: an auditor may, a cashier may not.
 #include <string>
 
 enum class Access {
@@ -12,6 +13,9 @@ enum class Access {
     Bill,
     // Changing the organisation's settings.
     Administer,
+    // Reading the day-end reports of the organisation's terminals: the
+    // owner's and the auditor's, not the cashiers'. Outside the nesting.
+    Review,
 };
 
 namespace RoleAccess {

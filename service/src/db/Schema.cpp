@@ -350,9 +350,32 @@ CREATE INDEX credit_note_items_note ON credit_note_items(credit_note_id, id);
 CREATE INDEX credit_note_items_sale_item ON credit_note_items(sale_item_id);
 )SQL";
 
-const std::array<const char*, 10> kMigrations
+// A terminal's shifts as it uploads them: the opening, each cash movement and
+// the closing Z report, a row each, kept once under the terminal's own key
+// for it (the shift's id, the movement's id, the Z number). A shift closes
+// once: one Z report per shift of a terminal.
+const char* const kMigration11 = R"SQL(
+CREATE TABLE shift_records (
+  id INTEGER PRIMARY KEY,
+  store_id INTEGER NOT NULL REFERENCES stores(id),
+  device_id TEXT NOT NULL,
+  kind TEXT NOT NULL CHECK (kind IN ('opening', 'cash_movement', 'z_report')),
+  record_key TEXT NOT NULL,
+  shift_id TEXT NOT NULL,
+  business_day TEXT NOT NULL,
+  payload TEXT NOT NULL,
+  content_digest TEXT NOT NULL,
+  created_by INTEGER REFERENCES users(id),
+  created_at TEXT NOT NULL
+);
+CREATE UNIQUE INDEX shift_records_key ON shift_records(store_id, device_id, kind, record_key);
+CREATE UNIQUE INDEX shift_records_closing ON shift_records(store_id, device_id, shift_id) WHERE kind = 'z_report';
+CREATE INDEX shift_records_day ON shift_records(store_id, kind, business_day, device_id);
+)SQL";
+
+const std::array<const char*, 11> kMigrations
     = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
-          kMigration9, kMigration10 };
+          kMigration9, kMigration10, kMigration11 };
 
 int userVersion(Database& db)
 {

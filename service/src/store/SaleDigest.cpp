@@ -32,14 +32,19 @@ std::string digestOf(const nlohmann::json& payload, const char* ownNumber)
                     for (const char* key : kIds)
                         item.erase(key);
     }
-    const std::string text = content.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ofWhole(content);
+}
+
+}
+
+std::string ofWhole(const nlohmann::json& record)
+{
+    const std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::array<unsigned char, crypto_hash_sha256_BYTES> hash {};
     crypto_hash_sha256(hash.data(), reinterpret_cast<const unsigned char*>(text.data()), text.size());
     std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex {};
     sodium_bin2hex(hex.data(), hex.size(), hash.data(), hash.size());
     return hex.data();
-}
-
 }
 
 std::string of(const nlohmann::json& payload)

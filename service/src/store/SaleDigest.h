@@ -13,5 +13,8 @@ std::string of(const nlohmann::json& payload);
 // The same for a credit note: its own number is not content, the invoice it
 // reverses is.
 std::string ofCreditNote(const nlohmann::json& payload);
+// Hex SHA-256 of a record every field of which is content, times included
+// (a shift's opening, a cash movement, a Z report).
+std::string ofWhole(const nlohmann::json& record);
 
 }

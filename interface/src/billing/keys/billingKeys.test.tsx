@@ -15,6 +15,7 @@ import { GarmentBillingScreen } from '../screens/GarmentBillingScreen';
 import { UniversalBillingScreen } from '../screens/UniversalBillingScreen';
 import { KEY_MAP, type KeyAction, type KeyChord } from '../../keys/keyMap';
 import { findKeyTarget } from './keyTargets';
+import { openDatabase } from '../../cache/localDatabase';
 
 const chordOf = (action: KeyAction): KeyChord => KEY_MAP.find((binding) => binding.action === action)!.chord;
 
@@ -220,5 +221,31 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     typeKeys('23', 4, false);
     expect(field.value).toBe('MFH-100123');
     expect(billLines()).toHaveLength(1);
+  });
+
+  it('takes cash out of the drawer by key, opening the shift with its opening cash first', async () => {
+    await opened();
+    press('cashInOut');
+    const opening = await screen.findByRole('dialog', { name: 'Open shift' }, { timeout: 20000 });
+    fireEvent.change(within(opening).getByLabelText('Opening cash (₹)'), { target: { value: 'two thousand' } });
+    fireEvent.click(within(opening).getByRole('button', { name: 'Open shift' }));
+    expect(await within(opening).findByText('Enter the opening cash in rupees, such as 2000.')).toBeTruthy();
+    fireEvent.change(within(opening).getByLabelText('Opening cash (₹)'), { target: { value: '2,000' } });
+    fireEvent.click(within(opening).getByRole('button', { name: 'Open shift' }));
+
+    const movement = await screen.findByRole('dialog', { name: 'Cash in / out' }, { timeout: 20000 });
+    fireEvent.change(within(movement).getByLabelText('Amount (₹)'), { target: { value: '150' } });
+    fireEvent.change(within(movement).getByLabelText('Reason'), { target: { value: 'Tea for the staff' } });
+    fireEvent.click(within(movement).getByRole('button', { name: 'Record' }));
+    expect(await screen.findByText('Cash out recorded', {}, { timeout: 20000 })).toBeTruthy();
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+    await waitFor(() => isFocused('barcode'));
+
+    // The shift stays open: the next cash movement goes straight to its dialog.
+    press('cashInOut');
+    expect(await screen.findByRole('dialog', { name: 'Cash in / out' }, { timeout: 20000 })).toBeTruthy();
+    const db = (await openDatabase(p))!;
+    expect(await db.select('SELECT opening_float, closed_at FROM shifts')).toEqual([{ opening_float: 200000, closed_at: null }]);
+    expect(await db.select('SELECT kind, amount, reason FROM cash_movements')).toEqual([{ kind: 'out', amount: 15000, reason: 'Tea for the staff' }]);
   });
 });

@@ -13,7 +13,12 @@ export type BillingKeysController = Pick<BillingController,
   'cart' | 'setCart' | 'updateRow' | 'handleSaveSale' | 'saveLoading' | 'editInvoiceId' | 'invoiceType' | 'setInvoiceType'
   | 'setCustomerGstin' | 'addPaymentMode' | 'paymentModes' | 'newBill' | 'notify' | 'scanCode' | 'isQuickAddOpen'>;
 
-export function useBillingKeys(controller: BillingKeysController) {
+/** What the keys do beyond the bill: the counter's shift. */
+export interface CounterKeyActions {
+  cashInOut?: () => void;
+}
+
+export function useBillingKeys(controller: BillingKeysController, counter: CounterKeyActions = {}) {
   // Registered first, so that a scan's Enter is taken before any dialog or key of the screen sees it.
   useScansPastDialogs(controller.scanCode, controller.isQuickAddOpen);
   const [legendOpen, setLegendOpen] = useState(false);
@@ -31,8 +36,8 @@ export function useBillingKeys(controller: BillingKeysController) {
     setSelection({ lineId: selectedLineId, cart });
   }
   const setSelectedLineId = useCallback((lineId: string | null) => setSelection((current) => ({ ...current, lineId })), []);
-  const latest = useRef({ controller, selectedLineId });
-  latest.current = { controller, selectedLineId };
+  const latest = useRef({ controller, selectedLineId, counter });
+  latest.current = { controller, selectedLineId, counter };
 
   // A field that shows only after this render (the GSTIN, a new payment amount) takes focus once it is there.
   const pendingFocus = useRef<KeyTargetName | null>(null);
@@ -52,6 +57,7 @@ export function useBillingKeys(controller: BillingKeysController) {
       case 'reprint': setReprintOpen(true); break;
       case 'returnExchange': setReturnOpen(true); break;
       case 'openDrawer': void openDrawerWithoutSale(c.notify); break;
+      case 'cashInOut': latest.current.counter.cashInOut?.(); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
       case 'customerName': focusKeyTarget('customerName'); break;

@@ -19,6 +19,8 @@ import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
 import { ReturnDialog } from '../returns/ReturnDialog';
 import { DiscardBillDialog } from './DiscardBillDialog';
+import { ShiftDesk } from '../../shift/ShiftDesk';
+import { useCounterShift } from '../../shift/useCounterShift';
 
 const TOAST_MS = 3000;
 const SCREEN_BACKGROUND = '#f1f5f9';
@@ -60,7 +62,10 @@ export interface BillingScreenLayoutProps {
 
 export function BillingScreenLayout({ testId, controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
   const c = controller;
-  const keys = useBillingKeys(c);
+  const shift = useCounterShift(c.notify, services?.platform);
+  const { askCashMovement } = shift;
+  const cashInOut = useCallback(() => void askCashMovement(), [askCashMovement]);
+  const keys = useBillingKeys(c, { cashInOut });
   const { setIsQuickAddOpen, addToCart, catalogueLine } = c;
   const closeQuickAdd = useCallback(() => setIsQuickAddOpen(false), [setIsQuickAddOpen]);
   const addQuickAdded = useCallback((product: unknown) => addToCart(catalogueLine(product)), [addToCart, catalogueLine]);
@@ -94,6 +99,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
       <ReturnPart open={keys.returnOpen} onClose={keys.closeReturn} services={services} />
       <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
+      <ShiftDesk shift={shift} />
       <Snackbar open={c.toast.open} autoHideDuration={c.toast.stays ? null : TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>
