@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 
 #include <stdexcept>
 
@@ -30,21 +29,20 @@ Counter takeNumbers(Database& db, long long storeId, long long count)
 InvoiceAllocation InvoiceNumberStore::allocate(long long storeId, const std::string& deviceId, long long count,
     const std::string& now)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const Counter counter = takeNumbers(m_db, storeId, count);
-    Statement retire(m_db,
-        "UPDATE invoice_allocations SET status = 'superseded' WHERE store_id = ? AND device_id = ? AND status = 'active'");
-    retire.bind(1, storeId).bind(2, deviceId).run();
-    InvoiceAllocation allocation { 0, counter.prefix, counter.next, counter.next + count - 1, 0, "active", now };
-    Statement insert(m_db,
-        "INSERT INTO invoice_allocations (store_id, device_id, prefix, range_start, range_end, status, created_at)"
-        " VALUES (?, ?, ?, ?, ?, 'active', ?)");
-    insert.bind(1, storeId).bind(2, deviceId).bind(3, allocation.prefix).bind(4, allocation.rangeStart)
-        .bind(5, allocation.rangeEnd).bind(6, now).run();
-    allocation.id = m_db.lastInsertId();
-    tx.commit();
-    return allocation;
+    return m_db.transaction([&]() -> InvoiceAllocation {
+        const Counter counter = takeNumbers(m_db, storeId, count);
+        Statement retire(m_db,
+            "UPDATE invoice_allocations SET status = 'superseded' WHERE store_id = ? AND device_id = ? AND status = 'active'");
+        retire.bind(1, storeId).bind(2, deviceId).run();
+        InvoiceAllocation allocation { 0, counter.prefix, counter.next, counter.next + count - 1, 0, "active", now };
+        Statement insert(m_db,
+            "INSERT INTO invoice_allocations (store_id, device_id, prefix, range_start, range_end, status, created_at)"
+            " VALUES (?, ?, ?, ?, ?, 'active', ?)");
+        insert.bind(1, storeId).bind(2, deviceId).bind(3, allocation.prefix).bind(4, allocation.rangeStart)
+            .bind(5, allocation.rangeEnd).bind(6, now).run();
+        allocation.id = m_db.lastInsertId();
+        return allocation;
+    });
 }
 
 ReservedInvoiceNumber reserveInvoiceNumber(
@@ -63,11 +61,10 @@ ReservedInvoiceNumber reserveInvoiceNumber(
 ReservedInvoiceNumber InvoiceNumberStore::reserve(long long storeId, const std::string& deviceId, long long userId,
     const std::string& now)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const ReservedInvoiceNumber reserved = reserveInvoiceNumber(m_db, storeId, deviceId, userId, now);
-    tx.commit();
-    return reserved;
+    return m_db.transaction([&]() -> ReservedInvoiceNumber {
+        const ReservedInvoiceNumber reserved = reserveInvoiceNumber(m_db, storeId, deviceId, userId, now);
+        return reserved;
+    });
 }
 
 std::optional<InvoiceAllocation> InvoiceNumberStore::currentAllocation(long long storeId, const std::string& deviceId)

@@ -100,7 +100,8 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
     addScanned(workspace, text, page);
     if (page.full())
         return page.records;
-    if (!indexable(text)) {
+    // PostgreSQL's planner finds the rows through the pg_trgm indexes by itself.
+    if (!indexable(text) || m_db.engine() == Engine::Postgres) {
         addUnindexed(workspace, text, page);
         return page.records;
     }
@@ -182,10 +183,14 @@ void ProductSuggestions::addScanned(const Workspace& workspace, const std::strin
 // order, matching barcodes once beside that walk; a common one stops early.
 void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::string& text, Page& page)
 {
-    const std::string sql = std::string(CatalogueRecords::kProductColumns)
+    std::string sql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants"
           " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
         + kVariantMatches;
+    // SQLite's LIKE ignores the case of ASCII letters; the dialect names the operator that does so.
+    const std::string like = m_db.dialect().like;
+    for (size_t at = sql.find(" LIKE "); like != "LIKE" && at != std::string::npos; at = sql.find(" LIKE ", at))
+        sql.replace(at + 1, 4, like);
     Statement rows(m_db, sql.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
         .bind(4, page.wanted());
