@@ -6,6 +6,7 @@
 #include "seed/SeedWriter.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 
 Settings ServiceTest::testSettings()
@@ -28,6 +29,9 @@ void ServiceTest::SetUp()
 
 void ServiceTest::TearDown()
 {
+    // What the service logged (its errors' reasons) explains a failure.
+    if (HasFailure())
+        std::cerr << m_log.str();
     stop();
 }
 
@@ -39,7 +43,8 @@ void ServiceTest::start(const Settings& settings)
     m_directory = mkdtemp(pattern);
     m_settings = settings;
     m_logger = std::make_unique<Logger>(m_log, Logger::Level::Warning);
-    m_service = std::make_unique<Service>(m_settings, m_directory + "/service.db", m_clock, *m_logger);
+    m_database = std::make_unique<TestDatabase>(m_directory);
+    m_service = std::make_unique<Service>(m_settings, m_database->location(), m_clock, *m_logger);
     seedFixture();
     // Requests come a little after the data was written, as they do in life.
     m_clock.advance(std::chrono::seconds(1));
@@ -58,6 +63,7 @@ void ServiceTest::stop()
     if (m_thread.joinable())
         m_thread.join();
     m_service.reset();
+    m_database.reset();
     std::filesystem::remove_all(m_directory);
 }
 

@@ -5,6 +5,7 @@
 #include "app/Logger.h"
 #include "app/Service.h"
 #include "app/Settings.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -82,6 +83,7 @@ private:
     void seedFixture();
 
     std::string m_directory;
+    std::unique_ptr<TestDatabase> m_database;
     std::ostringstream m_log;
     std::unique_ptr<Logger> m_logger;
     std::unique_ptr<Service> m_service;

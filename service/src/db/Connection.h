@@ -39,6 +39,10 @@ public:
     virtual void commit() = 0;
     virtual void rollback() = 0;
 
+    // Inside a transaction: waits until no other transaction holds the same
+    // named lock, and holds it until this one ends.
+    virtual void lockUntilCommit(const std::string& name, long long id) = 0;
+
     // False once the engine has lost the connection; the pool then opens another.
     virtual bool usable() = 0;
 };

@@ -131,6 +131,11 @@ void Database::runOnce(const std::function<void()>& work)
     }
 }
 
+void Database::lockUntilCommit(const std::string& name, long long id)
+{
+    connection().lockUntilCommit(name, id);
+}
+
 void Database::execute(const std::string& sql)
 {
     Lease lease = lock();

@@ -59,6 +59,11 @@ public:
     template <typename Work>
     auto transaction(Work work) -> decltype(work());
 
+    // Within a transaction: operations that read records and write on what
+    // they read take the lock named for those records first (e.g. "store
+    // numbers" and the store's id), and hold it until the transaction ends.
+    void lockUntilCommit(const std::string& name, long long id);
+
     void execute(const std::string& sql);
     long long lastInsertId();
     int changes();

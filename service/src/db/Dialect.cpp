@@ -18,15 +18,21 @@ std::string Dialect::objectField(const std::string& column, const std::string& k
 {
     if (engine == Engine::Sqlite)
         return "CAST(json_extract(" + column + ", '$." + key + "') AS TEXT)";
-    return "(" + column + "::jsonb ->> '" + key + "')";
+    return "(json_or_null(" + column + ") ->> '" + key + "')";
+}
+
+std::string Dialect::idFromText(const std::string& column) const
+{
+    if (engine == Engine::Sqlite)
+        return column;
+    return "(CASE WHEN " + column + " ~ '^[0-9]{1,18}$' THEN " + column + "::bigint END)";
 }
 
 std::string Dialect::isJson(const std::string& column) const
 {
     if (engine == Engine::Sqlite)
         return "json_valid(" + column + ")";
-    // A column PostgreSQL could not read as JSON would fail the cast: the service writes JSON only.
-    return "(" + column + " IS NOT NULL)";
+    return "(json_or_null(" + column + ") IS NOT NULL)";
 }
 
 const Dialect& Dialect::of(Engine engine)

@@ -18,6 +18,10 @@ struct Dialect {
     std::string listIntegers(const std::string& param) const;
     // A field of a JSON object held as text in `column`, as text (NULL when absent).
     std::string objectField(const std::string& column, const std::string& key) const;
+    // A text column holding a row id (or an id the terminal made offline) as
+    // something to compare with an integer id column: SQLite compares them as
+    // numbers; on PostgreSQL text that is no id gives NULL, which matches nothing.
+    std::string idFromText(const std::string& column) const;
     // True where `column` holds JSON text; the service writes only JSON there.
     std::string isJson(const std::string& column) const;
 

@@ -4,6 +4,7 @@
 
 #include <libpq-fe.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -44,6 +45,40 @@ PGresult* checked(PGconn* connection, PGresult* result, const std::string& what)
 
 void ignoreNotice(void*, const char*) { }
 
+// PostgreSQL refuses text that is not UTF-8 or holds a NUL; SQLite keeps any
+// bytes. Such bytes (only ever in a searched or looked-up text: stored text
+// comes from JSON bodies, which are UTF-8) become U+FFFD, so the lookup finds
+// nothing, as it does on SQLite, instead of failing.
+std::string storableText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = bytes[i];
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        bool valid = lead != 0 && length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k)
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+        if (valid && length > 1) {
+            // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8 either.
+            unsigned cp = lead & (0xFF >> (length + 1));
+            for (size_t k = 1; k < length; ++k)
+                cp = (cp << 6) | (bytes[i + k] & 0x3F);
+            const unsigned least[] = { 0, 0, 0x80, 0x800, 0x10000 };
+            valid = cp >= least[length] && cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF);
+        }
+        if (valid) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        }
+    }
+    return out;
+}
+
 class PostgresCursor : public Cursor {
 public:
     PostgresCursor(PostgresConnection& connection, const char* sql)
@@ -53,10 +88,14 @@ public:
     }
     ~PostgresCursor() override { PQclear(m_result); }
 
-    void bindText(int index, std::string_view value) override { slot(index) = std::string(value); }
+    void bindText(int index, std::string_view value) override { slot(index) = storableText(value); }
     void bindInteger(int index, long long value) override { slot(index) = std::to_string(value); }
     void bindReal(int index, double value) override
     {
+        if (std::isinf(value)) {
+            slot(index) = value > 0 ? "Infinity" : "-Infinity";
+            return;
+        }
         char text[32];
         std::snprintf(text, sizeof text, "%.17g", value);
         slot(index) = text;
@@ -239,7 +278,17 @@ int PostgresConnection::changes()
 
 void PostgresConnection::begin()
 {
-    execute("BEGIN ISOLATION LEVEL SERIALIZABLE");
+    execute("BEGIN");
+}
+
+void PostgresConnection::lockUntilCommit(const std::string& name, long long id)
+{
+    // Two keys: the name's hash and the id folded into 32 bits. Two records
+    // sharing a key only wait for each other longer.
+    const std::string idKey = std::to_string(static_cast<int>(id % 2147483647));
+    const char* values[] = { name.c_str(), idKey.c_str() };
+    const int lengths[] = { static_cast<int>(name.size()), static_cast<int>(idKey.size()) };
+    PQclear(run("SELECT pg_advisory_xact_lock(hashtext($1), $2::int4)", 2, values, lengths));
 }
 
 void PostgresConnection::commit()

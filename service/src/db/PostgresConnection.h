@@ -1,8 +1,12 @@
 #pragma once
 // A PostgreSQL database as the service's database, through libpq.
-// Transactions run SERIALIZABLE, so the storage code's read-then-write steps
-// stay as safe as on SQLite's single writer; a clash surfaces as
-// TransactionConflict and Database::transaction runs the work again.
+// Transactions run READ COMMITTED: a storage operation whose reads decide its
+// writes (the next invoice number, "is this sale already stored") first takes
+// a named lock (Database::lockUntilCommit), so that operations on the same
+// records wait for each other as they do on SQLite's single writer, and its
+// later reads see what the one before committed. A deadlock or serialization
+// failure surfaces as TransactionConflict and Database::transaction runs the
+// work again.
 #include "db/Connection.h"
 
 #include <string>
@@ -23,6 +27,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    void lockUntilCommit(const std::string& name, long long id) override;
     bool usable() override;
 
     // For the cursors: runs a statement prepared once per connection.

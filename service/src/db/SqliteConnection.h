@@ -16,6 +16,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // An immediate transaction already keeps every other writer out.
+    void lockUntilCommit(const std::string&, long long) override { }
     bool usable() override { return true; }
 
 private:

@@ -50,6 +50,8 @@ std::optional<UserRow> AccountStore::findUserByEmail(const std::string& email)
 AccountStore::OpenResult AccountStore::openSession(const NewSession& session)
 {
     return m_db.transaction([&]() -> OpenResult {
+        // The user's live sessions are read, then ended or joined.
+        m_db.lockUntilCommit("user sessions", session.userId);
         const bool isDesktop = session.deviceType == kDesktopDeviceType && !session.deviceId.empty();
         if (isDesktop) {
             // A session is live while any of its tokens is still usable.
@@ -96,8 +98,14 @@ bool AccountStore::rotateRefreshToken(
         }
         if (find.integer(2) == 0)
             return false;
-        Statement spend(m_db, "UPDATE auth_tokens SET used_at = ? WHERE token_hash = ?");
+        // Spent only if still unspent: of two renewals with one token at the same time, the later one
+        // (waiting for the first to commit on a database with several writers) finds it spent.
+        Statement spend(m_db, "UPDATE auth_tokens SET used_at = ? WHERE token_hash = ? AND used_at IS NULL");
         spend.bind(1, now).bind(2, refreshHash).run();
+        if (m_db.changes() == 0) {
+            endSession(m_db, sessionId, now, "refresh_token_reused");
+            return false;
+        }
         insertTokens(m_db, sessionId, next);
         return true;
     });

@@ -66,8 +66,8 @@ std::string moduleDataEntriesSql(const Dialect& dialect)
     return "SELECT j.key, CASE jsonb_typeof(j.value) WHEN 'string' THEN 'text' WHEN 'number' THEN 'real'"
            " WHEN 'boolean' THEN j.value::text ELSE jsonb_typeof(j.value) END,"
            " CASE jsonb_typeof(j.value) WHEN 'string' THEN j.value #>> '{}' ELSE j.value::text END"
-           " FROM products p, jsonb_each(p.module_data::jsonb) j"
-           " WHERE p.store_id = ? AND p.module_code = ? AND jsonb_typeof(p.module_data::jsonb) = 'object'"
+           " FROM products p, jsonb_each(CASE jsonb_typeof(json_or_null(p.module_data)) WHEN 'object'"
+           " THEN json_or_null(p.module_data) END) j WHERE p.store_id = ? AND p.module_code = ?"
            " AND j.key IN (" + dialect.listValues("?") + ")";
 }
 
@@ -104,7 +104,12 @@ std::map<std::string, std::vector<std::string>> AttributeStore::moduleDataValues
         auto guard = m_db.lock();
         // The wanted keys travel as one bound JSON list, so no key ever becomes SQL or a JSON path.
         Statement query(m_db, moduleDataEntriesSql(m_db.dialect()).c_str());
-        query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, json(keys).dump());
+        // No stored key holds a NUL (PostgreSQL's JSON cannot), so such a key is not looked up.
+        json wanted = json::array();
+        for (const std::string& key : keys)
+            if (key.find('\0') == std::string::npos)
+                wanted.push_back(key);
+        query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, wanted.dump());
         while (query.step()) {
             std::set<std::string>& values = found[query.text(0)];
             if (values.size() >= static_cast<size_t>(kMaxValues))

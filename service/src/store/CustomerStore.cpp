@@ -53,6 +53,8 @@ json CustomerStore::search(long long orgId, const std::string& text, int limit)
 CustomerWrite CustomerStore::create(long long orgId, const CustomerFields& fields)
 {
     return m_db.transaction([&]() -> CustomerWrite {
+        // A phone belongs to one customer: checked, then written.
+        m_db.lockUntilCommit("organisation customers", orgId);
         if (isNewInvalidGstin(fields.gstin, ""))
             return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
         if (phoneTakenByAnother(m_db, orgId, fields.phone.value_or(""), 0))
@@ -73,6 +75,8 @@ CustomerWrite CustomerStore::create(long long orgId, const CustomerFields& field
 CustomerWrite CustomerStore::update(long long orgId, long long customerId, const CustomerFields& fields)
 {
     return m_db.transaction([&]() -> CustomerWrite {
+        // A phone belongs to one customer: checked, then written.
+        m_db.lockUntilCommit("organisation customers", orgId);
         const json stored = readCustomer(m_db, orgId, customerId);
         if (stored.is_null())
             return CustomerWrite { CustomerWrite::Outcome::NotFound, json() };

@@ -6,6 +6,7 @@
 EInvoiceAttach EInvoiceStore::attach(const Workspace& workspace, long long saleId, const EInvoiceDetails& details)
 {
     return m_db.transaction([&]() -> EInvoiceAttach {
+        m_db.lockUntilCommit("sale", saleId);
         using Outcome = EInvoiceAttach::Outcome;
         Statement query(m_db,
             "SELECT status, irn, ack_no, ack_date, signed_qr_code FROM sales WHERE id = ? AND store_id = ? AND module_code = ?");

@@ -14,6 +14,7 @@ struct Counter {
 
 Counter takeNumbers(Database& db, long long storeId, long long count)
 {
+    db.lockUntilCommit("store numbers", storeId);
     Statement read(db, "SELECT invoice_prefix, next_invoice_sequence FROM stores WHERE id = ?");
     read.bind(1, storeId);
     if (!read.step())

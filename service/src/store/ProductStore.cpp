@@ -65,6 +65,8 @@ json ProductStore::withScaleCode(const Workspace& workspace, const std::string& 
 QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProduct& product)
 {
     return m_db.transaction([&]() -> QuickAddResult {
+        // Barcodes and barcode numbering are checked, then written.
+        m_db.lockUntilCommit("organisation catalogue", workspace.orgId);
         QuickAddResult result;
         if (!product.barcode.empty() && barcodeInUse(m_db, workspace, product.barcode)) {
             result.barcodeTaken = true;

@@ -195,6 +195,8 @@ bool removeDrafts(Database& db, const Workspace& workspace, std::optional<long l
 RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
 {
     return m_db.transaction([&]() -> RecordedSale {
+        // Whether the number is taken, and which drafts there are, is read before writing.
+        m_db.lockUntilCommit("store sales", sale.workspace.storeId);
         std::string invoiceNumber = sale.invoiceNumber;
         if (!invoiceNumber.empty()) {
             const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber);
@@ -228,6 +230,7 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
 RecordedSale SaleStore::saveDraft(const NewSale& draft, const std::string& now)
 {
     return m_db.transaction([&]() -> RecordedSale {
+        m_db.lockUntilCommit("store sales", draft.workspace.storeId);
         removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber, draft.deviceId);
         const long long saleId = insertBill(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
         return RecordedSale { saleId, draft.invoiceNumber, false };
