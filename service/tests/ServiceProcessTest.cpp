@@ -1,5 +1,7 @@
 // The tavorin-service program itself: arguments, the address line that
 // scripts read, seeding an existing database, and stopping on a signal.
+#include "TestDatabase.h"
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -106,11 +108,11 @@ TEST(ServiceProcessTest, PrintsItsAddressServesTheDemoAndStopsOnASignal)
 {
     const auto directory = std::filesystem::temp_directory_path() / ("tavorin-process-test-" + std::to_string(getpid()));
     std::filesystem::create_directories(directory);
-    const std::string db = (directory / "demo.db").string();
+    const TestDatabase db(directory.string());
 
     for (int signal : { SIGTERM, SIGINT }) {
         // The second start finds the seed in the database and leaves it as it is.
-        ServiceProcess service({ "--port", "0", "--db", db, "--seed", "demo" });
+        ServiceProcess service({ "--port", "0", db.flag(), db.location(), "--seed", "demo" });
         const std::string line = service.firstLine();
         const int port = portOf(line);
         ASSERT_GT(port, 0) << line;
@@ -129,9 +131,20 @@ TEST(ServiceProcessTest, RefusesBadArguments)
              { "--port", "0" },
              { "--port", "0", "--db", "/tmp/x.db", "--seed", "everything" },
              { "--port", "0", "--db", "/tmp/x.db", "--verbose", "yes" },
+             { "--port", "0", "--database", "/tmp/x.db" },
+             { "--port", "0", "--db", "/tmp/x.db", "--database", "postgresql://tavorin@127.0.0.1/x" },
          }) {
         ServiceProcess service(arguments);
         EXPECT_EQ(service.firstLine(), "");
         EXPECT_EQ(service.waitForExit(), 2) << arguments[0] << " " << arguments[1];
+    }
+}
+
+TEST(ServiceProcessTest, StopsAtStartWhenItsDatabaseCannotBeReachedOrTheAddressHoldsAPassword)
+{
+    for (const char* address : { "postgresql://tavorin@127.0.0.1:1/tavorin", "postgresql://tavorin:secret@127.0.0.1:1/tavorin" }) {
+        ServiceProcess service({ "--port", "0", "--database", address });
+        EXPECT_EQ(service.firstLine(), "");
+        EXPECT_EQ(service.waitForExit(), 1) << address;
     }
 }

@@ -77,8 +77,16 @@ void Database::release()
         const auto found = m_held.find(std::this_thread::get_id());
         if (found == m_held.end() || --found->second.depth > 0)
             return;
-        m_idle.push_back(std::move(found->second.connection));
+        std::unique_ptr<Connection> connection = std::move(found->second.connection);
         m_held.erase(found);
+        if (connection->usable()) {
+            m_idle.push_back(std::move(connection));
+        } else {
+            // The server went away: the idle connections went with it, so they are
+            // dropped too, and the next leases connect afresh once it is back.
+            m_open -= 1 + static_cast<int>(m_idle.size());
+            m_idle.clear();
+        }
     }
     m_returned.notify_one();
 }

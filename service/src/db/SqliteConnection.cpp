@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class SqliteCursor : public Cursor {
@@ -68,7 +71,18 @@ SqliteConnection::SqliteConnection(const std::string& path)
         throw DatabaseError("cannot open database " + path + ": " + message);
     }
     sqlite3_busy_timeout(m_handle, 5000);
-    execute("PRAGMA journal_mode = WAL");
+    // Switching a new file to WAL needs it to itself and does not wait on the busy
+    // timeout: a second process opening the file at that moment tries again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            execute("PRAGMA journal_mode = WAL");
+            break;
+        } catch (const DatabaseError&) {
+            if (sqlite3_errcode(m_handle) != SQLITE_BUSY || attempt >= 500)
+                throw;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     execute("PRAGMA synchronous = NORMAL");
     execute("PRAGMA foreign_keys = ON");
     // 64 MiB of pages (the default is 2 MiB): a large catalogue's indexes and the rows that
