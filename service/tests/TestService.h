@@ -74,6 +74,8 @@ protected:
     static void setPlainLines(json& sale, const json& items, double grandTotal);
 
     Service& service() { return *m_service; }
+    // Where the service keeps its data: for a second service on the same database.
+    const std::string& databaseLocation() const { return m_database->location(); }
     int port() const { return m_port; }
 
     ManualClock m_clock { std::chrono::system_clock::from_time_t(1767225600) }; // 2026-01-01T00:00:00Z
