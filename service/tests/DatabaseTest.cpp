@@ -1,5 +1,6 @@
 // The storage layer on either engine: the schema at start, clashing
-// transactions, and a PostgreSQL server that goes away and comes back.
+// transactions, a PostgreSQL server that goes away and comes back, and sync
+// times that several writers on one database must keep right.
 #include "TestDatabase.h"
 #include "TestService.h"
 
@@ -124,7 +125,7 @@ TEST(DatabaseTest, ATransactionEndedByADeadlockRunsAgainWhole)
     EXPECT_EQ(sequences.integer(0), 2 + 4);
 }
 
-class DatabaseOutageTest : public ServiceTest {
+class SharedDatabaseTest : public ServiceTest {
 protected:
     static void server(const std::string& command)
     {
@@ -134,7 +135,7 @@ protected:
     }
 };
 
-TEST_F(DatabaseOutageTest, WhileTheServerIsDownRequestsAnswer503AndTheServiceRecoversByItself)
+TEST_F(SharedDatabaseTest, WhileTheServerIsDownRequestsAnswer503AndTheServiceRecoversByItself)
 {
     if (!TestDatabase::onPostgres())
         GTEST_SKIP() << "an SQLite file does not go away";
@@ -153,4 +154,55 @@ TEST_F(DatabaseOutageTest, WhileTheServerIsDownRequestsAnswer503AndTheServiceRec
     for (int attempt = 0; attempt < 20 && up.status != 200; ++attempt)
         up = get("/api/workspaces/mine", bearer(token));
     EXPECT_EQ(up.status, 200) << up.body.dump();
+}
+
+// A delta that names a server time must not pass over a change stamped
+// before that time whose transaction had not yet committed: the answer waits
+// for it, and carries it.
+TEST_F(SharedDatabaseTest, ADeltaWaitsForAChangeStampedBeforeItsTimeAndStillUncommitted)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "SQLite has one writer at a time";
+    const std::string token = tokenFor(Fixture::kCashier);
+    Database& db = service().database();
+    std::atomic<bool> stamped { false };
+    std::atomic<bool> deltaWaiting { false };
+    std::string stamp;
+    std::thread writer([&] {
+        db.transaction([&] {
+            db.shareUntilCommit(Database::kCatalogueChanges, 1);
+            stamp = service().stamps().next();
+            Statement(db, "UPDATE customers SET name = 'Late Change', updated_at = ? WHERE id = 1").bind(1, stamp).run();
+            stamped = true;
+            while (!deltaWaiting)
+                std::this_thread::yield();
+        });
+    });
+    while (!stamped)
+        std::this_thread::yield();
+    Answer delta;
+    std::atomic<bool> answered { false };
+    std::thread reader([&] {
+        delta = get("/api/sync/delta?since=2025-12-31T00:00:00.000Z", workspace(token));
+        answered = true;
+    });
+    {
+        // Until the delta waits for the lock (or has answered without waiting).
+        Database observer(TestDatabase::postgresAddress(), 1);
+        while (!answered) {
+            Statement waiting(observer, "SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND NOT granted");
+            waiting.step();
+            if (waiting.integer(0) > 0)
+                break;
+        }
+    }
+    deltaWaiting = true;
+    writer.join();
+    reader.join();
+    ASSERT_EQ(delta.status, 200) << delta.body.dump();
+    bool carried = false;
+    for (const json& customer : delta.body["data"]["customers"])
+        carried = carried || customer.value("name", "") == "Late Change";
+    EXPECT_TRUE(carried) << delta.body.dump();
+    EXPECT_GT(delta.body["data"].value("serverTime", ""), stamp);
 }

@@ -40,8 +40,8 @@ public:
     virtual void rollback() = 0;
 
     // Inside a transaction: waits until no other transaction holds the same
-    // named lock, and holds it until this one ends.
-    virtual void lockUntilCommit(const std::string& name, long long id) = 0;
+    // named lock (shared: none holds it exclusively), and holds it until this one ends.
+    virtual void lockUntilCommit(const std::string& name, long long id, bool shared) = 0;
 
     // False once the engine has lost the connection; the pool then opens another.
     virtual bool usable() = 0;

@@ -141,7 +141,12 @@ void Database::runOnce(const std::function<void()>& work)
 
 void Database::lockUntilCommit(const std::string& name, long long id)
 {
-    connection().lockUntilCommit(name, id);
+    connection().lockUntilCommit(name, id, false);
+}
+
+void Database::shareUntilCommit(const std::string& name, long long id)
+{
+    connection().lockUntilCommit(name, id, true);
 }
 
 void Database::execute(const std::string& sql)

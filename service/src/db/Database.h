@@ -63,6 +63,16 @@ public:
     // they read take the lock named for those records first (e.g. "store
     // numbers" and the store's id), and hold it until the transaction ends.
     void lockUntilCommit(const std::string& name, long long id);
+    // The same lock shared with other transactions that share it: they wait
+    // only for one that holds it alone.
+    void shareUntilCommit(const std::string& name, long long id);
+
+    // Catalogue changes of an organisation: a writer that stamps products or
+    // customers shares this lock from before its stamp until it commits; a
+    // sync answer that names a server time holds it alone while it takes that
+    // time, so every change stamped before the time is committed, and every
+    // one committed after is stamped later.
+    static constexpr const char* kCatalogueChanges = "catalogue changes";
 
     void execute(const std::string& sql);
     long long lastInsertId();

@@ -281,14 +281,16 @@ void PostgresConnection::begin()
     execute("BEGIN");
 }
 
-void PostgresConnection::lockUntilCommit(const std::string& name, long long id)
+void PostgresConnection::lockUntilCommit(const std::string& name, long long id, bool shared)
 {
     // Two keys: the name's hash and the id folded into 32 bits. Two records
     // sharing a key only wait for each other longer.
     const std::string idKey = std::to_string(static_cast<int>(id % 2147483647));
     const char* values[] = { name.c_str(), idKey.c_str() };
     const int lengths[] = { static_cast<int>(name.size()), static_cast<int>(idKey.size()) };
-    PQclear(run("SELECT pg_advisory_xact_lock(hashtext($1), $2::int4)", 2, values, lengths));
+    PQclear(run(shared ? "SELECT pg_advisory_xact_lock_shared(hashtext($1), $2::int4)"
+                       : "SELECT pg_advisory_xact_lock(hashtext($1), $2::int4)",
+        2, values, lengths));
 }
 
 void PostgresConnection::commit()

@@ -27,7 +27,7 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
-    void lockUntilCommit(const std::string& name, long long id) override;
+    void lockUntilCommit(const std::string& name, long long id, bool shared) override;
     bool usable() override;
 
     // For the cursors: runs a statement prepared once per connection.

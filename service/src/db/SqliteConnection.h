@@ -17,7 +17,7 @@ public:
     void commit() override;
     void rollback() override;
     // An immediate transaction already keeps every other writer out.
-    void lockUntilCommit(const std::string&, long long) override { }
+    void lockUntilCommit(const std::string&, long long, bool) override { }
     bool usable() override { return true; }
 
 private:

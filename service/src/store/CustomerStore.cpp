@@ -59,6 +59,7 @@ CustomerWrite CustomerStore::create(long long orgId, const CustomerFields& field
             return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
         if (phoneTakenByAnother(m_db, orgId, fields.phone.value_or(""), 0))
             return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
+        m_db.shareUntilCommit(Database::kCatalogueChanges, orgId);
         const std::string stamp = m_stamps.next();
         Statement insert(m_db,
             "INSERT INTO customers (org_id, name, phone, email, gstin, customer_type, address, city, state,"
@@ -86,6 +87,7 @@ CustomerWrite CustomerStore::update(long long orgId, long long customerId, const
         if (fields.phone && phoneTakenByAnother(m_db, orgId, *fields.phone, customerId))
             return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
         // A null binding keeps the column as it is.
+        m_db.shareUntilCommit(Database::kCatalogueChanges, orgId);
         Statement change(m_db,
             "UPDATE customers SET name = COALESCE(?, name), phone = COALESCE(?, phone), email = COALESCE(?, email),"
             " gstin = COALESCE(?, gstin), customer_type = COALESCE(?, customer_type), address = COALESCE(?, address),"

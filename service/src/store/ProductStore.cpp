@@ -79,6 +79,7 @@ QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProdu
         }
         result.barcode = product.barcode.empty() ? nextNumberedBarcode(m_db, workspace) : product.barcode;
 
+        m_db.shareUntilCommit(Database::kCatalogueChanges, workspace.orgId);
         const std::string stamp = m_stamps.next();
         Statement insertProduct(m_db,
             "INSERT INTO products (store_id, module_code, name, brand, category, unit, hsn, gst_percent, module_data,"

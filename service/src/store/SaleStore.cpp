@@ -215,6 +215,7 @@ RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
             payload["invoiceNumber"] = invoiceNumber;
         }
 
+        m_db.shareUntilCommit(Database::kCatalogueChanges, sale.workspace.orgId);
         const std::string stamp = m_stamps.next();
         const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
         keepDigest(m_db, saleId, sale);
