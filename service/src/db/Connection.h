@@ -43,6 +43,9 @@ public:
     // named lock (shared: none holds it exclusively), and holds it until this one ends.
     virtual void lockUntilCommit(const std::string& name, long long id, bool shared) = 0;
 
+    // After a bulk write: lets the query planner see the tables as they now are.
+    virtual void refreshPlannerStatistics() = 0;
+
     // False once the engine has lost the connection; the pool then opens another.
     virtual bool usable() = 0;
 };

@@ -149,6 +149,12 @@ void Database::shareUntilCommit(const std::string& name, long long id)
     connection().lockUntilCommit(name, id, true);
 }
 
+void Database::refreshPlannerStatistics()
+{
+    Lease lease = lock();
+    connection().refreshPlannerStatistics();
+}
+
 void Database::execute(const std::string& sql)
 {
     Lease lease = lock();

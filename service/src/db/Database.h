@@ -74,6 +74,9 @@ public:
     // one committed after is stamped later.
     static constexpr const char* kCatalogueChanges = "catalogue changes";
 
+    // After a seed: the planner's view of the tables (PostgreSQL's statistics).
+    void refreshPlannerStatistics();
+
     void execute(const std::string& sql);
     long long lastInsertId();
     int changes();

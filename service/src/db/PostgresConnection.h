@@ -28,6 +28,7 @@ public:
     void commit() override;
     void rollback() override;
     void lockUntilCommit(const std::string& name, long long id, bool shared) override;
+    void refreshPlannerStatistics() override { execute("ANALYZE"); }
     bool usable() override;
 
     // For the cursors: runs a statement prepared once per connection.

@@ -18,6 +18,8 @@ public:
     void rollback() override;
     // An immediate transaction already keeps every other writer out.
     void lockUntilCommit(const std::string&, long long, bool) override { }
+    // SQLite's queries are written for its planner without statistics.
+    void refreshPlannerStatistics() override { }
     bool usable() override { return true; }
 
 private:

@@ -45,6 +45,16 @@ std::string phrase(const std::string& text)
     return quoted + "\"";
 }
 
+// The SQL with the dialect's LIKE: SQLite's ignores the case of ASCII letters,
+// and the dialect names the operator that does so on the other engine.
+std::string withDialectLike(std::string sql, const Dialect& dialect)
+{
+    const std::string like = dialect.like;
+    for (size_t at = sql.find(" LIKE "); like != "LIKE" && at != std::string::npos; at = sql.find(" LIKE ", at))
+        sql.replace(at + 1, 4, like);
+    return sql;
+}
+
 }
 
 // The products and variants that may contain the text: the rows of the
@@ -100,8 +110,7 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
     addScanned(workspace, text, page);
     if (page.full())
         return page.records;
-    // PostgreSQL's planner finds the rows through the pg_trgm indexes by itself.
-    if (!indexable(text) || m_db.engine() == Engine::Postgres) {
+    if (!indexable(text)) {
         addUnindexed(workspace, text, page);
         return page.records;
     }
@@ -113,6 +122,10 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         hits.addProducts(*byValue);
         addFromHits(workspace, text, hits, page);
     };
+    if (m_db.engine() == Engine::Postgres) {
+        addFromTrigramIndexes(workspace, text, page);
+        return page.records;
+    }
     Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
     if (hits.productsComplete && hits.variantsComplete)
         addFromHitsAndValues(std::move(hits));
@@ -183,15 +196,12 @@ void ProductSuggestions::addScanned(const Workspace& workspace, const std::strin
 // order, matching barcodes once beside that walk; a common one stops early.
 void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::string& text, Page& page)
 {
-    std::string sql = std::string(CatalogueRecords::kProductColumns)
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants"
           " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
         + kVariantMatches;
-    // SQLite's LIKE ignores the case of ASCII letters; the dialect names the operator that does so.
-    const std::string like = m_db.dialect().like;
-    for (size_t at = sql.find(" LIKE "); like != "LIKE" && at != std::string::npos; at = sql.find(" LIKE ", at))
-        sql.replace(at + 1, 4, like);
-    Statement rows(m_db, sql.c_str());
+    const std::string forEngine = withDialectLike(sql, m_db.dialect());
+    Statement rows(m_db, forEngine.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
         .bind(4, page.wanted());
     page.addContaining(rows);
@@ -309,4 +319,22 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
         return true;
     page.dropContaining();
     return false;
+}
+
+// PostgreSQL: each column's pg_trgm index names the products containing the
+// text, and only those are joined to their variants, tested and sorted.
+void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page)
+{
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.id IN (SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
+          " AND barcode LIKE ?3 ESCAPE '\\')"
+        + kVariantMatches;
+    const std::string forEngine = withDialectLike(sql, m_db.dialect());
+    Statement rows(m_db, forEngine.c_str());
+    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+        .bind(4, page.wanted());
+    page.addContaining(rows);
 }
