@@ -200,6 +200,14 @@ void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::str
         + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants"
           " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
         + kVariantMatches;
+    addContainingRows(sql, workspace, text, page);
+}
+
+// Runs a query of the containing rows that takes the store (?1), the module
+// (?2), the LIKE pattern (?3) and the rows wanted (?4).
+void ProductSuggestions::addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text,
+    Page& page)
+{
     const std::string forEngine = withDialectLike(sql, m_db.dialect());
     Statement rows(m_db, forEngine.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
@@ -332,9 +340,5 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
           " UNION SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
           " AND barcode LIKE ?3 ESCAPE '\\')"
         + kVariantMatches;
-    const std::string forEngine = withDialectLike(sql, m_db.dialect());
-    Statement rows(m_db, forEngine.c_str());
-    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, page.wanted());
-    page.addContaining(rows);
+    addContainingRows(sql, workspace, text, page);
 }

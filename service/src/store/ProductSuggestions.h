@@ -47,6 +47,7 @@ private:
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
     void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page);
+    void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
         const Workspace& workspace, const std::string& text, const Page& page);
     Hits trigramHits(const std::string& text, long long cap);
