@@ -235,7 +235,7 @@ PostgresConnection::~PostgresConnection()
 void PostgresConnection::execute(const std::string& sql)
 {
     PGresult* result = checked(m_connection, PQexec(m_connection, sql.c_str()), "statement failed");
-    m_changes = std::atoi(PQcmdTuples(result));
+    noteChanges(result);
     PQclear(result);
 }
 
@@ -259,7 +259,7 @@ pg_result* PostgresConnection::run(const std::string& sql, int count, const char
     const std::string& name = preparedName(sql);
     PGresult* result = checked(
         m_connection, PQexecPrepared(m_connection, name.c_str(), count, values, lengths, nullptr, 0), "step failed");
-    m_changes = std::atoi(PQcmdTuples(result));
+    noteChanges(result);
     return result;
 }
 
@@ -269,6 +269,15 @@ long long PostgresConnection::lastInsertId()
     const long long id = std::strtoll(PQgetvalue(result, 0, 0), nullptr, 10);
     PQclear(result);
     return id;
+}
+
+// Rows the last INSERT, UPDATE or DELETE changed, as SQLite counts them: a
+// query in between leaves the count as it was.
+void PostgresConnection::noteChanges(pg_result* result)
+{
+    const std::string status = PQcmdStatus(result);
+    if (status.rfind("INSERT", 0) == 0 || status.rfind("UPDATE", 0) == 0 || status.rfind("DELETE", 0) == 0)
+        m_changes = std::atoi(PQcmdTuples(result));
 }
 
 int PostgresConnection::changes()

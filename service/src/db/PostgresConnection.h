@@ -36,6 +36,7 @@ public:
 
 private:
     const std::string& preparedName(const std::string& sql);
+    void noteChanges(pg_result* result);
 
     pg_conn* m_connection = nullptr;
     std::unordered_map<std::string, std::string> m_prepared;
