@@ -6,10 +6,17 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
 using Seconds = std::chrono::duration<double>;
+
+std::string benchDatabase(const std::filesystem::path& directory)
+{
+    const char* database = std::getenv("TAVORIN_BENCH_DATABASE");
+    return database && *database ? database : (directory / "bench.db").string();
+}
 
 ScaleBench::ScaleBench(const std::string& name)
     : m_settings(Settings::fromEnvironment())
@@ -18,7 +25,7 @@ ScaleBench::ScaleBench(const std::string& name)
 {
     std::filesystem::remove_all(m_directory);
     std::filesystem::create_directories(m_directory);
-    m_service = std::make_unique<Service>(m_settings, (m_directory / "bench.db").string(), m_clock, m_logger);
+    m_service = std::make_unique<Service>(m_settings, benchDatabase(m_directory), m_clock, m_logger);
 
     const auto seedStarted = std::chrono::steady_clock::now();
     Seeds::apply(ScaleSeed::kName, m_service->database(), m_service->passwordHasher(), m_settings, m_clock);

@@ -1,7 +1,8 @@
 #pragma once
 // The real service over a freshly written scale seed (100,000 products,
 // 20,000 customers), listening on a free port, and a client signed in to its
-// one workspace. Shared by the service benchmarks.
+// one workspace. Shared by the service benchmarks. The service runs on an
+// SQLite file, or on the empty PostgreSQL database TAVORIN_BENCH_DATABASE names.
 #include "app/Clock.h"
 #include "app/Logger.h"
 #include "app/Service.h"
@@ -13,6 +14,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+// TAVORIN_BENCH_DATABASE, or an SQLite file in the directory.
+std::string benchDatabase(const std::filesystem::path& directory);
 
 class ScaleBench {
 public:

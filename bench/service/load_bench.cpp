@@ -30,7 +30,9 @@ int main(int argc, char** argv)
     std::filesystem::create_directories(directory);
     SystemClock clock;
     Logger logger(std::cerr, Logger::Level::Warning);
-    Service service(settings, (directory / "bench.db").string(), clock, logger);
+    // An SQLite file, or the empty PostgreSQL database TAVORIN_BENCH_DATABASE names.
+    const char* database = std::getenv("TAVORIN_BENCH_DATABASE");
+    Service service(settings, database && *database ? database : (directory / "bench.db").string(), clock, logger);
 
     LoadPlan plan;
     plan.store = seedLoadStore(service.database(), service.passwordHasher(), settings.demoPassword, terminals,

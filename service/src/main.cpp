@@ -54,7 +54,8 @@ int main(int argc, char** argv)
         // A stop that did not come from a signal still has to release the waiter.
         pthread_kill(signalWaiter.native_handle(), SIGTERM);
         signalWaiter.join();
-        logger.info("stopped");
+        logger.info("stopped; transactions run again after a clash with another: "
+            + std::to_string(service.database().retriedTransactions()));
     } catch (const std::exception& error) {
         logger.error(error.what());
         return 1;

@@ -1,9 +1,12 @@
 #include "TestService.h"
 
+#include "ServiceProcess.h"
+
 #include "db/Database.h"
 #include "db/Statement.h"
 
-#include <filesystem>
+#include <set>
+#include <thread>
 
 class CreditNoteTest : public ServiceTest {
 protected:
@@ -195,6 +198,54 @@ TEST_F(CreditNoteTest, CreditNoteNumbersAreASeriesOfTheirOwnBesideTheInvoices)
         "CR/ALP-23");
 }
 
+// Two service processes on one PostgreSQL database take returns of the same
+// shirts at once: the two sold are credited once each, every further return
+// is refused, and no credit note number is handed out twice.
+TEST_F(CreditNoteTest, ReturnsTakenAtOnceThroughTwoServicesCreditNoMoreThanWasSold)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    ServiceProcess other({ "--port", "0", "--database", databaseLocation() });
+    const int otherPort = portOf(other.firstLine());
+    ASSERT_GT(otherPort, 0);
+    // The other service keeps the real time, so its tokens are its own.
+    const std::string otherToken = tokenFor(Fixture::kCashier, otherPort);
+    const double shirts = stockOf(1);
+
+    constexpr int kReturns = 8;
+    std::vector<Answer> answers(kReturns);
+    std::vector<std::thread> counters;
+    json online = creditNote("", 1, 1, 899);
+    online.erase("creditNoteNumber");
+    for (int i = 0; i < kReturns; ++i)
+        counters.emplace_back([&, i] {
+            const bool here = i % 2 == 0;
+            answers[static_cast<size_t>(i)] = callAt(here ? port() : otherPort, "POST", "/api/credit-notes",
+                online.dump(), workspace(here ? m_token : otherToken));
+        });
+    for (std::thread& counter : counters)
+        counter.join();
+
+    std::set<std::string> numbers;
+    int refused = 0;
+    for (const Answer& answer : answers) {
+        if (answer.status == 200)
+            numbers.insert(answer.body["data"].value("creditNoteNumber", ""));
+        else if (answer.status == 422 && answer.body.value("code", "") == "RETURN_EXCEEDS_SALE")
+            ++refused;
+        else
+            ADD_FAILURE() << answer.status << " " << answer.body.dump();
+    }
+    EXPECT_EQ(numbers, (std::set<std::string> { "CN-ALP-1", "CN-ALP-2" }));
+    EXPECT_EQ(refused, kReturns - 2);
+    EXPECT_EQ(returnable()["sale"]["items"][0]["returnableQty"], 0.0);
+    EXPECT_EQ(stockOf(1), shirts + 2);
+    // The next number follows those handed out, whichever service handed them out.
+    const Answer reserved = post("/api/desktop/reserve-credit-note-number", json::object(), workspace(m_token));
+    EXPECT_EQ(reserved.body["data"].value("creditNoteNumber", ""), "CN-ALP-3");
+    EXPECT_EQ(get("/api/credit-notes", workspace(m_token)).body["data"].size(), 2u);
+}
+
 // A database as the build before credit notes left it: its rows stay, its
 // invoice ranges stay invoice ranges, and credit notes start at 1.
 TEST_F(CreditNoteTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndRanges)
@@ -217,7 +268,8 @@ TEST_F(CreditNoteTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndRanges)
     {
         auto guard = upgraded.database().lock();
         Statement ranges(upgraded.database(),
-            "SELECT COUNT(*), SUM(series = 'invoice') FROM invoice_allocations WHERE device_id = 'till-1'");
+            "SELECT COUNT(*), COUNT(*) FILTER (WHERE series = 'invoice') FROM invoice_allocations"
+            " WHERE device_id = 'till-1'");
         ranges.step();
         EXPECT_EQ(ranges.integer(0), 1);
         EXPECT_EQ(ranges.integer(1), 1);
@@ -225,7 +277,7 @@ TEST_F(CreditNoteTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndRanges)
         sales.step();
         EXPECT_EQ(sales.integer(0), 1);
         Statement stores(upgraded.database(),
-            "SELECT COUNT(*), SUM(next_credit_note_sequence = 1) FROM stores");
+            "SELECT COUNT(*), COUNT(*) FILTER (WHERE next_credit_note_sequence = 1) FROM stores");
         stores.step();
         EXPECT_GT(stores.integer(0), 0);
         EXPECT_EQ(stores.integer(0), stores.integer(1));
@@ -233,5 +285,4 @@ TEST_F(CreditNoteTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndRanges)
         notes.step();
         EXPECT_EQ(notes.integer(0), 0);
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -140,12 +140,13 @@ TEST_F(EInvoiceTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndGainsEmptyDetail
     Service upgraded(m_settings, path, m_clock, logger);
     {
         auto guard = upgraded.database().lock();
-        Statement bills(upgraded.database(), "SELECT COUNT(*), SUM(payload <> ''), SUM(irn = '' AND signed_qr_code = '') FROM sales");
+        Statement bills(upgraded.database(), "SELECT COUNT(*), COUNT(*) FILTER (WHERE payload <> ''),"
+            " COUNT(*) FILTER (WHERE irn = '' AND signed_qr_code = '') FROM sales");
         bills.step();
         EXPECT_EQ(bills.integer(0), 1);
         EXPECT_EQ(bills.integer(1), 1);
         EXPECT_EQ(bills.integer(2), 1);
-        Statement catalogue(upgraded.database(), "SELECT COUNT(*), SUM(scale_code = '') FROM products");
+        Statement catalogue(upgraded.database(), "SELECT COUNT(*), COUNT(*) FILTER (WHERE scale_code = '') FROM products");
         catalogue.step();
         EXPECT_EQ(catalogue.integer(0), products);
         EXPECT_EQ(catalogue.integer(1), products);
@@ -153,5 +154,4 @@ TEST_F(EInvoiceTest, ADatabaseOfThePreviousSchemaKeepsItsRowsAndGainsEmptyDetail
         layouts.step();
         EXPECT_EQ(layouts.integer(0), 2);
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

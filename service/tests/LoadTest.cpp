@@ -1,5 +1,8 @@
+#include "ServiceProcess.h"
 #include "TestService.h"
 #include "TerminalLoad.h"
+
+#include <iostream>
 
 using LoadTest = ServiceTest;
 
@@ -13,6 +16,34 @@ std::string joined(const std::vector<std::string>& lines)
     return text;
 }
 
+// What a run must leave: every bill stored once under a number of its own.
+void expectEveryBillStoredOnce(const LoadResult& result, Database& db, const LoadStore& store)
+{
+    EXPECT_EQ(result.errorCount, 0) << joined(result.errors);
+    EXPECT_GT(result.uploads, result.salesRecorded); // some uploads were repeated
+    EXPECT_GT(result.reservations, 0);
+    EXPECT_EQ(joined(result.repeatedNumbers()), "");
+    for (const auto& [deviceId, sales] : result.salesPerDevice)
+        EXPECT_EQ(result.salesSyncedPerDevice.at(deviceId), sales) << deviceId;
+    const StoredSales stored = storedSales(db, store);
+    EXPECT_EQ(stored.finalBills, result.salesRecorded);
+    EXPECT_EQ(stored.distinctNumbers, result.salesRecorded);
+    EXPECT_EQ(stored.lines, result.linesRecorded);
+}
+
+LoadPlan shortPlan(int port, const LoadStore& store)
+{
+    LoadPlan plan;
+    plan.port = port;
+    plan.store = store;
+    plan.terminals = 50;
+    plan.salesPerTerminal = 8;
+    plan.duration = std::chrono::minutes(10);
+    // Small ranges, so terminals also take new ones while the others upload.
+    plan.numbersPerAllocation = 5;
+    return plan;
+}
+
 }
 
 // A short run of what bench/service/load_bench runs for a minute. All fifty
@@ -20,27 +51,33 @@ std::string joined(const std::vector<std::string>& lines)
 // and reset connections before their answer.
 TEST_F(LoadTest, FiftyTerminalsUploadAndReserveAtOnceAndEveryBillIsStoredOnce)
 {
-    LoadPlan plan;
-    plan.port = port();
-    plan.store = seedLoadStore(service().database(), service().passwordHasher(), Fixture::kPassword, 50,
+    const LoadStore store = seedLoadStore(service().database(), service().passwordHasher(), Fixture::kPassword, 50,
         isoTime(m_clock.now()));
-    plan.terminals = 50;
-    plan.salesPerTerminal = 8;
-    plan.duration = std::chrono::minutes(10);
-    // Small ranges, so terminals also take new ones while the others upload.
-    plan.numbersPerAllocation = 5;
+    const LoadResult result = runTerminalLoad(shortPlan(port(), store));
+
+    EXPECT_EQ(result.salesRecorded, 50 * 8);
+    expectEveryBillStoredOnce(result, service().database(), store);
+}
+
+// Two service processes behind the same terminals share one PostgreSQL
+// database: number ranges, reservations and repeated uploads meet there.
+TEST_F(LoadTest, TwoServicesOnOneDatabaseNeverHandOutANumberTwiceNorStoreABillTwice)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    const LoadStore store = seedLoadStore(service().database(), service().passwordHasher(), Fixture::kPassword, 50,
+        isoTime(m_clock.now()));
+    ServiceProcess other({ "--port", "0", "--database", databaseLocation() });
+    const int otherPort = portOf(other.firstLine());
+    ASSERT_GT(otherPort, 0);
+    LoadPlan plan = shortPlan(port(), store);
+    plan.morePorts = { otherPort };
 
     const LoadResult result = runTerminalLoad(plan);
 
-    EXPECT_EQ(result.errorCount, 0) << joined(result.errors);
     EXPECT_EQ(result.salesRecorded, 50 * 8);
-    EXPECT_GT(result.uploads, result.salesRecorded); // some uploads were repeated
-    EXPECT_GT(result.reservations, 0);
-    EXPECT_EQ(joined(result.repeatedNumbers()), "");
-    for (const auto& [deviceId, sales] : result.salesPerDevice)
-        EXPECT_EQ(result.salesSyncedPerDevice.at(deviceId), sales) << deviceId;
-    const StoredSales stored = storedSales(service().database(), plan.store);
-    EXPECT_EQ(stored.finalBills, result.salesRecorded);
-    EXPECT_EQ(stored.distinctNumbers, result.salesRecorded);
-    EXPECT_EQ(stored.lines, result.linesRecorded);
+    expectEveryBillStoredOnce(result, service().database(), store);
+    // Deadlocks between the two services' transactions were retried, not answered as errors.
+    std::cout << "transactions run again after a clash (this service): " << service().database().retriedTransactions()
+              << '\n';
 }

@@ -20,6 +20,7 @@ protected:
         query.step();
         return query.integer(0);
     }
+    long long count(const std::string& sql) { return count(sql.c_str()); }
 
     bool applyDemo()
     {
@@ -87,14 +88,16 @@ TEST_F(SeedTest, DemoCatalogueCoversEveryModuleRateAndField)
     EXPECT_EQ(count("SELECT COUNT(DISTINCT gst_percent) FROM products WHERE gst_percent IN (0, 5, 12, 18)"), 4);
     EXPECT_GT(count("SELECT COUNT(*) FROM product_variants WHERE mrp > sale_price"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM product_variants WHERE module_code = 'POS_GARMENT' AND size <> '' AND color <> ''"), 500);
-    EXPECT_GT(count("SELECT COUNT(*) FROM products WHERE module_code = 'POS_PHARMA'"
-                    " AND json_extract(module_data, '$.batchNo') <> '' AND json_extract(module_data, '$.expiryDate') <> ''"),
+    const Dialect& dialect = service().database().dialect();
+    EXPECT_GT(count("SELECT COUNT(*) FROM products WHERE module_code = 'POS_PHARMA' AND "
+                  + dialect.objectField("module_data", "batchNo") + " <> '' AND "
+                  + dialect.objectField("module_data", "expiryDate") + " <> ''"),
         100);
     EXPECT_EQ(count("SELECT COUNT(*) FROM products WHERE hsn = ''"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT barcode FROM product_variants GROUP BY barcode HAVING COUNT(*) > 1)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT barcode FROM product_variants GROUP BY barcode HAVING COUNT(*) > 1) AS repeated"), 0);
     EXPECT_GE(count("SELECT COUNT(*) FROM customers"), 300);
     EXPECT_EQ(count("SELECT COUNT(*) FROM customers WHERE length(phone) <> 10 OR substr(phone, 1, 1) NOT IN ('6','7','8','9')"), 0);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT phone FROM customers GROUP BY org_id, phone HAVING COUNT(*) > 1)"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM (SELECT phone FROM customers GROUP BY org_id, phone HAVING COUNT(*) > 1) AS repeated"), 0);
     EXPECT_GT(count("SELECT COUNT(*) FROM customers WHERE customer_type = 'business' AND length(gstin) = 15"), 20);
 }
 
@@ -189,10 +192,9 @@ TEST_F(SeedTest, ADemoDatabaseOfAnEarlierBuildIsUpgradedAndGainsWhatBillingNeeds
         drafts.step();
         EXPECT_EQ(drafts.integer(0), 3);
         // Every demo organisation prints a UPI payment QR.
-        Statement upi(upgraded.database(), "SELECT COUNT(*), SUM(upi_id LIKE '%@%' AND upi_payee_name <> '') FROM organisations");
+        Statement upi(upgraded.database(), "SELECT COUNT(*), COUNT(*) FILTER (WHERE upi_id LIKE '%@%' AND upi_payee_name <> '') FROM organisations");
         upi.step();
         EXPECT_EQ(upi.integer(0), 2);
         EXPECT_EQ(upi.integer(1), 2);
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -4,8 +4,6 @@
 #include "db/Schema.h"
 #include "db/Statement.h"
 
-#include <filesystem>
-
 namespace {
 
 constexpr const char* kTill = "till-3";
@@ -200,12 +198,9 @@ TEST_F(ShiftTest, ADatabaseOfThePreviousSchemaOpensWithItsRowsAndTakesShifts)
         Statement count(upgraded.database(), "SELECT COUNT(*) FROM products");
         count.step();
         EXPECT_EQ(count.integer(0), products);
-        Statement version(upgraded.database(), "PRAGMA user_version");
-        version.step();
-        EXPECT_EQ(version.integer(0), Schema::currentVersion());
+        EXPECT_EQ(Schema::storedVersion(upgraded.database()), Schema::currentVersion());
         Statement shifts(upgraded.database(), "SELECT COUNT(*) FROM shift_records");
         shifts.step();
         EXPECT_EQ(shifts.integer(0), 0);
     }
-    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
 }

@@ -1,6 +1,9 @@
 #include "TestService.h"
 
 #include "db/Database.h"
+#include "db/Statement.h"
+
+#include <limits>
 
 #include <algorithm>
 #include <map>
@@ -132,11 +135,18 @@ TEST_F(SyncBootstrapTest, PagesCarryTheSameRecordsAsTheDelta)
     db.execute("UPDATE products SET module_data = 'not json' WHERE id = (SELECT MAX(id) FROM products)");
     db.execute("UPDATE product_variants SET sale_price = 12.35, stock = 2 WHERE id = (SELECT MIN(id) FROM product_variants)");
     // Text with quotes, control characters and a byte that is not UTF-8 (stored by an older writer).
-    db.execute("UPDATE customers SET address = 'Shop 4, \"Main\" Road\\' || char(10) || 'Pune ₹' || char(1)"
-               " || CAST(X'FF' AS TEXT) WHERE id = (SELECT MIN(id) FROM customers)");
+    // (PostgreSQL keeps only UTF-8: it is given U+FFFD for that byte.)
+    // (A statement holds the database while it lives: these end before the requests.)
+    Statement(db, "UPDATE customers SET address = ? WHERE id = (SELECT MIN(id) FROM customers)")
+        .bind(1, std::string("Shop 4, \"Main\" Road\\\nPune ₹\x01\xFF"))
+        .run();
     // An amount that 15 digits do not carry, and one that overflowed to infinity.
     const std::string lastVariant = byPageNumber("products").rbegin()->first;
-    db.execute("UPDATE product_variants SET mrp = 0.1 + 0.2, stock = 1e300 * 1e10 WHERE id = " + lastVariant);
+    Statement(db, "UPDATE product_variants SET mrp = ?, stock = ? WHERE id = ?")
+        .bind(1, 0.1 + 0.2)
+        .bind(2, std::numeric_limits<double>::infinity())
+        .bind(3, std::stoll(lastVariant))
+        .run();
     const json changes = delta("2025-12-31T00:00:00.000Z").body["data"];
     for (const std::string kind : { "products", "customers" }) {
         SCOPED_TRACE(kind);

@@ -6,6 +6,7 @@
 #include "seed/SeedWriter.h"
 
 #include <cstdlib>
+#include <iostream>
 #include <filesystem>
 
 Settings ServiceTest::testSettings()
@@ -28,6 +29,9 @@ void ServiceTest::SetUp()
 
 void ServiceTest::TearDown()
 {
+    // What the service logged (its errors' reasons) explains a failure.
+    if (HasFailure())
+        std::cerr << m_log.str();
     stop();
 }
 
@@ -39,7 +43,8 @@ void ServiceTest::start(const Settings& settings)
     m_directory = mkdtemp(pattern);
     m_settings = settings;
     m_logger = std::make_unique<Logger>(m_log, Logger::Level::Warning);
-    m_service = std::make_unique<Service>(m_settings, m_directory + "/service.db", m_clock, *m_logger);
+    m_database = std::make_unique<TestDatabase>(m_directory);
+    m_service = std::make_unique<Service>(m_settings, m_database->location(), m_clock, *m_logger);
     seedFixture();
     // Requests come a little after the data was written, as they do in life.
     m_clock.advance(std::chrono::seconds(1));
@@ -58,6 +63,8 @@ void ServiceTest::stop()
     if (m_thread.joinable())
         m_thread.join();
     m_service.reset();
+    m_oldDatabases.clear();
+    m_database.reset();
     std::filesystem::remove_all(m_directory);
 }
 
@@ -102,7 +109,13 @@ void ServiceTest::seedFixture()
 Answer ServiceTest::call(const std::string& method, const std::string& path, const std::string& body,
     const httplib::Headers& headers)
 {
-    httplib::Client client("127.0.0.1", m_port);
+    return callAt(m_port, method, path, body, headers);
+}
+
+Answer ServiceTest::callAt(int port, const std::string& method, const std::string& path, const std::string& body,
+    const httplib::Headers& headers)
+{
+    httplib::Client client("127.0.0.1", port);
     httplib::Result result = method == "GET" ? client.Get(path, headers)
         : method == "DELETE"                 ? client.Delete(path, headers)
         : method == "PUT"                    ? client.Put(path, headers, body, "application/json")
@@ -129,9 +142,10 @@ Answer ServiceTest::login(const std::string& email, const std::string& deviceId,
             { "deviceType", "DESKTOP_TERMINAL" }, { "forceLogin", force } });
 }
 
-std::string ServiceTest::tokenFor(const std::string& email)
+std::string ServiceTest::tokenFor(const std::string& email, int port)
 {
-    const Answer answer = post("/api/auth/login", { { "email", email }, { "password", Fixture::kPassword } });
+    const Answer answer = callAt(port ? port : m_port, "POST", "/api/auth/login",
+        json { { "email", email }, { "password", Fixture::kPassword } }.dump());
     EXPECT_EQ(answer.status, 200) << answer.body.dump();
     return answer.body.value("accessToken", "");
 }
@@ -143,15 +157,17 @@ httplib::Headers ServiceTest::bearer(const std::string& token)
 
 std::string ServiceTest::demoDatabaseOfSchema(int schemaVersion)
 {
-    char pattern[] = "/tmp/tavorin-old-demo-XXXXXX";
-    const std::string path = std::string(mkdtemp(pattern)) + "/demo.db";
-    Database old(path);
+    const std::string directory = m_directory + "/old-demo-" + std::to_string(m_oldDatabases.size() + 1);
+    std::filesystem::create_directory(directory);
+    m_oldDatabases.push_back(std::make_unique<TestDatabase>(directory));
+    const std::string& location = m_oldDatabases.back()->location();
+    Database old(location);
     Schema::migrate(old, schemaVersion);
     SeedWriter writer(old, isoTime(m_clock.now()));
     DemoSeed::write(writer, service().passwordHasher(), m_settings.demoPassword);
     writer.markApplied(DemoSeed::kName);
     writer.commit();
-    return path;
+    return location;
 }
 
 std::string ServiceTest::allocatedNumber(const std::string& token, const std::string& storeId)

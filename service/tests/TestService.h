@@ -5,6 +5,7 @@
 #include "app/Logger.h"
 #include "app/Service.h"
 #include "app/Settings.h"
+#include "TestDatabase.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -49,13 +50,17 @@ protected:
 
     Answer call(const std::string& method, const std::string& path, const std::string& body = {},
         const httplib::Headers& headers = {});
+    // The same to the service at another port (a second service on the same database).
+    static Answer callAt(int port, const std::string& method, const std::string& path, const std::string& body = {},
+        const httplib::Headers& headers = {});
     Answer post(const std::string& path, const json& body, const httplib::Headers& headers = {});
     Answer get(const std::string& path, const httplib::Headers& headers = {});
 
     Answer login(const std::string& email, const std::string& deviceId = "device-1", bool force = false,
         const std::string& password = Fixture::kPassword);
-    // Signs in (as a browser, so no desktop clash) and gives the access token.
-    std::string tokenFor(const std::string& email);
+    // Signs in (as a browser, so no desktop clash) and gives the access token;
+    // at another port, a token of the service there.
+    std::string tokenFor(const std::string& email, int port = 0);
     static httplib::Headers bearer(const std::string& token);
     static httplib::Headers workspace(const std::string& token, const std::string& storeId = Fixture::kAlphaStore,
         const std::string& moduleCode = "POS_GARMENT", const std::string& deviceId = "device-1");
@@ -65,14 +70,16 @@ protected:
     // pool does; a further range when it runs out.
     std::string allocatedNumber(const std::string& token, const std::string& storeId = Fixture::kAlphaStore);
 
-    // The demo data as a build of this schema version left it, in a fresh
-    // temporary folder (the caller removes it); answers the database's path.
+    // The demo data as a build of this schema version left it, in a database
+    // of its own on the suite's engine (removed with the fixture's); answers its location.
     std::string demoDatabaseOfSchema(int schemaVersion);
 
     // Gives a sale lines without GST or discounts, and the total they come to.
     static void setPlainLines(json& sale, const json& items, double grandTotal);
 
     Service& service() { return *m_service; }
+    // Where the service keeps its data: for a second service on the same database.
+    const std::string& databaseLocation() const { return m_database->location(); }
     int port() const { return m_port; }
 
     ManualClock m_clock { std::chrono::system_clock::from_time_t(1767225600) }; // 2026-01-01T00:00:00Z
@@ -82,6 +89,8 @@ private:
     void seedFixture();
 
     std::string m_directory;
+    std::unique_ptr<TestDatabase> m_database;
+    std::vector<std::unique_ptr<TestDatabase>> m_oldDatabases;
     std::ostringstream m_log;
     std::unique_ptr<Logger> m_logger;
     std::unique_ptr<Service> m_service;

@@ -1,10 +1,13 @@
 #include "app/CommandLine.h"
 
+#include "db/Database.h"
+
 #include <stdexcept>
 
 const char* CommandLine::usage()
 {
-    return "usage: tavorin-service --port N --db PATH [--seed demo|scale] [--host 127.0.0.1]";
+    return "usage: tavorin-service --port N (--db PATH | --database postgresql://USER@HOST:PORT/NAME)"
+           " [--seed demo|scale] [--host 127.0.0.1]";
 }
 
 CommandLine CommandLine::parse(int argc, char** argv)
@@ -28,6 +31,14 @@ CommandLine CommandLine::parse(int argc, char** argv)
             line.port = port;
             portGiven = true;
         } else if (flag == "--db") {
+            if (!line.databasePath.empty())
+                throw std::invalid_argument("give one of --db and --database");
+            line.databasePath = value;
+        } else if (flag == "--database") {
+            if (!line.databasePath.empty())
+                throw std::invalid_argument("give one of --db and --database");
+            if (!Database::isPostgresAddress(value))
+                throw std::invalid_argument("--database must be a postgresql:// address");
             line.databasePath = value;
         } else if (flag == "--seed") {
             if (value != "demo" && value != "scale")
@@ -42,6 +53,6 @@ CommandLine CommandLine::parse(int argc, char** argv)
     if (!portGiven)
         throw std::invalid_argument("--port is required");
     if (line.databasePath.empty())
-        throw std::invalid_argument("--db is required");
+        throw std::invalid_argument("--db or --database is required");
     return line;
 }

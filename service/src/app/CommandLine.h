@@ -5,6 +5,7 @@
 struct CommandLine {
     std::string host = "127.0.0.1";
     int port = 0;
+    // An SQLite file (--db PATH) or a PostgreSQL address (--database postgresql://…).
     std::string databasePath;
     std::string seed; // empty, "demo" or "scale"
 

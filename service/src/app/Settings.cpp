@@ -53,6 +53,7 @@ Settings Settings::fromEnvironment()
     settings.loginMaxFailuresPerAddress
         = positiveFromEnvironment("TAVORIN_LOGIN_MAX_FAILURES_PER_ADDRESS", settings.loginMaxFailuresPerAddress);
     settings.bootstrapPageSize = positiveFromEnvironment("TAVORIN_BOOTSTRAP_PAGE_SIZE", settings.bootstrapPageSize);
+    settings.databasePoolSize = positiveFromEnvironment("TAVORIN_DATABASE_POOL_SIZE", settings.databasePoolSize);
     if (const char* cost = std::getenv("TAVORIN_PASSWORD_HASH_COST"); cost && *cost) {
         const std::string value = cost;
         if (value == "min")

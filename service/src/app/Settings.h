@@ -15,6 +15,8 @@ struct Settings {
     int loginMaxFailuresPerAccount = 5;
     int loginMaxFailuresPerAddress = 20;
     int bootstrapPageSize = 500;
+    // Connections each service process keeps to a PostgreSQL database (SQLite has one).
+    int databasePoolSize = 8;
     // argon2id cost; the defaults are libsodium's interactive limits.
     unsigned long long passwordOpsLimit;
     std::size_t passwordMemLimit;

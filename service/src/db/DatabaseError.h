@@ -5,3 +5,16 @@ class DatabaseError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// Another transaction's writes clashed with this one's (a serialization
+// failure or a deadlock): the whole transaction may run again.
+class TransactionConflict : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};
+
+// The database server cannot be reached (refused, dropped, shutting down).
+class DatabaseUnavailable : public DatabaseError {
+public:
+    using DatabaseError::DatabaseError;
+};

@@ -5,6 +5,8 @@ class Database;
 
 namespace Schema {
 int currentVersion();
+// The version the database stands at (0 when new).
+int storedVersion(Database& db);
 // Tests stop at an earlier version to build a database as an older build left it.
 void migrate(Database& db, int targetVersion = currentVersion());
 }

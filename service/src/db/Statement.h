@@ -1,12 +1,14 @@
 #pragma once
-// A prepared statement with positional binding. Every value from outside is
-// bound here; SQL text is always a constant of the storage code.
+// A prepared statement with positional binding ("?" or "?N"), on the
+// connection this thread holds (a statement made without one holds one for
+// its own life). Every value from outside is bound here; SQL text is always
+// a constant of the storage code.
+#include "db/Database.h"
+
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-
-struct sqlite3_stmt;
-class Database;
 
 class Statement {
 public:
@@ -36,6 +38,6 @@ public:
     bool isNull(int column) const;
 
 private:
-    Database& m_db;
-    sqlite3_stmt* m_stmt = nullptr;
+    std::optional<Database::Lease> m_lease;
+    std::unique_ptr<Cursor> m_cursor;
 };

@@ -1,18 +1,27 @@
 #include "db/Transaction.h"
 
-#include "db/Database.h"
+namespace {
+
+Connection& heldConnection(Database& db, std::optional<Database::Lease>& lease)
+{
+    if (!db.holdsConnection())
+        lease.emplace(db.lock());
+    return db.connection();
+}
+
+}
 
 Transaction::Transaction(Database& db)
-    : m_db(db)
+    : m_connection(heldConnection(db, m_lease))
 {
-    m_db.execute("BEGIN IMMEDIATE");
+    m_connection.begin();
 }
 
 Transaction::~Transaction()
 {
     if (m_open) {
         try {
-            m_db.execute("ROLLBACK");
+            m_connection.rollback();
         } catch (...) {
         }
     }
@@ -20,6 +29,6 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_db.execute("COMMIT");
+    m_connection.commit();
     m_open = false;
 }

@@ -1,6 +1,7 @@
 #include "http/ApiServer.h"
 
 #include "app/Logger.h"
+#include "db/DatabaseError.h"
 #include "http/ApiError.h"
 #include "http/Reply.h"
 #include "http/RequestGuard.h"
@@ -114,6 +115,12 @@ void ApiServer::handleException(const httplib::Request& request, httplib::Respon
         // A body of an unexpected shape that slipped past the field readers.
         m_logger.warning(request.method + " " + request.path + ": unexpected body shape: " + jsonError.what());
         Reply::failure(response, 400, "Request body has an unexpected shape");
+    } catch (const DatabaseUnavailable& unavailable) {
+        // Nothing was written; the terminal tries again later (or keeps the sale queued).
+        m_logger.error(request.method + " " + request.path + " failed: " + unavailable.what());
+        response.set_header("Retry-After", "5");
+        Reply::failure(response, 503, "The billing database cannot be reached at the moment; try again shortly",
+            "DATABASE_UNAVAILABLE");
     } catch (const std::exception& failure) {
         m_logger.error(request.method + " " + request.path + " failed: " + failure.what());
         Reply::failure(response, 500, defaultMessage(500));

@@ -2,15 +2,15 @@
 // Writes seed data in one transaction with prepared statements reused for
 // every row, so even the scale seed (120,000 rows) takes a moment. Holds the
 // database lock for its whole life: seeds run before the server listens.
+#include "db/Database.h"
+
 #include <nlohmann/json.hpp>
 
 #include <memory>
 #include <optional>
-#include <mutex>
 #include <string>
 #include <vector>
 
-class Database;
 class Statement;
 class Transaction;
 
@@ -100,7 +100,7 @@ public:
 private:
     Database& m_db;
     std::string m_now;
-    std::unique_lock<std::mutex> m_guard;
+    Database::Lease m_guard;
     std::unique_ptr<Transaction> m_tx;
     std::unique_ptr<Statement> m_insertProduct;
     std::unique_ptr<Statement> m_insertVariant;

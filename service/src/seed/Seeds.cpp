@@ -2,6 +2,7 @@
 
 #include "app/Clock.h"
 #include "app/Settings.h"
+#include "db/Database.h"
 #include "seed/DemoBilling.h"
 #include "seed/DemoLooseGoods.h"
 #include "seed/DemoSeed.h"
@@ -45,8 +46,10 @@ bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, 
         writer.markApplied(DemoUpi::kName);
         wrote = true;
     }
-    if (wrote)
+    if (wrote) {
         writer.commit();
+        db.refreshPlannerStatistics();
+    }
     return wrote;
 }
 

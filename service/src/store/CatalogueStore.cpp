@@ -58,22 +58,24 @@ PageEnd CatalogueStore::appendCustomerPage(std::string& out, const Workspace& wo
 
 CatalogueDelta CatalogueStore::changesSince(const Workspace& workspace, const std::string& since)
 {
-    auto guard = m_db.lock();
-    CatalogueDelta delta;
-    delta.serverTime = m_stamps.next();
-    const std::string productSql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE v.store_id = ? AND v.module_code = ? AND v.updated_at > ? ORDER BY v.updated_at, v.id";
-    Statement products(m_db, productSql.c_str());
-    products.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, since);
-    while (products.step())
-        delta.products.push_back(CatalogueRecords::product(products));
-    const std::string customerSql
-        = std::string(CatalogueRecords::kCustomerColumns) + " WHERE org_id = ? AND updated_at > ? ORDER BY updated_at, id";
-    Statement customers(m_db, customerSql.c_str());
-    customers.bind(1, workspace.orgId).bind(2, since);
-    while (customers.step())
-        delta.customers.push_back(CatalogueRecords::customer(customers));
-    return delta;
+    return m_db.transaction([&] {
+        m_db.lockUntilCommit(Database::kCatalogueChanges, workspace.orgId);
+        CatalogueDelta delta;
+        delta.serverTime = m_stamps.next();
+        const std::string productSql = std::string(CatalogueRecords::kProductColumns)
+            + " WHERE v.store_id = ? AND v.module_code = ? AND v.updated_at > ? ORDER BY v.updated_at, v.id";
+        Statement products(m_db, productSql.c_str());
+        products.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, since);
+        while (products.step())
+            delta.products.push_back(CatalogueRecords::product(products));
+        const std::string customerSql
+            = std::string(CatalogueRecords::kCustomerColumns) + " WHERE org_id = ? AND updated_at > ? ORDER BY updated_at, id";
+        Statement customers(m_db, customerSql.c_str());
+        customers.bind(1, workspace.orgId).bind(2, since);
+        while (customers.step())
+            delta.customers.push_back(CatalogueRecords::customer(customers));
+        return delta;
+    });
 }
 
 CatalogueCounts CatalogueStore::counts(const Workspace& workspace)

@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 #include "money/BillFigures.h"
 #include "store/InvoiceNumberStore.h"
 #include "store/SaleDigest.h"
@@ -146,10 +145,10 @@ std::string unusedNumber(Database& db, const NewCreditNote& note, const std::str
 // move no stock, as on the sale.
 void raiseStock(Database& db, const NewCreditNote& note, const ReturnedSale& sale, const std::string& stamp)
 {
-    Statement raise(db,
-        "UPDATE product_variants SET stock = stock + ?, updated_at = ? WHERE store_id = ? AND module_code = ?"
-        " AND id = (SELECT CAST(variant_id AS INTEGER) FROM sale_items WHERE id = ?"
-        " AND variant_id GLOB '[0-9]*' AND variant_id NOT GLOB '*[^0-9]*' AND LENGTH(variant_id) <= 18)");
+    const std::string sql = "UPDATE product_variants SET stock = stock + ?, updated_at = ? WHERE store_id = ?"
+                            " AND module_code = ? AND id = (SELECT "
+        + db.dialect().idFromText("variant_id") + " FROM sale_items WHERE id = ?)";
+    Statement raise(db, sql.c_str());
     for (const CreditNoteLine& line : note.lines) {
         raise.bind(1, line.qty).bind(2, stamp).bind(3, note.workspace.storeId).bind(4, note.workspace.moduleCode)
             .bind(5, sale.lines.at(line.lineNo).itemId).run();
@@ -212,36 +211,39 @@ json noteOf(const Statement& row)
 
 RecordedCreditNote CreditNoteStore::record(const NewCreditNote& note, const std::string& now)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    if (!note.creditNoteNumber.empty()) {
-        // Sent again as before, the note is the one recorded, whatever was
-        // returned since.
-        if (const auto existing = existingNote(m_db, note.workspace.storeId, note.creditNoteNumber)) {
-            if (existing->digest != SaleDigest::ofCreditNote(note.payload))
-                return numberRefused(note.creditNoteNumber, NumberRefusal::Taken);
-            return recordedAs(existing->id, note.creditNoteNumber, true);
+    return m_db.transaction([&]() -> RecordedCreditNote {
+        // Whether the number is taken, and how much of each line is still
+        // returnable, is read before the note is written.
+        m_db.lockUntilCommit("store credit notes", note.workspace.storeId);
+        if (!note.creditNoteNumber.empty()) {
+            // Sent again as before, the note is the one recorded, whatever was
+            // returned since.
+            if (const auto existing = existingNote(m_db, note.workspace.storeId, note.creditNoteNumber)) {
+                if (existing->digest != SaleDigest::ofCreditNote(note.payload))
+                    return numberRefused(note.creditNoteNumber, NumberRefusal::Taken);
+                return recordedAs(existing->id, note.creditNoteNumber, true);
+            }
+            if (const NumberRefusal refusal = numberRefusalOf(m_db, note); refusal != NumberRefusal::None)
+                return numberRefused(note.creditNoteNumber, refusal);
         }
-        if (const NumberRefusal refusal = numberRefusalOf(m_db, note); refusal != NumberRefusal::None)
-            return numberRefused(note.creditNoteNumber, refusal);
-    }
-    const auto sale = returnedSale(m_db, note.workspace, note.invoiceNumber);
-    if (!sale)
-        return returnRefused(note, ReturnRefusal::SaleNotFound);
-    if (RecordedCreditNote refused = refusalOfReturn(note, *sale); refused.returnRefusal != ReturnRefusal::None)
-        return refused;
+        const auto sale = returnedSale(m_db, note.workspace, note.invoiceNumber);
+        if (!sale)
+            return returnRefused(note, ReturnRefusal::SaleNotFound);
+        if (RecordedCreditNote refused = refusalOfReturn(note, *sale); refused.returnRefusal != ReturnRefusal::None)
+            return refused;
 
-    std::string number = note.creditNoteNumber;
-    json payload = note.payload;
-    if (number.empty()) {
-        number = unusedNumber(m_db, note, now);
-        payload["creditNoteNumber"] = number;
-    }
-    const long long noteId = insertNote(m_db, note, *sale, number, payload, now);
-    raiseStock(m_db, note, *sale, m_stamps.next());
-    noteNumberUsed(m_db, note.workspace.storeId, note.deviceId, number, NumberSeries::CreditNote);
-    tx.commit();
-    return recordedAs(noteId, number, false);
+        std::string number = note.creditNoteNumber;
+        json payload = note.payload;
+        if (number.empty()) {
+            number = unusedNumber(m_db, note, now);
+            payload["creditNoteNumber"] = number;
+        }
+        const long long noteId = insertNote(m_db, note, *sale, number, payload, now);
+        m_db.shareUntilCommit(Database::kCatalogueChanges, note.workspace.orgId);
+        raiseStock(m_db, note, *sale, m_stamps.next());
+        noteNumberUsed(m_db, note.workspace.storeId, note.deviceId, number, NumberSeries::CreditNote);
+        return recordedAs(noteId, number, false);
+    });
 }
 
 std::map<long long, double> CreditNoteStore::returnedByLine(long long saleId)

@@ -4,7 +4,6 @@
 #include "db/Database.h"
 #include "db/LikePattern.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 #include "store/CatalogueRecords.h"
 #include "store/UpdateStamps.h"
 
@@ -41,7 +40,7 @@ json CustomerStore::search(long long orgId, const std::string& text, int limit)
 {
     auto guard = m_db.lock();
     const std::string sql = std::string(CatalogueRecords::kCustomerColumns)
-        + " WHERE org_id = ?1 AND (name LIKE ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
+        + " WHERE org_id = ?1 AND (name " + m_db.dialect().like + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
           " ORDER BY phone = ?3 DESC, name, id LIMIT ?4";
     Statement query(m_db, sql.c_str());
     query.bind(1, orgId).bind(2, LikePattern::containing(text)).bind(3, text).bind(4, limit);
@@ -53,46 +52,50 @@ json CustomerStore::search(long long orgId, const std::string& text, int limit)
 
 CustomerWrite CustomerStore::create(long long orgId, const CustomerFields& fields)
 {
-    auto guard = m_db.lock();
-    if (isNewInvalidGstin(fields.gstin, ""))
-        return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
-    Transaction tx(m_db);
-    if (phoneTakenByAnother(m_db, orgId, fields.phone.value_or(""), 0))
-        return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
-    const std::string stamp = m_stamps.next();
-    Statement insert(m_db,
-        "INSERT INTO customers (org_id, name, phone, email, gstin, customer_type, address, city, state,"
-        " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, orgId).bind(2, fields.name.value_or("")).bind(3, fields.phone.value_or(""))
-        .bind(4, fields.email.value_or("")).bind(5, fields.gstin.value_or(""))
-        .bind(6, fields.customerType.value_or("retail")).bind(7, fields.address.value_or(""))
-        .bind(8, fields.city.value_or("")).bind(9, fields.state.value_or("")).bind(10, stamp).bind(11, stamp).run();
-    json customer = readCustomer(m_db, orgId, m_db.lastInsertId());
-    tx.commit();
-    return CustomerWrite { CustomerWrite::Outcome::Saved, std::move(customer) };
+    return m_db.transaction([&]() -> CustomerWrite {
+        // A phone belongs to one customer: checked, then written.
+        m_db.lockUntilCommit("organisation customers", orgId);
+        if (isNewInvalidGstin(fields.gstin, ""))
+            return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
+        if (phoneTakenByAnother(m_db, orgId, fields.phone.value_or(""), 0))
+            return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
+        m_db.shareUntilCommit(Database::kCatalogueChanges, orgId);
+        const std::string stamp = m_stamps.next();
+        Statement insert(m_db,
+            "INSERT INTO customers (org_id, name, phone, email, gstin, customer_type, address, city, state,"
+            " created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.bind(1, orgId).bind(2, fields.name.value_or("")).bind(3, fields.phone.value_or(""))
+            .bind(4, fields.email.value_or("")).bind(5, fields.gstin.value_or(""))
+            .bind(6, fields.customerType.value_or("retail")).bind(7, fields.address.value_or(""))
+            .bind(8, fields.city.value_or("")).bind(9, fields.state.value_or("")).bind(10, stamp).bind(11, stamp).run();
+        json customer = readCustomer(m_db, orgId, m_db.lastInsertId());
+        return CustomerWrite { CustomerWrite::Outcome::Saved, std::move(customer) };
+    });
 }
 
 CustomerWrite CustomerStore::update(long long orgId, long long customerId, const CustomerFields& fields)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const json stored = readCustomer(m_db, orgId, customerId);
-    if (stored.is_null())
-        return CustomerWrite { CustomerWrite::Outcome::NotFound, json() };
-    const json& storedGstin = stored["gstin"];
-    if (isNewInvalidGstin(fields.gstin, storedGstin.is_string() ? storedGstin.get<std::string>() : ""))
-        return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
-    if (fields.phone && phoneTakenByAnother(m_db, orgId, *fields.phone, customerId))
-        return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
-    // A null binding keeps the column as it is.
-    Statement change(m_db,
-        "UPDATE customers SET name = COALESCE(?, name), phone = COALESCE(?, phone), email = COALESCE(?, email),"
-        " gstin = COALESCE(?, gstin), customer_type = COALESCE(?, customer_type), address = COALESCE(?, address),"
-        " city = COALESCE(?, city), state = COALESCE(?, state), updated_at = ? WHERE id = ? AND org_id = ?");
-    change.bind(1, fields.name).bind(2, fields.phone).bind(3, fields.email).bind(4, fields.gstin)
-        .bind(5, fields.customerType).bind(6, fields.address).bind(7, fields.city).bind(8, fields.state)
-        .bind(9, m_stamps.next()).bind(10, customerId).bind(11, orgId).run();
-    json customer = readCustomer(m_db, orgId, customerId);
-    tx.commit();
-    return CustomerWrite { CustomerWrite::Outcome::Saved, std::move(customer) };
+    return m_db.transaction([&]() -> CustomerWrite {
+        // A phone belongs to one customer: checked, then written.
+        m_db.lockUntilCommit("organisation customers", orgId);
+        const json stored = readCustomer(m_db, orgId, customerId);
+        if (stored.is_null())
+            return CustomerWrite { CustomerWrite::Outcome::NotFound, json() };
+        const json& storedGstin = stored["gstin"];
+        if (isNewInvalidGstin(fields.gstin, storedGstin.is_string() ? storedGstin.get<std::string>() : ""))
+            return CustomerWrite { CustomerWrite::Outcome::InvalidGstin, json() };
+        if (fields.phone && phoneTakenByAnother(m_db, orgId, *fields.phone, customerId))
+            return CustomerWrite { CustomerWrite::Outcome::PhoneTaken, json() };
+        // A null binding keeps the column as it is.
+        m_db.shareUntilCommit(Database::kCatalogueChanges, orgId);
+        Statement change(m_db,
+            "UPDATE customers SET name = COALESCE(?, name), phone = COALESCE(?, phone), email = COALESCE(?, email),"
+            " gstin = COALESCE(?, gstin), customer_type = COALESCE(?, customer_type), address = COALESCE(?, address),"
+            " city = COALESCE(?, city), state = COALESCE(?, state), updated_at = ? WHERE id = ? AND org_id = ?");
+        change.bind(1, fields.name).bind(2, fields.phone).bind(3, fields.email).bind(4, fields.gstin)
+            .bind(5, fields.customerType).bind(6, fields.address).bind(7, fields.city).bind(8, fields.state)
+            .bind(9, m_stamps.next()).bind(10, customerId).bind(11, orgId).run();
+        json customer = readCustomer(m_db, orgId, customerId);
+        return CustomerWrite { CustomerWrite::Outcome::Saved, std::move(customer) };
+    });
 }

@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 
 #include <stdexcept>
 
@@ -20,6 +19,8 @@ const char* seriesName(NumberSeries series)
 
 Counter takeNumbers(Database& db, long long storeId, long long count, NumberSeries series)
 {
+    // Both series advance on the store's row, read before it is written.
+    db.lockUntilCommit("store numbers", storeId);
     // A credit note number names its store as an invoice number does, after
     // the organisation's credit note prefix.
     Statement read(db, series == NumberSeries::CreditNote
@@ -42,22 +43,21 @@ Counter takeNumbers(Database& db, long long storeId, long long count, NumberSeri
 InvoiceAllocation InvoiceNumberStore::allocate(long long storeId, const std::string& deviceId, long long count,
     const std::string& now, NumberSeries series)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const Counter counter = takeNumbers(m_db, storeId, count, series);
-    Statement retire(m_db,
-        "UPDATE invoice_allocations SET status = 'superseded'"
-        " WHERE store_id = ? AND device_id = ? AND series = ? AND status = 'active'");
-    retire.bind(1, storeId).bind(2, deviceId).bind(3, seriesName(series)).run();
-    InvoiceAllocation allocation { 0, counter.prefix, counter.next, counter.next + count - 1, 0, "active", now };
-    Statement insert(m_db,
-        "INSERT INTO invoice_allocations (store_id, device_id, prefix, range_start, range_end, status, created_at, series)"
-        " VALUES (?, ?, ?, ?, ?, 'active', ?, ?)");
-    insert.bind(1, storeId).bind(2, deviceId).bind(3, allocation.prefix).bind(4, allocation.rangeStart)
-        .bind(5, allocation.rangeEnd).bind(6, now).bind(7, seriesName(series)).run();
-    allocation.id = m_db.lastInsertId();
-    tx.commit();
-    return allocation;
+    return m_db.transaction([&]() -> InvoiceAllocation {
+        const Counter counter = takeNumbers(m_db, storeId, count, series);
+        Statement retire(m_db,
+            "UPDATE invoice_allocations SET status = 'superseded'"
+            " WHERE store_id = ? AND device_id = ? AND series = ? AND status = 'active'");
+        retire.bind(1, storeId).bind(2, deviceId).bind(3, seriesName(series)).run();
+        InvoiceAllocation allocation { 0, counter.prefix, counter.next, counter.next + count - 1, 0, "active", now };
+        Statement insert(m_db,
+            "INSERT INTO invoice_allocations (store_id, device_id, prefix, range_start, range_end, status, created_at, series)"
+            " VALUES (?, ?, ?, ?, ?, 'active', ?, ?)");
+        insert.bind(1, storeId).bind(2, deviceId).bind(3, allocation.prefix).bind(4, allocation.rangeStart)
+            .bind(5, allocation.rangeEnd).bind(6, now).bind(7, seriesName(series)).run();
+        allocation.id = m_db.lastInsertId();
+        return allocation;
+    });
 }
 
 ReservedInvoiceNumber reserveInvoiceNumber(Database& db, long long storeId, const std::string& deviceId,
@@ -99,9 +99,10 @@ void noteNumberUsed(
     const auto parts = InvoiceNumber::split(number);
     if (!parts || deviceId.empty())
         return;
-    Statement note(db,
-        "UPDATE invoice_allocations SET highest_used = MAX(highest_used, ?) WHERE store_id = ? AND device_id = ?"
-        " AND series = ? AND prefix = ? AND ? BETWEEN range_start AND range_end");
+    const std::string sql = std::string("UPDATE invoice_allocations SET highest_used = ") + db.dialect().greater
+        + "(highest_used, ?) WHERE store_id = ? AND device_id = ? AND series = ? AND prefix = ?"
+          " AND ? BETWEEN range_start AND range_end";
+    Statement note(db, sql.c_str());
     note.bind(1, parts->sequence).bind(2, storeId).bind(3, deviceId).bind(4, seriesName(series)).bind(5, parts->prefix)
         .bind(6, parts->sequence).run();
 }
@@ -109,11 +110,9 @@ void noteNumberUsed(
 ReservedInvoiceNumber InvoiceNumberStore::reserve(long long storeId, const std::string& deviceId, long long userId,
     const std::string& now, NumberSeries series)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const ReservedInvoiceNumber reserved = reserveInvoiceNumber(m_db, storeId, deviceId, userId, now, series);
-    tx.commit();
-    return reserved;
+    return m_db.transaction([&]() -> ReservedInvoiceNumber {
+        return reserveInvoiceNumber(m_db, storeId, deviceId, userId, now, series);
+    });
 }
 
 std::optional<InvoiceAllocation> InvoiceNumberStore::currentAllocation(

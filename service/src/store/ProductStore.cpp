@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 #include "store/CatalogueRecords.h"
 #include "store/UpdateStamps.h"
 
@@ -65,43 +64,45 @@ json ProductStore::withScaleCode(const Workspace& workspace, const std::string& 
 
 QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProduct& product)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    QuickAddResult result;
-    if (!product.barcode.empty() && barcodeInUse(m_db, workspace, product.barcode)) {
-        result.barcodeTaken = true;
-        result.barcode = product.barcode;
-        return result;
-    }
-    if (!product.scaleCode.empty() && scaleCodeInUse(m_db, workspace, product.scaleCode)) {
-        result.scaleCodeTaken = true;
-        return result;
-    }
-    result.barcode = product.barcode.empty() ? nextNumberedBarcode(m_db, workspace) : product.barcode;
+    return m_db.transaction([&]() -> QuickAddResult {
+        // Barcodes and barcode numbering are checked, then written.
+        m_db.lockUntilCommit("organisation catalogue", workspace.orgId);
+        QuickAddResult result;
+        if (!product.barcode.empty() && barcodeInUse(m_db, workspace, product.barcode)) {
+            result.barcodeTaken = true;
+            result.barcode = product.barcode;
+            return result;
+        }
+        if (!product.scaleCode.empty() && scaleCodeInUse(m_db, workspace, product.scaleCode)) {
+            result.scaleCodeTaken = true;
+            return result;
+        }
+        result.barcode = product.barcode.empty() ? nextNumberedBarcode(m_db, workspace) : product.barcode;
 
-    const std::string stamp = m_stamps.next();
-    Statement insertProduct(m_db,
-        "INSERT INTO products (store_id, module_code, name, brand, category, unit, hsn, gst_percent, module_data,"
-        " created_at, updated_at, scale_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insertProduct.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, product.name)
-        .bind(4, product.brand).bind(5, product.category).bind(6, product.unit).bind(7, product.hsn)
-        .bind(8, product.gstPercent).bind(9, product.moduleData.dump()).bind(10, stamp).bind(11, stamp)
-        .bind(12, product.scaleCode).run();
-    const long long productId = m_db.lastInsertId();
-    Statement insertVariant(m_db,
-        "INSERT INTO product_variants (product_id, store_id, module_code, barcode, size, color, mrp, sale_price,"
-        " stock, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insertVariant.bind(1, productId).bind(2, workspace.storeId).bind(3, workspace.moduleCode).bind(4, result.barcode)
-        .bind(5, product.size).bind(6, product.color).bind(7, product.mrp).bind(8, product.salePrice)
-        .bind(9, product.openingStock).bind(10, stamp).run();
-    const long long variantId = m_db.lastInsertId();
+        m_db.shareUntilCommit(Database::kCatalogueChanges, workspace.orgId);
+        const std::string stamp = m_stamps.next();
+        Statement insertProduct(m_db,
+            "INSERT INTO products (store_id, module_code, name, brand, category, unit, hsn, gst_percent, module_data,"
+            " created_at, updated_at, scale_code) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insertProduct.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, product.name)
+            .bind(4, product.brand).bind(5, product.category).bind(6, product.unit).bind(7, product.hsn)
+            .bind(8, product.gstPercent).bind(9, product.moduleData.dump()).bind(10, stamp).bind(11, stamp)
+            .bind(12, product.scaleCode).run();
+        const long long productId = m_db.lastInsertId();
+        Statement insertVariant(m_db,
+            "INSERT INTO product_variants (product_id, store_id, module_code, barcode, size, color, mrp, sale_price,"
+            " stock, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insertVariant.bind(1, productId).bind(2, workspace.storeId).bind(3, workspace.moduleCode).bind(4, result.barcode)
+            .bind(5, product.size).bind(6, product.color).bind(7, product.mrp).bind(8, product.salePrice)
+            .bind(9, product.openingStock).bind(10, stamp).run();
+        const long long variantId = m_db.lastInsertId();
 
-    {
-        const std::string readSql = std::string(CatalogueRecords::kProductColumns) + " WHERE v.id = ?";
-        Statement read(m_db, readSql.c_str());
-        read.bind(1, variantId).step();
-        result.product = CatalogueRecords::product(read);
-    }
-    tx.commit();
-    return result;
+        {
+            const std::string readSql = std::string(CatalogueRecords::kProductColumns) + " WHERE v.id = ?";
+            Statement read(m_db, readSql.c_str());
+            read.bind(1, variantId).step();
+            result.product = CatalogueRecords::product(read);
+        }
+        return result;
+    });
 }

@@ -45,6 +45,16 @@ std::string phrase(const std::string& text)
     return quoted + "\"";
 }
 
+// The SQL with the dialect's LIKE: SQLite's ignores the case of ASCII letters,
+// and the dialect names the operator that does so on the other engine.
+std::string withDialectLike(std::string sql, const Dialect& dialect)
+{
+    const std::string like = dialect.like;
+    for (size_t at = sql.find(" LIKE "); like != "LIKE" && at != std::string::npos; at = sql.find(" LIKE ", at))
+        sql.replace(at + 1, 4, like);
+    return sql;
+}
+
 }
 
 // The products and variants that may contain the text: the rows of the
@@ -112,6 +122,10 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         hits.addProducts(*byValue);
         addFromHits(workspace, text, hits, page);
     };
+    if (m_db.engine() == Engine::Postgres) {
+        addFromTrigramIndexes(workspace, text, page);
+        return page.records;
+    }
     Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
     if (hits.productsComplete && hits.variantsComplete)
         addFromHitsAndValues(std::move(hits));
@@ -186,9 +200,20 @@ void ProductSuggestions::addUnindexed(const Workspace& workspace, const std::str
         + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants"
           " WHERE store_id = ?1 AND module_code = ?2 AND barcode LIKE ?3 ESCAPE '\\'))"
         + kVariantMatches;
-    Statement rows(m_db, sql.c_str());
+    addContainingRows(sql, workspace, text, page);
+}
+
+// Runs a query of the containing rows that takes the store (?1), the module
+// (?2), the LIKE pattern (?3), the rows wanted (?4) and a name bound (?5) if given.
+void ProductSuggestions::addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text,
+    Page& page, const std::optional<std::string>& nameBound)
+{
+    const std::string forEngine = withDialectLike(sql, m_db.dialect());
+    Statement rows(m_db, forEngine.c_str());
     rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
         .bind(4, page.wanted());
+    if (nameBound)
+        rows.bind(5, *nameBound);
     page.addContaining(rows);
 }
 
@@ -277,14 +302,7 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
 bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
     Page& page)
 {
-    std::optional<std::string> bound;
-    {
-        Statement last(m_db,
-            "SELECT name FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT 1 OFFSET ?3");
-        last.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, m_plan.walkedProducts - 1);
-        if (last.step())
-            bound = last.text(0);
-    }
+    const std::optional<std::string> bound = walkedProductsBound(workspace);
     // Strictly before the bound's name: at most that many products however many share a name.
     std::string sql = std::string(CatalogueRecords::kProductColumns) + " WHERE p.store_id = ?1 AND p.module_code = ?2"
         + (bound ? " AND p.name < ?5" : "");
@@ -304,4 +322,41 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
         return true;
     page.dropContaining();
     return false;
+}
+
+// PostgreSQL: a common text fills the page from the first products in name
+// order (every product named before the walked-products bound is tested, so
+// a page filled from them is the answer); otherwise each column's pg_trgm
+// index names the products containing the text, and only those are joined to
+// their variants, tested and sorted.
+void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page)
+{
+    const std::optional<std::string> bound = walkedProductsBound(workspace);
+    if (bound) {
+        addContainingRows(std::string(CatalogueRecords::kProductColumns)
+                + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.name < ?5" + kVariantMatches,
+            workspace, text, page, *bound);
+        if (page.full())
+            return;
+        page.dropContaining();
+    }
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.id IN (SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
+          " AND barcode LIKE ?3 ESCAPE '\\')"
+        + kVariantMatches;
+    addContainingRows(sql, workspace, text, page);
+}
+
+// The name of the last product a walk in name order may pass; none when the
+// workspace has no more products than that.
+std::optional<std::string> ProductSuggestions::walkedProductsBound(const Workspace& workspace)
+{
+    Statement last(m_db, "SELECT name FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT 1 OFFSET ?3");
+    last.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, m_plan.walkedProducts - 1);
+    if (!last.step())
+        return std::nullopt;
+    return last.text(0);
 }

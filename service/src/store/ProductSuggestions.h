@@ -46,12 +46,16 @@ private:
 
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
+    void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page);
+    void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
+        const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
         const Workspace& workspace, const std::string& text, const Page& page);
     Hits trigramHits(const std::string& text, long long cap);
     void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
     nlohmann::json leadingHits(
         const Workspace& workspace, const std::string& text, const nlohmann::json& productIds, long long wanted);
+    std::optional<std::string> walkedProductsBound(const Workspace& workspace);
     bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;

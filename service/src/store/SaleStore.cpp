@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 #include "store/InvoiceNumberStore.h"
 #include "store/SaleDigest.h"
 #include "store/UpdateStamps.h"
@@ -112,9 +111,9 @@ namespace {
 // on the line but move no stock.
 void lowerStock(Database& db, const NewSale& sale, const std::string& stamp)
 {
-    Statement lower(db,
-        "UPDATE product_variants SET stock = MAX(0, stock - ?), updated_at = ?"
-        " WHERE id = ? AND store_id = ? AND module_code = ?");
+    const std::string sql = std::string("UPDATE product_variants SET stock = ") + db.dialect().greater
+        + "(0, stock - ?), updated_at = ? WHERE id = ? AND store_id = ? AND module_code = ?";
+    Statement lower(db, sql.c_str());
     for (const SaleLine& line : sale.lines) {
         const auto variantId = serverIdOf(line.variantId);
         if (!variantId || line.qty <= 0)
@@ -161,55 +160,56 @@ bool removeDrafts(Database& db, const Workspace& workspace, std::optional<long l
 
 RecordedSale SaleStore::recordFinal(const NewSale& sale, const std::string& now)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    std::string invoiceNumber = sale.invoiceNumber;
-    if (!invoiceNumber.empty()) {
-        const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber);
-        // A bill sent again as before is the same sale, also online.
-        if (existing && isSameSale(*existing, sale))
-            return RecordedSale { existing->id, invoiceNumber, true };
-        if (const NumberRefusal refusal = refusalOf(m_db, sale, existing); refusal != NumberRefusal::None) {
-            if (sale.takenNumber == TakenNumber::Refused)
-                return RecordedSale { 0, invoiceNumber, false, refusal };
-            invoiceNumber.clear();
+    return m_db.transaction([&]() -> RecordedSale {
+        // Whether the number is taken, and which drafts there are, is read before writing.
+        m_db.lockUntilCommit("store sales", sale.workspace.storeId);
+        std::string invoiceNumber = sale.invoiceNumber;
+        if (!invoiceNumber.empty()) {
+            const auto existing = existingFinal(m_db, sale.workspace.storeId, invoiceNumber);
+            // A bill sent again as before is the same sale, also online.
+            if (existing && isSameSale(*existing, sale))
+                return RecordedSale { existing->id, invoiceNumber, true };
+            if (const NumberRefusal refusal = refusalOf(m_db, sale, existing); refusal != NumberRefusal::None) {
+                if (sale.takenNumber == TakenNumber::Refused)
+                    return RecordedSale { 0, invoiceNumber, false, refusal };
+                invoiceNumber.clear();
+            }
         }
-    }
-    nlohmann::json payload = sale.payload;
-    if (invoiceNumber.empty()) {
-        invoiceNumber = unusedNumber(m_db, sale, now);
-        payload["invoiceNumber"] = invoiceNumber;
-    }
+        nlohmann::json payload = sale.payload;
+        if (invoiceNumber.empty()) {
+            invoiceNumber = unusedNumber(m_db, sale, now);
+            payload["invoiceNumber"] = invoiceNumber;
+        }
 
-    const std::string stamp = m_stamps.next();
-    const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
-    keepDigest(m_db, saleId, sale);
-    lowerStock(m_db, sale, stamp);
-    noteNumberUsed(m_db, sale.workspace.storeId, sale.deviceId, invoiceNumber, NumberSeries::Invoice);
-    if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
-        removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber,
-            sale.deviceId);
-    tx.commit();
-    return RecordedSale { saleId, invoiceNumber, false };
+        m_db.shareUntilCommit(Database::kCatalogueChanges, sale.workspace.orgId);
+        const std::string stamp = m_stamps.next();
+        const long long saleId = insertBill(m_db, sale, "final", invoiceNumber, payload, now, stamp);
+        keepDigest(m_db, saleId, sale);
+        lowerStock(m_db, sale, stamp);
+        noteNumberUsed(m_db, sale.workspace.storeId, sale.deviceId, invoiceNumber, NumberSeries::Invoice);
+        if (sale.sourceDraftId || !sale.sourceDraftInvoiceNumber.empty())
+            removeDrafts(m_db, sale.workspace, serverIdOf(sale.sourceDraftId.value_or("")), sale.sourceDraftInvoiceNumber,
+                sale.deviceId);
+        return RecordedSale { saleId, invoiceNumber, false };
+    });
 }
 
 RecordedSale SaleStore::saveDraft(const NewSale& draft, const std::string& now)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber, draft.deviceId);
-    const long long saleId = insertBill(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
-    tx.commit();
-    return RecordedSale { saleId, draft.invoiceNumber, false };
+    return m_db.transaction([&]() -> RecordedSale {
+        m_db.lockUntilCommit("store sales", draft.workspace.storeId);
+        removeDrafts(m_db, draft.workspace, std::nullopt, draft.invoiceNumber, draft.deviceId);
+        const long long saleId = insertBill(m_db, draft, "draft", draft.invoiceNumber, draft.payload, now, m_stamps.next());
+        return RecordedSale { saleId, draft.invoiceNumber, false };
+    });
 }
 
 bool SaleStore::deleteDraft(const Workspace& workspace, long long draftId)
 {
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    const bool removed = removeDrafts(m_db, workspace, draftId, "", "");
-    tx.commit();
-    return removed;
+    return m_db.transaction([&]() -> bool {
+        const bool removed = removeDrafts(m_db, workspace, draftId, "", "");
+        return removed;
+    });
 }
 
 long long SaleStore::countFinalFromDevice(const Workspace& workspace, const std::string& deviceId)

@@ -5,6 +5,8 @@
 #include "db/Statement.h"
 #include "store/CatalogueRecords.h"
 
+#include <algorithm>
+
 using nlohmann::json;
 
 namespace {
@@ -98,12 +100,14 @@ json lineOf(const Statement& row)
 
 json linesOf(Database& db, const Workspace& workspace, long long saleId)
 {
-    Statement query(db,
-        "SELECT i.id, i.product_id, i.variant_id, i.name, i.qty, i.rate, i.payload,"
-        " v.id, v.product_id, v.barcode, v.size, v.color, v.mrp, v.sale_price,"
-        " p.name, p.brand, p.category, p.unit, p.hsn, p.gst_percent"
-        " FROM sale_items i LEFT JOIN product_variants v ON v.id = i.variant_id AND v.store_id = ? AND v.module_code = ?"
-        " LEFT JOIN products p ON p.id = v.product_id WHERE i.sale_id = ? ORDER BY i.line_no");
+    const std::string sql = "SELECT i.id, i.product_id, i.variant_id, i.name, i.qty, i.rate, i.payload,"
+                            " v.id, v.product_id, v.barcode, v.size, v.color, v.mrp, v.sale_price,"
+                            " p.name, p.brand, p.category, p.unit, p.hsn, p.gst_percent"
+                            " FROM sale_items i LEFT JOIN product_variants v ON v.id = "
+        + db.dialect().idFromText("i.variant_id")
+        + " AND v.store_id = ? AND v.module_code = ?"
+          " LEFT JOIN products p ON p.id = v.product_id WHERE i.sale_id = ? ORDER BY i.line_no";
+    Statement query(db, sql.c_str());
     query.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, saleId);
     json lines = json::array();
     while (query.step())
@@ -116,10 +120,13 @@ json linesOf(Database& db, const Workspace& workspace, long long saleId)
 json customerOf(Database& db, const Workspace& workspace, const Statement& bill)
 {
     const std::string customerId = bill.text(3);
-    if (!customerId.empty()) {
+    // An id the terminal made offline names no record here.
+    const bool serverId = !customerId.empty() && customerId.size() <= 18
+        && std::all_of(customerId.begin(), customerId.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (serverId) {
         const std::string sql = std::string(CatalogueRecords::kCustomerColumns) + " WHERE id = ? AND org_id = ?";
         Statement query(db, sql.c_str());
-        query.bind(1, customerId).bind(2, workspace.orgId);
+        query.bind(1, std::stoll(customerId)).bind(2, workspace.orgId);
         if (query.step())
             return CatalogueRecords::customer(query);
     }

@@ -2,7 +2,6 @@
 
 #include "db/Database.h"
 #include "db/Statement.h"
-#include "db/Transaction.h"
 #include "store/SaleDigest.h"
 
 namespace {
@@ -26,29 +25,31 @@ RecordedShiftRecord ShiftStore::record(const ShiftRecord& record, const std::str
 {
     using Outcome = RecordedShiftRecord::Outcome;
     const std::string digest = SaleDigest::ofWhole(record.payload);
-    auto guard = m_db.lock();
-    Transaction tx(m_db);
-    Statement same(m_db,
-        "SELECT id, content_digest FROM shift_records WHERE store_id = ? AND device_id = ? AND kind = ? AND record_key = ?");
-    same.bind(1, record.storeId).bind(2, record.deviceId).bind(3, kindName(record.kind)).bind(4, record.key);
-    if (same.step())
-        return { same.integer(0), same.text(1) == digest ? Outcome::Duplicate : Outcome::OtherContent };
-    if (record.kind == ShiftRecordKind::ZReport) {
-        Statement closing(m_db,
-            "SELECT id FROM shift_records WHERE store_id = ? AND device_id = ? AND shift_id = ? AND kind = 'z_report'");
-        closing.bind(1, record.storeId).bind(2, record.deviceId).bind(3, record.shiftId);
-        if (closing.step())
-            return { closing.integer(0), Outcome::ShiftClosed };
-    }
-    Statement insert(m_db,
-        "INSERT INTO shift_records (store_id, device_id, kind, record_key, shift_id, business_day, payload,"
-        " content_digest, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    insert.bind(1, record.storeId).bind(2, record.deviceId).bind(3, kindName(record.kind)).bind(4, record.key)
-        .bind(5, record.shiftId).bind(6, record.businessDay).bind(7, record.payload.dump()).bind(8, digest)
-        .bind(9, record.userId).bind(10, now).run();
-    const long long id = m_db.lastInsertId();
-    tx.commit();
-    return { id, Outcome::Recorded };
+    return m_db.transaction([&]() -> RecordedShiftRecord {
+        // Whether the record or the shift's closing is there already is read before writing.
+        m_db.lockUntilCommit("store shifts", record.storeId);
+        Statement same(m_db,
+            "SELECT id, content_digest FROM shift_records WHERE store_id = ? AND device_id = ? AND kind = ?"
+            " AND record_key = ?");
+        same.bind(1, record.storeId).bind(2, record.deviceId).bind(3, kindName(record.kind)).bind(4, record.key);
+        if (same.step())
+            return { same.integer(0), same.text(1) == digest ? Outcome::Duplicate : Outcome::OtherContent };
+        if (record.kind == ShiftRecordKind::ZReport) {
+            Statement closing(m_db,
+                "SELECT id FROM shift_records WHERE store_id = ? AND device_id = ? AND shift_id = ?"
+                " AND kind = 'z_report'");
+            closing.bind(1, record.storeId).bind(2, record.deviceId).bind(3, record.shiftId);
+            if (closing.step())
+                return { closing.integer(0), Outcome::ShiftClosed };
+        }
+        Statement insert(m_db,
+            "INSERT INTO shift_records (store_id, device_id, kind, record_key, shift_id, business_day, payload,"
+            " content_digest, created_by, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        insert.bind(1, record.storeId).bind(2, record.deviceId).bind(3, kindName(record.kind)).bind(4, record.key)
+            .bind(5, record.shiftId).bind(6, record.businessDay).bind(7, record.payload.dump()).bind(8, digest)
+            .bind(9, record.userId).bind(10, now).run();
+        return RecordedShiftRecord { m_db.lastInsertId(), Outcome::Recorded };
+    });
 }
 
 nlohmann::json ShiftStore::zReportsOfDay(long long storeId, const std::string& businessDay)
@@ -56,7 +57,7 @@ nlohmann::json ShiftStore::zReportsOfDay(long long storeId, const std::string& b
     auto guard = m_db.lock();
     Statement query(m_db,
         "SELECT id, device_id, payload, created_at FROM shift_records WHERE store_id = ? AND kind = 'z_report'"
-        " AND business_day = ? ORDER BY device_id, CAST(record_key AS INTEGER)");
+        " AND business_day = ? ORDER BY device_id, CAST(record_key AS BIGINT)");
     query.bind(1, storeId).bind(2, businessDay);
     nlohmann::json reports = nlohmann::json::array();
     while (query.step()) {

@@ -61,7 +61,9 @@ public:
         : m_plan(plan)
         , m_index(index)
         , m_deviceId("load-till-" + std::to_string(index + 1))
-        , m_client(plan.host, plan.port)
+        , m_client(plan.host, index % static_cast<int>(plan.morePorts.size() + 1) == 0
+                  ? plan.port
+                  : plan.morePorts[static_cast<size_t>(index % static_cast<int>(plan.morePorts.size() + 1) - 1)])
         , m_shared(shared)
     {
         // The terminal's own limit for a service call.

@@ -28,6 +28,9 @@ LoadStore seedLoadStore(Database& db, const PasswordHasher& hasher, const std::s
 struct LoadPlan {
     std::string host = "127.0.0.1";
     int port = 0;
+    // Further services on the same database: the terminals are dealt out
+    // in turn to `port` and these.
+    std::vector<int> morePorts;
     LoadStore store;
     int terminals = 50;
     // The run ends at whichever comes first; zero sales means no limit.
