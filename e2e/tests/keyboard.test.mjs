@@ -228,14 +228,15 @@ describe('billing with the keyboard only', () => {
     await focusIn(page, 'barcode');
     await press(page, 'F7', 'Control');
     await shown(page, 'Opening cash');
-    await page.keyboard.type('2000');
+    // A person's typing: keys at scanner speed that end in Enter would be taken as a scan.
+    await page.keyboard.type('2000', { delay: 120 });
     await page.keyboard.press('Enter');
     await shown(page, 'Cash in / out');
     await page.waitForFunction(() => document.activeElement?.closest('[role="dialog"]')?.textContent.includes('Cash in / out')
       && document.activeElement.tagName === 'INPUT', WAIT);
-    await page.keyboard.type('150');
+    await page.keyboard.type('150', { delay: 120 });
     await page.keyboard.press('Tab');
-    await page.keyboard.type('Tea for the staff');
+    await page.keyboard.type('Tea for the staff', { delay: 60 });
     await page.keyboard.press('Enter');
     await shown(page, 'Cash out recorded');
     await page.waitForFunction(() => !document.querySelector('[role="dialog"]'), WAIT);

@@ -12,6 +12,7 @@ export const endpoints = {
   allocateCreditNoteNumbers: '/desktop/allocate-credit-note-numbers',
   reserveCreditNoteNumber: '/desktop/reserve-credit-note-number',
   creditNotes: '/credit-notes',
+  creditNoteByNumber: '/credit-notes/by-number',
   returnableSale: '/credit-notes/returnable',
   syncBootstrap: '/sync/bootstrap',
   syncDelta: '/sync/delta',

@@ -1,5 +1,6 @@
 // Printing a bill again: the last bill this terminal printed, or (online) any bill saved under
-// a number. The copy goes through the print dialog like any bill and prints marked "DUPLICATE".
+// a number, or a credit note by its number. The copy goes through the print dialog like any bill
+// and prints marked "DUPLICATE".
 import { useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -19,7 +20,8 @@ import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { findSavedBill } from './savedBillPrint';
+import { CREDIT_NOTE_NOT_FOUND, findCreditNoteCopy } from '../returns/creditNoteCopy';
+import { findSavedBill, SAVED_BILL_NOT_FOUND } from './savedBillPrint';
 
 export interface ReprintDialogProps {
   open: boolean;
@@ -35,6 +37,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
   const [finding, setFinding] = useState(false);
   const [failure, setFailure] = useState('');
   const session = readSession();
+  const terminalServices = services ?? { platform: p, client: apiClient };
   const last = open ? lastBillOf(terminal, session) : null;
 
   const close = () => {
@@ -48,9 +51,13 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
     setFinding(true);
     setFailure('');
     try {
-      setCopy(savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, services ?? { platform: p, client: apiClient })));
+      setCopy(savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, terminalServices)));
     } catch (error) {
-      setFailure(failureMessage(error));
+      // A number no sale holds may be a credit note's.
+      const notASale = error instanceof Error && error.message === SAVED_BILL_NOT_FOUND;
+      const creditNote = notASale ? await findCreditNoteCopy(number, terminalServices).catch(() => null) : null;
+      if (creditNote) setCopy(creditNote);
+      else setFailure(notASale ? CREDIT_NOTE_NOT_FOUND : failureMessage(error));
     } finally {
       setFinding(false);
     }

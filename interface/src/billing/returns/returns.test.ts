@@ -13,6 +13,7 @@ import { runUpload } from '../../sync/uploadRun';
 import { enterGarmentWorkspace } from '../controller/testBillingServices';
 import { buildSalePayload } from '../save/salePayload';
 import { saveBill } from '../save/saveBill';
+import { findCreditNoteCopy } from './creditNoteCopy';
 import { NOTHING_TO_RETURN } from './creditNotePayload';
 import { findReturnableSale, notOnThisTerminalText } from './returnLookup';
 import { saveCreditNote } from './saveCreditNote';
@@ -70,6 +71,15 @@ describe('returns against a saved bill', () => {
     await expect(saveCreditNote(sale, [{ lineNo: 1, qty: 3 }], 'cash', services()))
       .rejects.toThrow(`Only 2 of Linen Shirt can still be returned against invoice ${sold.invoiceNumber}, so the return was not recorded.`);
     expect(await creditNotesOf(sold.invoiceNumber)).toHaveLength(1);
+
+    // Printed again by its number, marked DUPLICATE, with the figures it was recorded with.
+    const copy = await findCreditNoteCopy(saved.creditNote.creditNoteNumber, services());
+    expect(copy).toMatchObject({
+      invoiceNumber: saved.creditNote.creditNoteNumber, duplicate: true,
+      creditNote: { againstInvoiceNumber: sold.invoiceNumber, interState: false },
+      items: [{ name: 'Linen Shirt', qty: 1, credited: expect.objectContaining({ amount: 899, cgst: 21.41, sgst: 21.4 }) }],
+    });
+    expect(await findCreditNoteCopy('CN-NONE-1', services())).toBeNull();
   });
 
   it('counts the returns this terminal still has to upload against a bill the service holds', async () => {
