@@ -4,14 +4,9 @@
 import { closePrintDialog } from '../../e2e/lib/counter.mjs';
 import { addNetworkPrinter, startNetworkPrinter } from '../../e2e/lib/networkPrinter.mjs';
 import { clickButton, fill, scan } from '../../e2e/lib/screens.mjs';
+import { until } from '../../e2e/lib/until.mjs';
 
 const WAIT = { timeout: 60000 };
-
-async function until(what, test, timeoutMs = 60000) {
-  for (const start = Date.now(); !test(); await new Promise((resolve) => setTimeout(resolve, 5))) {
-    if (Date.now() - start > timeoutMs) throw new Error(`${what} never happened`);
-  }
-}
 
 /** Milliseconds from SAVE & PRINT (F10) to the receipt's first byte, for each of `samples` bills. */
 export async function directPrintTimes(page, barcode, samples = 10) {

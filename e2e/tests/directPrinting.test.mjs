@@ -13,13 +13,10 @@ import { choose } from '../lib/printDialog.mjs';
 import { printQueueUnavailable, startPrintQueue } from '../lib/printQueue.mjs';
 import { clickButton, fieldValue, fill, scan, waitForText } from '../lib/screens.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
+import { until } from '../lib/until.mjs';
 
 const WAIT = { timeout: 20000 };
 
-async function until(what, test, timeoutMs = 20000) {
-  for (const start = Date.now(); Date.now() - start < timeoutMs; await new Promise((resolve) => setTimeout(resolve, 20))) if (test()) return;
-  throw new Error(`${what} never happened`);
-}
 
 async function addNetworkPrinter(page, port) {
   await addPrinterOnPort(page, port, { fill, clickButton }, WAIT);

@@ -10,6 +10,7 @@ import { chooseWorkspace, clickButton, scan, signIn, useWorkspace, waitForScreen
 import { demoPassword, startService } from '../lib/service.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { makeHome, startTerminal } from '../lib/terminal.mjs';
+import { until } from '../lib/until.mjs';
 
 const owner = 'owner@demo.tavorin.test';
 const storeA = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel', moduleCode: 'POS_GARMENT' };
@@ -41,16 +42,6 @@ async function ownerApi(service) {
       return data.salesSynced;
     },
   };
-}
-
-async function until(what, check, timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`gave up waiting: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
 }
 
 async function clickText(page, text) {

@@ -9,22 +9,13 @@ import { after, before, describe, it } from 'node:test';
 import { closePrintDialog, waitForBill } from '../lib/counter.mjs';
 import { startDisplay } from '../lib/display.mjs';
 import { startHoldingProxy } from '../lib/holdingProxy.mjs';
-import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
+import { clickButton, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
+import { until } from '../lib/until.mjs';
 
 const store = { storeName: 'Mehta Fashion House, MG Road', moduleLabel: 'Garments & Apparel' };
-
-async function until(what, check, timeoutMs = 60000) {
-  const deadline = Date.now() + timeoutMs;
-  for (;;) {
-    const value = await check();
-    if (value) return value;
-    if (Date.now() > deadline) throw new Error(`gave up waiting: ${what}`);
-    await new Promise((resolve) => setTimeout(resolve, 200));
-  }
-}
 
 /** Sells one item with SAVE & PRINT and answers the number the receipt shows. */
 async function sell(page, item, typedNumber) {
