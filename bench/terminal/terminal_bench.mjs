@@ -13,6 +13,7 @@ import { bridgeCall, fill } from '../../e2e/lib/screens.mjs';
 import { demoPassword, startService } from '../../e2e/lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../../e2e/lib/terminal.mjs';
 import { startHoldingProxy } from '../../e2e/lib/holdingProxy.mjs';
+import { openShiftIfAsked } from '../../e2e/lib/shift.mjs';
 import { counterFigures, QUEUED_SALES, RELAY_DELAY_MS } from './counter_figures.mjs';
 import { directPrintTimes } from './direct_print.mjs';
 import { benchSeed, catalogueTexts } from './catalogueTexts.mjs';
@@ -304,6 +305,8 @@ async function main() {
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
       downloadSeconds = (performance.now() - started) / 1000;
+      // The cashier opens the shift, and the bill shows.
+      await openShiftIfAsked(page);
 
       // Idle on the billing page with the catalogue cached.
       await new Promise((resolve) => setTimeout(resolve, 5000));

@@ -1,5 +1,6 @@
 // Steps on the interface's screens, found the way the cashier finds them: by heading, label
 // and button text.
+import { openShiftIfAsked } from './shift.mjs';
 
 /** Waits until the screen with this heading shows at this path. */
 export async function waitForScreen(page, heading, path) {
@@ -144,10 +145,14 @@ export async function signIn(page, { email, password }) {
   });
 }
 
-/** Chooses a module of a store on the workspace page and waits for billing, after the first download. */
+/**
+ * Chooses a module of a store on the workspace page and waits for billing, after the first
+ * download, opening the shift with ₹2,000 when the terminal has none open in the store.
+ */
 export async function useWorkspace(page, workspace) {
   await chooseWorkspace(page, workspace);
   await page.waitForFunction(() => location.pathname === '/billing', { timeout: 120000 });
+  await openShiftIfAsked(page);
 }
 
 /** Clicks a module of a store on the workspace page, without waiting for what follows. */

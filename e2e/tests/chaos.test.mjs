@@ -15,6 +15,7 @@ import { closePrintDialog } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { seededRandom } from '../lib/seededRandom.mjs';
 import { clickButton, fieldValue, fill, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
+import { openShiftIfAsked } from '../lib/shift.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
@@ -66,6 +67,8 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
     if (where === '/login') await signIn(page, { email: 'cashier@demo.tavorin.test', password: demoPassword });
     if (where !== '/billing') await chooseWorkspace(page);
     await waitForScreen(page, 'Tavorin', '/billing');
+    // A kill before the shift was opened finds none open: the cashier opens it again.
+    await openShiftIfAsked(page);
     await page.waitForFunction(() => [...document.querySelectorAll('label')].some((e) => e.textContent === '#BarCode'), { timeout: 30000 });
   };
   const chooseWorkspace = async (page) => {

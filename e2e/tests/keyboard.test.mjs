@@ -223,14 +223,10 @@ describe('billing with the keyboard only', () => {
     assert.deepEqual(await quantities(page), ['1']);
   });
 
-  it('opens the shift with its opening cash and takes cash out of the drawer by key', async () => {
+  it('takes cash out of the drawer by key, in the shift opened with its opening cash at sign-in', async () => {
     const { page } = terminal;
     await focusIn(page, 'barcode');
     await press(page, 'F7', 'Control');
-    await shown(page, 'Opening cash');
-    // A person's typing: keys at scanner speed that end in Enter would be taken as a scan.
-    await page.keyboard.type('2000', { delay: 120 });
-    await page.keyboard.press('Enter');
     await shown(page, 'Cash in / out');
     await page.waitForFunction(() => document.activeElement?.closest('[role="dialog"]')?.textContent.includes('Cash in / out')
       && document.activeElement.tagName === 'INPUT', WAIT);

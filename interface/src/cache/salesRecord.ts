@@ -3,7 +3,7 @@
 // service is out of reach: what is left to return of a line is what was sold less what its
 // credit notes here took back.
 import { platform } from '../platform';
-import type { Platform } from '../platform';
+import type { Platform, SqlRow } from '../platform';
 import { readJsonObject } from './jsonObject';
 import { openDatabase } from './localDatabase';
 import { timeStamp } from './timeStamp';
@@ -24,6 +24,16 @@ export interface RecordedDocument {
 function amountOf(payload: Record<string, unknown>): number {
   const total = Number(payload.grandTotal);
   return Number.isFinite(total) ? total : 0;
+}
+
+/** Rows of either table as documents; a row whose payload no longer reads is left out. */
+function documentsOf(rows: readonly SqlRow[], numberColumn: string, atColumn: string): RecordedDocument[] {
+  return rows.flatMap((row) => {
+    const payload = readJsonObject(row.payload);
+    return payload
+      ? [{ orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row[numberColumn]), at: String(row[atColumn]), payload }]
+      : [];
+  });
 }
 
 /** Records older than the kept days go whenever a new one is written. */
@@ -66,9 +76,7 @@ export async function recordedSale(orgId: string, invoiceNumber: string, p: Plat
     'SELECT org_id, module_code, invoice_number, sold_at, payload FROM final_sales_record WHERE org_id = ? AND invoice_number = ?',
     [orgId, invoiceNumber],
   );
-  const payload = row ? readJsonObject(row.payload) : null;
-  if (!row || !payload) return null;
-  return { orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row.invoice_number), at: String(row.sold_at), payload };
+  return row ? documentsOf([row], 'invoice_number', 'sold_at')[0] ?? null : null;
 }
 
 /** The credit notes this terminal made against the sale, oldest first. */
@@ -80,12 +88,26 @@ export async function recordedCreditNotes(orgId: string, invoiceNumber: string, 
      WHERE org_id = ? AND invoice_number = ? ORDER BY created_at, credit_note_number`,
     [orgId, invoiceNumber],
   );
-  return rows.flatMap((row) => {
-    const payload = readJsonObject(row.payload);
-    return payload
-      ? [{ orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row.credit_note_number), at: String(row.created_at), payload }]
-      : [];
-  });
+  return documentsOf(rows, 'credit_note_number', 'created_at');
+}
+
+/**
+ * The store's final sales and credit notes this terminal made from `since` on (its time stamp),
+ * each kind in the order made: what a shift opened then has issued so far.
+ */
+export async function recordedSince(orgId: string, since: string, p: Platform = platform()): Promise<{ sales: RecordedDocument[]; creditNotes: RecordedDocument[] }> {
+  const db = await openDatabase(p);
+  if (!db) return { sales: [], creditNotes: [] };
+  const sales = await db.select(
+    'SELECT org_id, module_code, invoice_number, sold_at, payload FROM final_sales_record WHERE org_id = ? AND sold_at >= ? ORDER BY sold_at, rowid',
+    [orgId, since],
+  );
+  const creditNotes = await db.select(
+    `SELECT org_id, module_code, credit_note_number, created_at, payload FROM credit_notes_record
+     WHERE org_id = ? AND created_at >= ? ORDER BY created_at, rowid`,
+    [orgId, since],
+  );
+  return { sales: documentsOf(sales, 'invoice_number', 'sold_at'), creditNotes: documentsOf(creditNotes, 'credit_note_number', 'created_at') };
 }
 
 /** Quantity taken back so far of each line of the sale (by line number, from 1), by these credit notes. */

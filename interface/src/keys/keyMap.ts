@@ -10,6 +10,7 @@ export type KeyAction =
   | 'showKeys' | 'focusBarcode' | 'itemSearch' | 'customerName' | 'mobileNumber' | 'paymentAmount' | 'addPaymentMode'
   | 'invoiceType' | 'saveAndPrint' | 'saveDraft' | 'draftsList' | 'newBill' | 'previousLine' | 'nextLine'
   | 'quantityUp' | 'quantityDown' | 'editQuantity' | 'removeLine' | 'reprint' | 'returnExchange' | 'openDrawer' | 'cashInOut'
+  | 'xReport' | 'zReport'
   | 'printFromDialog'
   | 'closeDialog';
 
@@ -51,7 +52,9 @@ export const KEY_MAP: readonly KeyBinding[] = [
   { action: 'reprint', chord: { key: 'l', ctrl: true }, label: 'Reprint the last bill or a saved bill (DUPLICATE)' },
   { action: 'returnExchange', chord: { key: 'e', ctrl: true }, label: 'Return / exchange' },
   { action: 'openDrawer', chord: { key: 'k', ctrl: true }, label: 'Open the cash drawer without a sale (logged)' },
-  { action: 'cashInOut', chord: { key: 'F7', ctrl: true }, label: 'Cash in / out of the drawer (opens the shift first)' },
+  { action: 'cashInOut', chord: { key: 'F7', ctrl: true }, label: 'Cash in / out of the drawer' },
+  { action: 'xReport', chord: { key: 'F8', ctrl: true }, label: 'X report: the shift so far' },
+  { action: 'zReport', chord: { key: 'F9', ctrl: true }, label: 'Z report: count the drawer and close the shift' },
   { action: 'printFromDialog', chord: { key: 'Enter', ctrl: true }, label: 'Print (in the print dialog)' },
   { action: 'closeDialog', chord: { key: 'Escape' }, label: 'Close the open dialog (the bill stays)' },
 ];

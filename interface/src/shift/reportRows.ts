@@ -99,3 +99,8 @@ export function countSection(closing: Pick<ZReportClosing, 'count' | 'countedCas
     ],
   };
 }
+
+/** A Z report whole: the shift's figures, then the drawer as counted. */
+export function zReportSections(closing: ZReportClosing): ReportSection[] {
+  return [...reportSections(closing.report), countSection(closing)];
+}

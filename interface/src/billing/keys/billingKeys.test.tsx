@@ -16,6 +16,7 @@ import { UniversalBillingScreen } from '../screens/UniversalBillingScreen';
 import { KEY_MAP, type KeyAction, type KeyChord } from '../../keys/keyMap';
 import { findKeyTarget } from './keyTargets';
 import { openDatabase } from '../../cache/localDatabase';
+import { shiftOpenHere } from '../../shift/testShift';
 
 const chordOf = (action: KeyAction): KeyChord => KEY_MAP.find((binding) => binding.action === action)!.chord;
 
@@ -55,6 +56,7 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
   });
 
   async function opened() {
+    await shiftOpenHere(p);
     render(<AppTheme><Screen services={{ platform: p, client: () => client }} controllerOptions={{ editInvoiceId: null }} /></AppTheme>);
     await waitFor(() => expect((screen.getByLabelText('Bill No') as HTMLInputElement).value).not.toMatch(/^INV-\d{6}$|^$/), { timeout: 20000 });
     await waitFor(() => expect(screen.getByRole('button', { name: 'Add New' })).toHaveProperty('disabled', false), { timeout: 20000 });
@@ -223,16 +225,18 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     expect(billLines()).toHaveLength(1);
   });
 
-  it('takes cash out of the drawer by key, opening the shift with its opening cash first', async () => {
-    await opened();
-    press('cashInOut');
-    const opening = await screen.findByRole('dialog', { name: 'Open shift' }, { timeout: 20000 });
+  it('bills once the opening cash opens the shift, takes cash out, and by key shows the X report and closes the shift with the Z', async () => {
+    render(<AppTheme><Screen services={{ platform: p, client: () => client }} controllerOptions={{ editInvoiceId: null }} /></AppTheme>);
+    const opening = await screen.findByRole('region', { name: 'Open shift' }, { timeout: 20000 });
+    expect(screen.queryByLabelText('Bill No')).toBeNull();
     fireEvent.change(within(opening).getByLabelText('Opening cash (₹)'), { target: { value: 'two thousand' } });
     fireEvent.click(within(opening).getByRole('button', { name: 'Open shift' }));
     expect(await within(opening).findByText('Enter the opening cash in rupees, such as 2000.')).toBeTruthy();
     fireEvent.change(within(opening).getByLabelText('Opening cash (₹)'), { target: { value: '2,000' } });
     fireEvent.click(within(opening).getByRole('button', { name: 'Open shift' }));
+    await waitFor(() => isFocused('barcode'), { timeout: 20000 });
 
+    press('cashInOut');
     const movement = await screen.findByRole('dialog', { name: 'Cash in / out' }, { timeout: 20000 });
     fireEvent.change(within(movement).getByLabelText('Amount (₹)'), { target: { value: '150' } });
     fireEvent.change(within(movement).getByLabelText('Reason'), { target: { value: 'Tea for the staff' } });
@@ -241,11 +245,31 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     await waitFor(() => isFocused('barcode'));
 
-    // The shift stays open: the next cash movement goes straight to its dialog.
-    press('cashInOut');
-    expect(await screen.findByRole('dialog', { name: 'Cash in / out' }, { timeout: 20000 })).toBeTruthy();
+    const expectedCash = (dialog: HTMLElement) => within(within(dialog).getByRole('region', { name: 'Cash drawer' })).getAllByText(/^₹/).at(-1)?.textContent;
+    press('xReport');
+    const x = await screen.findByRole('dialog', { name: 'X report: the shift so far' }, { timeout: 20000 });
+    expect(expectedCash(x)).toBe('₹1,850.00');
+    fireEvent.click(within(x).getByRole('button', { name: 'Close' }));
+    await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
+
+    press('zReport');
+    const z = await screen.findByRole('dialog', { name: 'Z report: count the drawer and close the shift' }, { timeout: 20000 });
+    fireEvent.change(within(z).getByLabelText('₹500 note'), { target: { value: '3' } });
+    fireEvent.change(within(z).getByLabelText('₹200 note'), { target: { value: '1' } });
+    fireEvent.change(within(z).getByLabelText('₹100 note'), { target: { value: '1' } });
+    fireEvent.change(within(z).getByLabelText('Reason for the difference'), { target: { value: 'Change given short' } });
+    fireEvent.click(within(z).getByRole('button', { name: 'Close shift' }));
+    const made = await screen.findByRole('dialog', { name: 'Z report 1: the shift is closed' }, { timeout: 20000 });
+    expect(within(within(made).getByRole('region', { name: 'Counted cash' })).getByText('₹-50.00')).toBeTruthy();
+    fireEvent.click(within(made).getByRole('button', { name: 'Close' }));
+
+    // The next bill waits for the next shift.
+    expect(await screen.findByRole('region', { name: 'Open shift' }, { timeout: 20000 })).toBeTruthy();
+    expect(screen.queryByLabelText('Bill No')).toBeNull();
     const db = (await openDatabase(p))!;
-    expect(await db.select('SELECT opening_float, closed_at FROM shifts')).toEqual([{ opening_float: 200000, closed_at: null }]);
+    expect(await db.select('SELECT opening_float, z_number FROM shifts')).toEqual([{ opening_float: 200000, z_number: 1 }]);
     expect(await db.select('SELECT kind, amount, reason FROM cash_movements')).toEqual([{ kind: 'out', amount: 15000, reason: 'Tea for the staff' }]);
+    const [zReport] = await db.select('SELECT payload FROM z_reports');
+    expect(JSON.parse(String(zReport.payload))).toMatchObject({ expectedCash: 185000, countedCash: 180000, difference: -5000, differenceReason: 'Change given short' });
   });
 });

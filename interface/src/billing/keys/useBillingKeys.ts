@@ -16,6 +16,7 @@ export type BillingKeysController = Pick<BillingController,
 /** What the keys do beyond the bill: the counter's shift. */
 export interface CounterKeyActions {
   cashInOut?: () => void;
+  shiftReport?: (kind: 'x' | 'z') => void;
 }
 
 export function useBillingKeys(controller: BillingKeysController, counter: CounterKeyActions = {}) {
@@ -58,6 +59,8 @@ export function useBillingKeys(controller: BillingKeysController, counter: Count
       case 'returnExchange': setReturnOpen(true); break;
       case 'openDrawer': void openDrawerWithoutSale(c.notify); break;
       case 'cashInOut': latest.current.counter.cashInOut?.(); break;
+      case 'xReport': latest.current.counter.shiftReport?.('x'); break;
+      case 'zReport': latest.current.counter.shiftReport?.('z'); break;
       case 'focusBarcode': focusKeyTarget('barcode'); break;
       case 'itemSearch': focusKeyTarget('itemSearch'); break;
       case 'customerName': focusKeyTarget('customerName'); break;

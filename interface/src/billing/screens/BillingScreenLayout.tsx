@@ -19,8 +19,9 @@ import { useBillingKeys } from '../keys/useBillingKeys';
 import { ReprintDialog } from '../reprint/ReprintDialog';
 import { ReturnDialog } from '../returns/ReturnDialog';
 import { DiscardBillDialog } from './DiscardBillDialog';
+import { OpeningCashPanel } from '../../shift/OpeningCashPanel';
 import { ShiftDesk } from '../../shift/ShiftDesk';
-import { useCounterShift } from '../../shift/useCounterShift';
+import { billable, useCounterShift } from '../../shift/useCounterShift';
 
 const TOAST_MS = 3000;
 const SCREEN_BACKGROUND = '#f1f5f9';
@@ -63,15 +64,17 @@ export interface BillingScreenLayoutProps {
 export function BillingScreenLayout({ testId, controller, grid, search, quickAddColumns, services }: BillingScreenLayoutProps) {
   const c = controller;
   const shift = useCounterShift(c.notify, services?.platform);
-  const { askCashMovement } = shift;
+  const { askCashMovement, showReport } = shift;
   const cashInOut = useCallback(() => void askCashMovement(), [askCashMovement]);
-  const keys = useBillingKeys(c, { cashInOut });
+  const shiftReport = useCallback((kind: 'x' | 'z') => void showReport(kind), [showReport]);
+  const keys = useBillingKeys(c, { cashInOut, shiftReport });
   const { setIsQuickAddOpen, addToCart, catalogueLine } = c;
   const closeQuickAdd = useCallback(() => setIsQuickAddOpen(false), [setIsQuickAddOpen]);
   const addQuickAdded = useCallback((product: unknown) => addToCart(catalogueLine(product)), [addToCart, catalogueLine]);
   return (
-    <Box data-testid={testId} sx={{ height: '100%', overflowY: 'auto', bgcolor: SCREEN_BACKGROUND, p: { xs: 1, md: 2 }, pb: 3 }}>
-      <Box sx={{
+    <Box data-testid={testId} data-shift={shift.state} sx={{ height: '100%', overflowY: 'auto', bgcolor: SCREEN_BACKGROUND, p: { xs: 1, md: 2 }, pb: 3 }}>
+      {shift.state === 'none' && <OpeningCashPanel onOpenShift={shift.openNewShift} />}
+      {billable(shift.state) && <Box sx={{
         display: 'grid', gap: { xs: 1, md: 2 },
         gridTemplateColumns: { xs: '1fr', lg: 'minmax(0, 1fr) max(280px, 34%)', xl: 'minmax(0, 1fr) 340px' },
       }}>
@@ -83,7 +86,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
         <Box sx={ownLayerSx}>
           <SummaryPart {...picked(c, BILL_SUMMARY_KEYS)} />
         </Box>
-      </Box>
+      </Box>}
       <QuickAddPart
         open={c.isQuickAddOpen}
         onClose={closeQuickAdd}

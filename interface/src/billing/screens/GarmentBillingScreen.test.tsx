@@ -10,6 +10,7 @@ import { billingDateOf } from '../controller/billState';
 import { GarmentBillingScreen } from './GarmentBillingScreen';
 import { formatProduct } from '../controller/productLine';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
+import { shiftOpenHere } from '../../shift/testShift';
 
 const headers = () => screen.getAllByRole('columnheader').map((cell) => cell.textContent);
 const net = () => screen.getByText(/^NET: ₹/).textContent;
@@ -20,6 +21,7 @@ describe('the garment billing screen', { timeout: 60000 }, () => {
   afterEach(cleanup);
 
   async function opened() {
+    await shiftOpenHere(terminal.services().platform);
     render(<AppTheme><GarmentBillingScreen services={terminal.services()} controllerOptions={{ editInvoiceId: null }} /></AppTheme>);
     await waitFor(() => expect((screen.getByLabelText('Bill No') as HTMLInputElement).value).not.toMatch(/^INV-\d{6}$/));
   }

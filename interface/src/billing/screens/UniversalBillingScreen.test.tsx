@@ -18,6 +18,8 @@ import { formatProduct } from '../controller/productLine';
 import { columnChoiceKey } from './universalColumns';
 import { UniversalBillingScreen } from './UniversalBillingScreen';
 import { SETUP_WAIT_MS } from './useUniversalColumns';
+import { shiftOpenHere } from '../../shift/testShift';
+import { localStorageKey } from '../../sync/referenceCache';
 
 const headers = () => screen.getAllByRole('columnheader').map((cell) => cell.textContent);
 const PHARMA_GRID = ['Sno.', 'Barcode', 'Item Name', 'Batch No', 'Expiry (YYYY-MM)', 'Qty', 'MRP', 'Disc Amt', 'GST %', 'Sale Price', 'Net Total', 'Brand', 'Act'];
@@ -37,6 +39,10 @@ describe('the universal billing screen of a pharmacy', { timeout: 60000 }, () =>
     ({ client, calls } = recordingClientFor(service.baseUrl));
     ({ storeId } = await signInWithModule(service.baseUrl, 'POS_PHARMA'));
     await probeReachability(client);
+    await shiftOpenHere(p);
+    // The setup an earlier test's screen fetched may land after the clear above, while the shift
+    // opens: no test starts with it.
+    localStorage.removeItem(localStorageKey('moduleSetup', { orgId: storeId, moduleCode: 'POS_PHARMA' }));
   });
   afterEach(() => {
     cleanup();
