@@ -9,7 +9,8 @@ import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { repoRoot } from '../lib/paths.mjs';
-import { durableSettings, signIn, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { clickButton, durableSettings, signIn, useWorkspace, waitForScreen, waitForSessionStored } from '../lib/screens.mjs';
+import { until } from '../lib/until.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { dataDirectory, makeHome, startTerminal } from '../lib/terminal.mjs';
 
@@ -80,6 +81,9 @@ describe('offline database file', () => {
     assert.ok(products > 100, `the garment catalogue is cached (${products} products)`);
     assert.deepEqual(sqlite(file, 'SELECT series FROM invoice_pool ORDER BY series').map((row) => row.series), ['credit_note', 'invoice'],
       'a range of invoice numbers and one of credit note numbers are held');
+    // The shift opened for billing goes up first, so that the next start counts only the rows written meanwhile.
+    await clickButton(page, 'Upload');
+    await until('the shift\'s opening is uploaded', () => sqlite(file, "SELECT COUNT(*) AS n FROM sync_queue WHERE status = 'pending'")[0].n === 0);
     // The next start has to open on billing again.
     await waitForSessionStored(page);
     await terminal.stop();

@@ -109,7 +109,7 @@ describe('a return against a bill saved online', () => {
     await typeReturnQuantity(page, '1');
     const printed = await saveCreditNote(page);
     assert.match(printed, new RegExp(`Against Invoice No\\. ${offlineNumber} dated`));
-    assert.deepEqual(sqlite(counter.offlineFile, "SELECT op_type AS type FROM sync_queue WHERE status = 'pending' ORDER BY rowid")
+    assert.deepEqual(sqlite(counter.offlineFile, "SELECT op_type AS type FROM sync_queue WHERE status = 'pending' AND op_type NOT LIKE 'shift.%' ORDER BY rowid")
       .map((row) => row.type), ['sale.final', 'creditNote.final']);
 
     const beforeUpload = stock();

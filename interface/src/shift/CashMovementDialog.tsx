@@ -19,7 +19,8 @@ export const MOVEMENT_REASON_PROBLEM = 'Enter the reason.';
 
 export interface CashMovementDialogProps {
   open: boolean;
-  onRecord: (kind: CashMovementKind, amount: number, reason: string) => Promise<void>;
+  /** With `slip`, a slip of the movement is printed too. */
+  onRecord: (kind: CashMovementKind, amount: number, reason: string, slip: boolean) => Promise<void>;
   onClose: () => void;
 }
 
@@ -28,11 +29,11 @@ export function CashMovementDialog({ open, onRecord, onClose }: CashMovementDial
   const [amountText, setAmountText] = useState('');
   const [reason, setReason] = useState('');
   const { problem, setProblem, busy, submit: attempt } = useDialogSubmit();
-  const submit = async () => {
+  const submit = async (slip = false) => {
     const amount = typedPaise(amountText);
     if (amount === null || amount <= 0) return setProblem(MOVEMENT_AMOUNT_PROBLEM);
     if (!reason.trim()) return setProblem(MOVEMENT_REASON_PROBLEM);
-    await attempt(() => onRecord(kind, amount, reason.trim()), () => {
+    await attempt(() => onRecord(kind, amount, reason.trim(), slip), () => {
       setAmountText('');
       setReason('');
     });
@@ -54,6 +55,7 @@ export function CashMovementDialog({ open, onRecord, onClose }: CashMovementDial
       </DialogContent>
       <DialogActions>
         <Button onClick={onClose}>Cancel</Button>
+        <Button disabled={busy} onClick={() => void submit(true)}>Record and print slip</Button>
         <Button variant="contained" disabled={busy} onClick={() => void submit()}>Record</Button>
       </DialogActions>
     </Dialog>

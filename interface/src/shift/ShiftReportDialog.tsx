@@ -24,6 +24,8 @@ export interface ShiftReportDialogProps {
   report: ShiftReport | null;
   onCloseShift: (count: DrawerCount, differenceReason: string) => Promise<void>;
   onClose: () => void;
+  /** Prints the X report as shown. */
+  onPrint?: () => void;
 }
 
 function piecesOf(text: string): number | undefined {
@@ -32,7 +34,7 @@ function piecesOf(text: string): number | undefined {
   return /^\d+$/.test(trimmed) ? Number(trimmed) : Number.NaN;
 }
 
-export function ShiftReportDialog({ kind, report, onCloseShift, onClose }: ShiftReportDialogProps) {
+export function ShiftReportDialog({ kind, report, onCloseShift, onClose, onPrint }: ShiftReportDialogProps) {
   const [typed, setTyped] = useState<Record<string, string>>({});
   const [reason, setReason] = useState('');
   const { problem, setProblem, busy, submit: attempt } = useDialogSubmit();
@@ -75,6 +77,7 @@ export function ShiftReportDialog({ kind, report, onCloseShift, onClose }: Shift
         )}
       </DialogContent>
       <DialogActions>
+        {kind === 'x' && onPrint && <Button onClick={onPrint}>Print</Button>}
         <Button onClick={onClose}>{kind === 'z' ? 'Cancel' : 'Close'}</Button>
         {kind === 'z' && <Button variant="contained" color="warning" disabled={busy} onClick={() => void submit()}>Close shift</Button>}
       </DialogActions>

@@ -9,7 +9,7 @@ import { zReportSections } from './reportRows';
 import type { ZReportRecord } from './shiftStore';
 import { ShiftReportView } from './ShiftReportView';
 
-export function ZReportDialog({ zReport, onClose }: { zReport: ZReportRecord | null; onClose: () => void }) {
+export function ZReportDialog({ zReport, onPrint, onClose }: { zReport: ZReportRecord | null; onPrint: () => void; onClose: () => void }) {
   return (
     <Dialog open={zReport !== null} onClose={onClose} aria-labelledby="z-report-title" maxWidth="sm" fullWidth>
       <DialogTitle id="z-report-title">{zReport ? `Z report ${zReport.zNumber}: the shift is closed` : ''}</DialogTitle>
@@ -17,6 +17,7 @@ export function ZReportDialog({ zReport, onClose }: { zReport: ZReportRecord | n
         {zReport && <ShiftReportView sections={zReportSections(zReport)} />}
       </DialogContent>
       <DialogActions>
+        <Button onClick={onPrint}>Print</Button>
         <Button variant="contained" onClick={onClose}>Close</Button>
       </DialogActions>
     </Dialog>

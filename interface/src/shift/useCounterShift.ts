@@ -12,11 +12,13 @@ import { getOrCreateDeviceId, readSession } from '../session/sessionStore';
 import { loadOrganizationSettingsCache } from '../sync/referenceCaches';
 import type { DrawerCount } from './drawerCount';
 import { shiftDocumentsOf } from './shiftDocuments';
+import { cashSlipPrint, xReportPrint, zReportPrint, type PrintedShift, type ShiftPrint } from './shiftPrint';
 import type { CashMovementKind } from './shiftRecords';
 import { shiftReport, type ShiftReport } from './shiftReport';
 import {
   makeZReport, openShift, openShiftOf, recordCashMovement, shiftActivityOf, type Shift, type ZReportRecord,
 } from './shiftStore';
+import { timeStamp } from '../cache/timeStamp';
 
 /** "checking" until the offline database has answered; "unavailable" without one (no shifts kept). */
 export type ShiftState = 'checking' | 'none' | 'open' | 'unavailable';
@@ -45,6 +47,10 @@ export async function cachedOrganization(p: Platform): Promise<OrganizationSetti
   }
 }
 
+function printedShift(shift: Shift): PrintedShift {
+  return { storeName: readSession().storeName, deviceId: shift.deviceId, cashierName: shift.cashierName, openedAt: shift.openedAt };
+}
+
 async function reportOf(shift: Shift, p: Platform): Promise<ShiftReport> {
   const organization = await cachedOrganization(p);
   const documents = await shiftDocumentsOf(shift, text(organization?.gstin), p);
@@ -57,6 +63,7 @@ export function useCounterShift(notify: Notify, p: Platform = terminalPlatform()
   const [shift, setShift] = useState<Shift | null>(null);
   const [report, setReport] = useState<ShiftReport | null>(null);
   const [closedWith, setClosedWith] = useState<ZReportRecord | null>(null);
+  const [printing, setPrinting] = useState<ShiftPrint | null>(null);
   const shown = useRef<ShiftReport | null>(null);
 
   /** The open shift as the offline database has it now. */
@@ -109,10 +116,12 @@ export function useCounterShift(notify: Notify, p: Platform = terminalPlatform()
     notify('Shift opened', 'success');
   }, [notify, p]);
 
-  const recordMovement = useCallback(async (kind: CashMovementKind, amount: number, reason: string) => {
+  /** Records the movement; with `slip`, its slip goes to the printer's dialog. */
+  const recordMovement = useCallback(async (kind: CashMovementKind, amount: number, reason: string, slip = false) => {
     if (!shift) throw new Error(NO_OPEN_SHIFT);
-    await recordCashMovement({ shiftId: shift.id, moduleCode: readSession().moduleCode, kind, amount, reason }, p);
+    const movement = await recordCashMovement({ shiftId: shift.id, moduleCode: readSession().moduleCode, kind, amount, reason }, p);
     setDialog(null);
+    if (slip) setPrinting(cashSlipPrint(movement, printedShift(shift)));
     notify(kind === 'in' ? 'Cash in recorded' : 'Cash out recorded', 'success');
   }, [shift, notify, p]);
 
@@ -133,8 +142,16 @@ export function useCounterShift(notify: Notify, p: Platform = terminalPlatform()
     notify(`Z report ${made.zNumber} made: the shift is closed`, 'success');
   }, [shift, notify, p]);
 
+  const printX = useCallback(() => {
+    if (shift && shown.current) setPrinting(xReportPrint(shown.current, printedShift(shift), timeStamp(p)));
+  }, [shift, p]);
+  const printZ = useCallback(() => {
+    if (closedWith) setPrinting(zReportPrint(closedWith, readSession().storeName));
+  }, [closedWith]);
+
   return {
-    state, dialog, report, closedWith, askCashMovement, showReport, openNewShift, recordMovement, closeShift,
+    state, dialog, report, closedWith, printing, askCashMovement, showReport, openNewShift, recordMovement, closeShift, printX, printZ,
+    closePrint: useCallback(() => setPrinting(null), []),
     closeDialog: useCallback(() => setDialog(null), []),
     closeClosedReport: useCallback(() => setClosedWith(null), []),
   };

@@ -26,8 +26,16 @@ export function indiaDay(nowMs: number): string {
 
 /** A time stamp as a clock time in India: "09:05". */
 export function indiaClockTime(stamp: string): string {
+  return indiaDateTime(stamp).slice(-5);
+}
+
+/** A time stamp as a date and clock time in India: "04/01/2027 09:05". */
+export function indiaDateTime(stamp: string): string {
   const at = Date.parse(stamp);
-  return Number.isNaN(at) ? '' : new Date(at + INDIA_OFFSET_MS).toISOString().slice(11, 16);
+  if (Number.isNaN(at)) return '';
+  const [date, time] = new Date(at + INDIA_OFFSET_MS).toISOString().split('T');
+  const [year, month, day] = date.split('-');
+  return `${day}/${month}/${year} ${time.slice(0, 5)}`;
 }
 
 function whole(value: unknown): number {

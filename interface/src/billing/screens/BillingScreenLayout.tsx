@@ -5,6 +5,7 @@ import { memo, useCallback } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Snackbar from '@mui/material/Snackbar';
+import { platform } from '../../platform';
 import { PrintDialog } from '../../print/PrintDialog';
 import type { TerminalServices } from '../../session/terminalServices';
 import { BILL_HEADER_KEYS, BillHeaderCard } from './BillHeaderCard';
@@ -102,7 +103,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
       <ReturnPart open={keys.returnOpen} onClose={keys.closeReturn} services={services} />
       <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
-      <ShiftDesk shift={shift} />
+      <ShiftDesk shift={shift} platform={services?.platform ?? platform()} />
       <Snackbar open={c.toast.open} autoHideDuration={c.toast.stays ? null : TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
         <Alert severity={c.toast.severity} variant="filled" onClose={c.closeToast}>{c.toast.message}</Alert>
       </Snackbar>
