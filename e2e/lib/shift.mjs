@@ -23,6 +23,11 @@ export async function openShiftIfAsked(page, openingCash = '2000') {
   await page.focus(field);
   await page.keyboard.type(openingCash, { delay: 120 });
   await page.keyboard.press('Enter');
-  await page.waitForFunction(() => document.querySelector('[data-shift]')?.getAttribute('data-shift') === 'open', WAIT);
+  try {
+    await page.waitForFunction(() => document.querySelector('[data-shift]')?.getAttribute('data-shift') === 'open', WAIT);
+  } catch (error) {
+    const shown = await page.evaluate(() => document.body.innerText).catch(() => '');
+    throw new Error(`the shift did not open (${error.message}); the screen shows: ${shown.slice(0, 1500)}`);
+  }
   return true;
 }
