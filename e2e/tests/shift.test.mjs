@@ -26,6 +26,17 @@ async function pressWithControl(page, key) {
   await page.keyboard.up('Control');
 }
 
+/**
+ * Closes the open dialogs with their Close button. A click during a dialog's opening transition
+ * may go nowhere on a loaded machine: the click goes again until the dialogs are gone.
+ */
+async function closeDialogs(page) {
+  await until('the dialogs are closed', async () => {
+    await page.evaluate(() => [...document.querySelectorAll('[role="dialog"] button')].find((b) => b.textContent.trim() === 'Close')?.click());
+    return page.waitForFunction(() => !document.querySelector('[role="dialog"]'), { timeout: 2000 }).then(() => true, () => false);
+  }, 30000);
+}
+
 /** The text of the open dialog with this title. */
 function dialogText(page, title) {
   return page.waitForFunction((t) => [...document.querySelectorAll('[role="dialog"]')]
@@ -143,7 +154,7 @@ describe("the counter's day", () => {
       }
     }
     await clickButton(page, 'Done');
-    await clickButton(page, 'Close');
+    await closeDialogs(page);
 
     // No bill until the next shift is open.
     assert.equal(await shiftState(page), 'none');
@@ -200,7 +211,7 @@ describe("the counter's day", () => {
         await countDrawer(page, expected);
         await clickButton(page, 'Close shift');
         await page.waitForFunction(() => [...document.querySelectorAll('[role="dialog"] h2')].some((h) => / the shift is closed$/.test(h.textContent)), WAIT);
-        await clickButton(page, 'Close');
+        await closeDialogs(page);
       }
       assert.deepEqual(zReportsOf(id), { made: 1, closed: 1, queued: 1 });
       closedShifts.push(id);
