@@ -6,7 +6,7 @@ import fs from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { startDisplay } from '../lib/display.mjs';
 import { startHoldingProxy } from '../lib/holdingProxy.mjs';
-import { chooseWorkspace, clickButton, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
+import { chooseWorkspace, clickButton, fieldValue, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
 import { makeHome, startTerminal } from '../lib/terminal.mjs';
@@ -133,6 +133,16 @@ describe('sync', () => {
     let ranges;
     try {
       await offline(page, service);
+      // The bill on screen may hold a number the service reserved for it before it stopped
+      // answering; the next bill takes one from the terminal's range.
+      const reserved = await fieldValue(page, 'Bill No');
+      await page.keyboard.down('Control');
+      await page.keyboard.press('b');
+      await page.keyboard.up('Control');
+      await page.waitForFunction((n) => {
+        const shown = [...document.querySelectorAll('label')].find((e) => e.textContent === 'Bill No')?.control?.value;
+        return shown && shown !== n;
+      }, { timeout: 30000 }, reserved);
       await sell(page, item);
       // The service loses its record of the range the terminal took A's numbers from. It is held
       // still, so it dies before it can take the sale: a request the terminal sent meanwhile (or
