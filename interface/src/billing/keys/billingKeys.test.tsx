@@ -240,8 +240,11 @@ describe.each(SCREENS)('the keys of the $name billing screen', { timeout: 120000
     const movement = await screen.findByRole('dialog', { name: 'Cash in / out' }, { timeout: 20000 });
     fireEvent.change(within(movement).getByLabelText('Amount (₹)'), { target: { value: '150' } });
     fireEvent.change(within(movement).getByLabelText('Reason'), { target: { value: 'Tea for the staff' } });
-    fireEvent.click(within(movement).getByRole('button', { name: 'Record' }));
+    fireEvent.click(within(movement).getByRole('button', { name: 'Record and print slip' }));
     expect(await screen.findByText('Cash out recorded', {}, { timeout: 20000 })).toBeTruthy();
+    const slip = await screen.findByRole('dialog', { name: 'Print CASH OUT' }, { timeout: 20000 });
+    expect(within(slip).getByTestId('shift-print').textContent).toMatch(/Cash out of the drawerAmount₹150\.00ReasonTea for the staff/);
+    fireEvent.click(within(slip).getByRole('button', { name: 'Done' }));
     await waitFor(() => expect(screen.queryByRole('dialog')).toBeNull());
     await waitFor(() => isFocused('barcode'));
 
