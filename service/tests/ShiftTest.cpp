@@ -181,7 +181,7 @@ TEST_F(ShiftTest, AShiftIsOfTheDayItOpenedInIndia)
 
 TEST_F(ShiftTest, ADatabaseOfThePreviousSchemaOpensWithItsRowsAndTakesShifts)
 {
-    const std::string path = demoDatabaseOfSchema(Schema::currentVersion() - 1);
+    const std::string path = demoDatabaseOfSchema(10);
     long long products = 0;
     {
         Database old(path);
