@@ -30,6 +30,8 @@ bool isUnavailable(PGconn* connection, const char* state)
     PQclear(result);
     if (code == "40001" || code == "40P01")
         throw TransactionConflict(what + ": " + message);
+    if (code == "23505")
+        throw UniqueKeyTaken(what + ": " + message);
     if (isUnavailable(connection, state))
         throw DatabaseUnavailable("the database server is unreachable: " + message);
     throw DatabaseError(what + ": " + message);
