@@ -211,7 +211,8 @@ TEST_F(ShiftTest, ADatabaseOfThePreviousSchemaOpensWithItsRowsAndTakesShifts)
 
 // Two service processes on one database take the closing of a shift at
 // once, each Z report sent several times: one closes the shift, the rest are
-// repeats of it or refused as closed, never an error.
+// repeats of it or refused as closed, never an error; the store's shift lock
+// has them wait their turn rather than lose a race on the unique keys.
 TEST_F(ShiftTest, ZReportsOfOneShiftSentAtOnceThroughTwoServicesCloseItOnce)
 {
     if (!TestDatabase::onPostgres())
@@ -255,4 +256,6 @@ TEST_F(ShiftTest, ZReportsOfOneShiftSentAtOnceThroughTwoServicesCloseItOnce)
         EXPECT_EQ(closings, 1) << shiftId;
     }
     EXPECT_EQ(rowsOfKind("z_report"), kShifts);
+    // The store's shift lock puts them in a row: none lost a race on the unique keys and ran again.
+    EXPECT_EQ(service().database().retriedTransactions(), 0);
 }
