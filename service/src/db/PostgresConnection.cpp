@@ -227,6 +227,9 @@ PostgresConnection::PostgresConnection(const std::string& address)
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
     execute("SET client_encoding = 'UTF8'");
+    // The store locks rely on a later read seeing what the lock's previous holder
+    // committed: READ COMMITTED, whatever the database's default is set to.
+    execute("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED");
 }
 
 PostgresConnection::~PostgresConnection()
