@@ -3,6 +3,9 @@ export declare const demoPassword: string;
 export interface RunningService {
   apiBaseUrl: string;
   databaseFile: string;
+  engine: "sqlite" | "postgresql";
+  rows(statement: string): Record<string, unknown>[];
+  jsonField(column: string, key: string): string;
   folder: string;
   output: string[];
   pause(): void;

@@ -4,12 +4,13 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { serviceBinary } from './paths.mjs';
+import { serviceDatabase } from './serviceDatabase.mjs';
 
 export const demoPassword = 'tavorin-demo';
 
 /** Starts the program on the port (0: a free one) and answers the child and its origin once it listens. */
-function launch(port, databaseFile, env, output, seed) {
-  const child = spawn(serviceBinary, ['--port', String(port), '--db', databaseFile, '--seed', seed], {
+function launch(port, database, env, output, seed) {
+  const child = spawn(serviceBinary, ['--port', String(port), ...database.arguments, '--seed', seed], {
     env,
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -30,18 +31,25 @@ function launch(port, databaseFile, env, output, seed) {
 /** Options: seed, "demo" (the default) or "scale" (100,000 products and 20,000 customers). */
 export async function startService(environment = {}, { seed = 'demo' } = {}) {
   const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-e2e-service-'));
-  const databaseFile = path.join(folder, 'service.db');
+  const database = serviceDatabase(folder);
+  const databaseFile = database.location;
   const env = { ...process.env, TAVORIN_PASSWORD_HASH_COST: 'min', TAVORIN_DEMO_PASSWORD: demoPassword, ...environment };
   const output = [];
-  let { child, origin } = launch(0, databaseFile, env, output, seed);
+  let { child, origin } = launch(0, database, env, output, seed);
   const apiOrigin = await origin;
   const port = Number(new URL(apiOrigin).port);
   const exited = (process) => (process.exitCode === null && process.signalCode === null
     ? new Promise((resolve) => process.on('exit', resolve)) : Promise.resolve());
   return {
     apiBaseUrl: `${apiOrigin}/api`,
-    /** The service's own database, for reading what reached it. */
+    /** The service's own database: its SQLite file, or its address on PostgreSQL. */
     databaseFile,
+    /** "sqlite" or "postgresql". */
+    engine: database.engine,
+    /** The rows one statement answers from the service's database (none for a change), alike on both engines. */
+    rows: database.rows,
+    /** The SQL that reads one key of a JSON text column, as the engine spells it. */
+    jsonField: database.jsonField,
     /** The folder of every file the service writes. */
     folder,
     /** What the service printed on its standard output and error. */
@@ -63,7 +71,7 @@ export async function startService(environment = {}, { seed = 'demo' } = {}) {
       child.kill('SIGKILL');
       await gone;
       await change(databaseFile);
-      ({ child, origin } = launch(port, databaseFile, env, output, seed));
+      ({ child, origin } = launch(port, database, env, output, seed));
       await origin;
     },
     /**
@@ -77,10 +85,10 @@ export async function startService(environment = {}, { seed = 'demo' } = {}) {
       child.kill('SIGTERM');
       await gone;
       await change(databaseFile);
-      ({ child, origin } = launch(port, databaseFile, env, output, seed));
+      ({ child, origin } = launch(port, database, env, output, seed));
       await origin;
     },
-    /** Stops the service; its folder goes too unless `keepFiles`, which leaves it to the caller. */
+    /** Stops the service; its folder and database go too unless `keepFiles`, which leaves them to the caller. */
     async stop({ keepFiles = false } = {}) {
       if (child.exitCode === null && child.signalCode === null) {
         child.kill('SIGCONT');
@@ -88,7 +96,10 @@ export async function startService(environment = {}, { seed = 'demo' } = {}) {
         child.kill('SIGTERM');
         await gone;
       }
-      if (!keepFiles) fs.rmSync(folder, { recursive: true, force: true });
+      if (!keepFiles) {
+        database.drop();
+        fs.rmSync(folder, { recursive: true, force: true });
+      }
     },
   };
 }

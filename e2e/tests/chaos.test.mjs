@@ -254,26 +254,26 @@ describe('chaos', { skip: process.env.TAVORIN_CHAOS_KILLS ? false : 'run by scri
     console.log(`chaos: ${bills.length} bills tried, ${seenFinals.length} finals and ${bills.filter((b) => b.draft && b.seen).length} drafts seen saved`);
     assert.equal(new Set(seenFinals.map((bill) => bill.number)).size, seenFinals.length, 'no invoice number was given to two bills');
     for (const bill of finals) {
-      const rows = sqlite(service.databaseFile, `SELECT s.grand_total AS total, (SELECT COUNT(*) FROM sale_items i WHERE i.sale_id = s.id) AS lines FROM sales s WHERE s.status = 'final' AND s.invoice_number = '${bill.number}'`);
+      const rows = service.rows(`SELECT s.grand_total AS total, (SELECT COUNT(*) FROM sale_items i WHERE i.sale_id = s.id) AS lines FROM sales s WHERE s.status = 'final' AND s.invoice_number = '${bill.number}'`);
       if (bill.seen) assert.deepEqual(rows, [{ total: bill.net, lines: bill.lines }], `bill ${bill.number} is on the service once, as saved`);
       else assert.ok(rows.length <= 1, `bill ${bill.number}, cut off while saving, is on the service at most once`);
     }
     for (const bill of bills.filter((b) => b.customer)) {
-      const count = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM customers WHERE phone = '${bill.customer.phone}'`)[0].n;
+      const count = service.rows(`SELECT COUNT(*) AS n FROM customers WHERE phone = '${bill.customer.phone}'`)[0].n;
       if (bill.seen) assert.equal(count, 1, `customer ${bill.customer.phone} is on the service once`);
       else assert.ok(count <= 1, `customer ${bill.customer.phone} is on the service at most once`);
     }
     for (const bill of bills.filter((b) => b.draft)) {
-      const count = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM sales WHERE status = 'draft' AND customer_name = '${bill.customer.name}'`)[0].n;
+      const count = service.rows(`SELECT COUNT(*) AS n FROM sales WHERE status = 'draft' AND customer_name = '${bill.customer.name}'`)[0].n;
       if (bill.seen) assert.equal(count, 1, `draft of ${bill.customer.name} is on the service once`);
       else assert.ok(count <= 1, `draft of ${bill.customer.name} is on the service at most once`);
     }
   });
 
   it('has the whole catalogue after a first download that was killed part-way', () => {
-    const storeId = sqlite(service.databaseFile, "SELECT id FROM stores WHERE name = 'Mehta Fashion House, MG Road'")[0].id;
+    const storeId = service.rows("SELECT id FROM stores WHERE name = 'Mehta Fashion House, MG Road'")[0].id;
     const local = sqlite(offlineFile, `SELECT COUNT(*) AS n FROM products WHERE org_id = '${storeId}' AND module_code = 'POS_GARMENT'`)[0].n;
-    const remote = sqlite(service.databaseFile, `SELECT COUNT(*) AS n FROM product_variants WHERE store_id = ${storeId} AND module_code = 'POS_GARMENT'`)[0].n;
+    const remote = service.rows(`SELECT COUNT(*) AS n FROM product_variants WHERE store_id = ${storeId} AND module_code = 'POS_GARMENT'`)[0].n;
     assert.equal(local, remote);
   });
 });

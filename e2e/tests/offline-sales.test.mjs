@@ -44,10 +44,10 @@ describe('sales saved online and offline, as the service stores them', () => {
   let quickAddSale;
   let taxSale;
 
-  const serviceRows = (statement) => sqlite(service.databaseFile, statement);
+  const serviceRows = (statement) => service.rows(statement);
   const terminalRows = (statement) => sqlite(offlineFile, statement);
-  const saleLines = (number) => serviceRows(`SELECT i.variant_id AS variantId, i.product_id AS productId, i.name, i.qty,
-    json_extract(i.payload, '$.discountAmount') AS discount FROM sale_items i JOIN sales s ON s.id = i.sale_id
+  const saleLines = (number) => serviceRows(`SELECT i.variant_id AS "variantId", i.product_id AS "productId", i.name, i.qty,
+    ${service.jsonField('i.payload', 'discountAmount')} AS discount FROM sale_items i JOIN sales s ON s.id = i.sale_id
     WHERE s.invoice_number = '${number}' AND s.status = 'final' ORDER BY i.line_no`);
   const queuedFinal = () => terminalRows("SELECT id, json_extract(payload, '$.invoiceNumber') AS number FROM sync_queue WHERE op_type = 'sale.final' ORDER BY rowid DESC LIMIT 1")[0];
 
@@ -96,7 +96,7 @@ describe('sales saved online and offline, as the service stores them', () => {
     const number = await fieldValue(page, 'Bill No');
     await saveAndPrint(page);
 
-    const [sale] = serviceRows(`SELECT grand_total AS total, tax_amount AS tax, json_extract(payload, '$.globalDiscountAmt') AS extra
+    const [sale] = serviceRows(`SELECT grand_total AS total, tax_amount AS tax, ${service.jsonField('payload', 'globalDiscountAmt')} AS extra
       FROM sales WHERE invoice_number = '${number}' AND status = 'final'`);
     assert.deepEqual({ net: money(sale.total), gst: money(sale.tax), extra: money(sale.extra) }, { net: shown.net, gst: shown.gst, extra: '50.00' });
     assert.deepEqual(saleLines(number).map((line) => [line.variantId, line.qty, money(line.discount)]),
@@ -196,7 +196,7 @@ describe('sales saved online and offline, as the service stores them', () => {
       const [sold] = saleLines(quickAddSale.number);
       assert.deepEqual({ productId: sold.productId, name: sold.name, qty: sold.qty }, { productId: String(products[0].id), name: QUICK_ADDED_NAME, qty: 1 });
 
-      const [sale] = serviceRows(`SELECT invoice_type AS type, customer_gstin AS gstin, customer_id AS customerId FROM sales
+      const [sale] = serviceRows(`SELECT invoice_type AS type, customer_gstin AS gstin, customer_id AS "customerId" FROM sales
         WHERE invoice_number = '${taxSale.number}' AND status = 'final'`);
       assert.deepEqual({ type: sale.type, gstin: sale.gstin }, { type: 'B2B', gstin: GSTIN });
       assert.deepEqual(serviceRows(`SELECT gstin, customer_type AS type FROM customers WHERE id = '${sale.customerId}'`),

@@ -8,7 +8,6 @@ import { startDisplay } from '../lib/display.mjs';
 import { startHoldingProxy } from '../lib/holdingProxy.mjs';
 import { chooseWorkspace, clickButton, fieldValue, scan, signIn, useWorkspace, waitForScreen, waitForText } from '../lib/screens.mjs';
 import { demoPassword, startService } from '../lib/service.mjs';
-import { sqlite } from '../lib/sqlite.mjs';
 import { makeHome, startTerminal } from '../lib/terminal.mjs';
 import { until } from '../lib/until.mjs';
 
@@ -147,9 +146,9 @@ describe('sync', () => {
       // The service loses its record of the range the terminal took A's numbers from. It is held
       // still, so it dies before it can take the sale: a request the terminal sent meanwhile (or
       // an upload as soon as it answered again) would otherwise land while the range still stood.
-      await service.crashAndRestart((databaseFile) => {
-        ranges = sqlite(databaseFile, `SELECT * FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
-        sqlite(databaseFile, `DELETE FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
+      await service.crashAndRestart(() => {
+        ranges = service.rows(`SELECT * FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
+        service.rows(`DELETE FROM invoice_allocations WHERE store_id = ${storeId} AND device_id = '${deviceId}'`);
       });
     } finally {
       service.resume();
@@ -171,11 +170,11 @@ describe('sync', () => {
     assert.equal(await api.salesSynced(storeA, deviceId), 2);
 
     // The record of the range comes back; Retry sends the sale under its printed number.
-    await service.restartAfter((databaseFile) => {
+    await service.restartAfter(() => {
       for (const range of ranges) {
         const columns = Object.keys(range);
         const values = columns.map((column) => (typeof range[column] === 'number' ? range[column] : `'${String(range[column]).replaceAll("'", "''")}'`));
-        sqlite(databaseFile, `INSERT INTO invoice_allocations (${columns.join(', ')}) VALUES (${values.join(', ')})`);
+        service.rows(`INSERT INTO invoice_allocations (${columns.join(', ')}) VALUES (${values.join(', ')})`);
       }
     });
     await waitForText(page, 'Online', 30000);
@@ -187,7 +186,7 @@ describe('sync', () => {
 
   it('holds, once the service has stopped, every sale of the terminal in the store it was made in', async () => {
     await service.stop({ keepFiles: true });
-    const sales = sqlite(service.databaseFile,
+    const sales = service.rows(
       `SELECT s.name AS store, COUNT(*) AS n FROM sales JOIN stores s ON s.id = sales.store_id
        WHERE sales.device_id = '${deviceId}' AND sales.status = 'final' GROUP BY s.name ORDER BY s.name`);
     fs.rmSync(service.folder, { recursive: true, force: true });

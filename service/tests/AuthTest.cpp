@@ -1,8 +1,9 @@
 #include "TestService.h"
 
-#include "auth/LoginRateLimiter.h"
+#include "ServiceProcess.h"
 #include "auth/TokenCodec.h"
 #include "db/Database.h"
+#include "db/Statement.h"
 
 #include <algorithm>
 #include <thread>
@@ -264,27 +265,65 @@ TEST_F(AuthTest, EveryProtectedPathAnswers401WithoutAValidToken)
     }
 }
 
-TEST(LoginRateLimiter, ASprayOfNewAccountsAndAddressesKeepsABoundedNumberAndEvictsTheOldest)
+TEST_F(AuthTest, AttemptsOlderThanTheWindowAreRemoved)
 {
-    ManualClock clock(std::chrono::system_clock::from_time_t(1767225600));
-    LoginRateLimiter limiter(clock, 900, 5, 20);
-    for (int i = 0; i < 5; ++i)
-        ASSERT_TRUE(limiter.begin("early@spray.test", "10.9.9.9"));
-    ASSERT_FALSE(limiter.begin("early@spray.test", "10.9.9.9"));
+    const auto attemptsKept = [this] {
+        auto lease = service().database().lock();
+        Statement count(service().database(), "SELECT COUNT(*) FROM login_attempts");
+        count.step();
+        return count.integer(0);
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(login("stranger" + std::to_string(i) + "@alpha.test").status, 401);
+    // An attempt at each account and a failure from the address.
+    EXPECT_EQ(attemptsKept(), 6);
 
-    for (int i = 0; i < 100000; ++i) {
-        clock.advance(std::chrono::milliseconds(1));
-        const std::string address = "10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) + "."
-            + std::to_string(i % 256);
-        const auto attempt = limiter.begin("guess" + std::to_string(i) + "@spray.test", address);
-        ASSERT_TRUE(attempt) << i;
-        limiter.failed(*attempt);
-    }
-    EXPECT_LE(limiter.trackedKeys(), 2 * LoginRateLimiter::kMaxTrackedKeys);
+    m_clock.advance(std::chrono::seconds(m_settings.loginWindowSeconds + 1));
+    EXPECT_EQ(login(Fixture::kAdmin).status, 200);
+    EXPECT_EQ(attemptsKept(), 0);
+}
 
-    // The most recent accounts are still counted; the oldest made room.
-    for (int i = 0; i < 4; ++i)
-        ASSERT_TRUE(limiter.begin("guess99999@spray.test", "10.8.8.8"));
-    EXPECT_FALSE(limiter.begin("guess99999@spray.test", "10.8.8.8"));
-    EXPECT_TRUE(limiter.begin("early@spray.test", "10.9.9.9"));
+// Two service processes on one database count an account's failed sign-ins
+// together: guesses spread over both meet one limit.
+TEST_F(AuthTest, FailedSignInsThroughTwoServicesCountTogether)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    // Both at the limit the other service runs with, its default.
+    const int limit = Settings().loginMaxFailuresPerAccount;
+    Settings settings = testSettings();
+    settings.loginMaxFailuresPerAccount = limit;
+    start(settings);
+    ServiceProcess other({ "--port", "0", "--database", databaseLocation() });
+    const int otherPort = portOf(other.firstLine());
+    ASSERT_GT(otherPort, 0);
+    // The other service keeps the real time; this one's window is put at it.
+    m_clock.advance(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now() - m_clock.now()));
+    const auto guessAt = [](int port) {
+        return callAt(port, "POST", "/api/auth/login", json { { "email", Fixture::kAdmin }, { "password", "guess" } }.dump());
+    };
+    for (int i = 0; i < limit; ++i)
+        EXPECT_EQ(guessAt(i % 2 == 0 ? port() : otherPort).status, 401) << i;
+
+    const std::string rightPassword = json { { "email", Fixture::kAdmin }, { "password", Fixture::kPassword } }.dump();
+    EXPECT_EQ(callAt(otherPort, "POST", "/api/auth/login", rightPassword).status, 429);
+    EXPECT_EQ(callAt(port(), "POST", "/api/auth/login", rightPassword).status, 429);
+}
+
+TEST_F(AuthTest, ADatabaseOfThePreviousSchemaOpensWithItsAccountsAndCountsFailedSignIns)
+{
+    const std::string path = demoDatabaseOfSchema(11);
+    ServiceProcess upgraded({ "--port", "0", TestDatabase::onPostgres() ? "--database" : "--db", path });
+    const int upgradedPort = portOf(upgraded.firstLine());
+    ASSERT_GT(upgradedPort, 0);
+    const auto signIn = [&](const std::string& password) {
+        return callAt(upgradedPort, "POST", "/api/auth/login",
+            json { { "email", "owner@demo.tavorin.test" }, { "password", password } }.dump())
+            .status;
+    };
+    EXPECT_EQ(signIn(m_settings.demoPassword), 200);
+    // The program runs with the default limit.
+    for (int i = 0; i < Settings().loginMaxFailuresPerAccount; ++i)
+        EXPECT_EQ(signIn("guess"), 401) << i;
+    EXPECT_EQ(signIn(m_settings.demoPassword), 429);
 }

@@ -29,6 +29,14 @@ struct ScratchFolder {
     std::string path;
 };
 
+// A database of its own at the current schema, for transactions that race.
+struct MigratedScratch {
+    MigratedScratch() { Schema::migrate(db); }
+    ScratchFolder folder;
+    TestDatabase scratch { folder.path };
+    Database db { scratch.location() };
+};
+
 std::string messageOf(const std::function<void()>& work)
 {
     try {
@@ -83,10 +91,8 @@ TEST(DatabaseTest, ATransactionEndedByADeadlockRunsAgainWhole)
 {
     if (!TestDatabase::onPostgres())
         GTEST_SKIP() << "SQLite runs one writer at a time";
-    ScratchFolder folder;
-    const TestDatabase scratch(folder.path);
-    Database db(scratch.location());
-    Schema::migrate(db);
+    MigratedScratch scratch;
+    Database& db = scratch.db;
     {
         SeedWriter writer(db, "2026-01-01T00:00:00.000Z");
         const long long org = writer.addOrganisation("Deadlock Traders");
@@ -115,6 +121,45 @@ TEST(DatabaseTest, ATransactionEndedByADeadlockRunsAgainWhole)
     Statement sequences(db, "SELECT SUM(next_invoice_sequence) FROM stores");
     sequences.step();
     EXPECT_EQ(sequences.integer(0), 2 + 4);
+}
+
+// Two transactions both find a key free and write it; the second's write
+// meets the first's committed row, runs again whole and finds it.
+TEST(DatabaseTest, ATransactionThatLosesAUniqueKeyRaceRunsAgainAndFindsTheWinner)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "SQLite runs one writer at a time";
+    MigratedScratch scratch;
+    Database& db = scratch.db;
+    std::atomic<int> looked { 0 };
+    std::atomic<int> wrote { 0 };
+    std::atomic<int> found { 0 };
+    const auto takeOnce = [&] {
+        db.transaction([&] {
+            Statement find(db, "SELECT 1 FROM seeds WHERE name = 'race'");
+            if (find.step()) {
+                ++found;
+                return;
+            }
+            // The first attempts wait for each other, so both look before either writes.
+            if (++looked <= 2)
+                while (looked.load() < 2)
+                    std::this_thread::yield();
+            Statement insert(db, "INSERT INTO seeds (name, applied_at) VALUES ('race', '2026-01-01T00:00:00.000Z')");
+            insert.run();
+            ++wrote;
+        });
+    };
+    std::thread one(takeOnce);
+    std::thread other(takeOnce);
+    one.join();
+    other.join();
+    EXPECT_EQ(db.retriedTransactions(), 1);
+    EXPECT_EQ(wrote.load(), 1);
+    EXPECT_EQ(found.load(), 1);
+    Statement rows(db, "SELECT COUNT(*) FROM seeds WHERE name = 'race'");
+    rows.step();
+    EXPECT_EQ(rows.integer(0), 1);
 }
 
 class SharedDatabaseTest : public ServiceTest {

@@ -36,7 +36,6 @@ LoadPlan shortPlan(int port, const LoadStore& store)
     LoadPlan plan;
     plan.port = port;
     plan.store = store;
-    plan.terminals = 50;
     plan.salesPerTerminal = 8;
     plan.duration = std::chrono::minutes(10);
     // Small ranges, so terminals also take new ones while the others upload.
@@ -80,4 +79,31 @@ TEST_F(LoadTest, TwoServicesOnOneDatabaseNeverHandOutANumberTwiceNorStoreABillTw
     // Deadlocks between the two services' transactions were retried, not answered as errors.
     std::cout << "transactions run again after a clash (this service): " << service().database().retriedTransactions()
               << '\n';
+}
+
+// The same on a database whose default isolation was set to SERIALIZABLE: the
+// services still run READ COMMITTED under their store locks (at SERIALIZABLE,
+// a transaction that waited for a lock reads from before its holder committed,
+// and with fifty terminals on one store five attempts were not enough).
+TEST_F(LoadTest, TwoServicesOnADatabaseDefaultingToSerializableNeverHandOutANumberTwiceNorStoreABillTwice)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    const LoadStore store = seedLoadStore(service().database(), service().passwordHasher(), Fixture::kPassword, 50,
+        isoTime(m_clock.now()));
+    // Set in the address, as a database's default would be; the test database's address already sets options (its search path).
+    const std::string serializable = databaseLocation() + "%20-cdefault_transaction_isolation%3Dserializable";
+    ServiceProcess first({ "--port", "0", "--database", serializable });
+    ServiceProcess second({ "--port", "0", "--database", serializable });
+    const int firstPort = portOf(first.firstLine());
+    const int secondPort = portOf(second.firstLine());
+    ASSERT_GT(firstPort, 0);
+    ASSERT_GT(secondPort, 0);
+    LoadPlan plan = shortPlan(firstPort, store);
+    plan.morePorts = { secondPort };
+
+    const LoadResult result = runTerminalLoad(plan);
+
+    EXPECT_EQ(result.salesRecorded, 50 * 8);
+    expectEveryBillStoredOnce(result, service().database(), store);
 }

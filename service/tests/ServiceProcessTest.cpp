@@ -52,6 +52,28 @@ TEST(ServiceProcessTest, PrintsItsAddressServesTheDemoAndStopsOnASignal)
     std::filesystem::remove_all(directory);
 }
 
+// Two services started at once with the demo seed on one new PostgreSQL
+// database: one writes the demo, the other waits for it and finds it there.
+TEST(ServiceProcessTest, TwoServicesSeedingOneNewDatabaseAtOnceBothStart)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    const auto directory = std::filesystem::temp_directory_path() / ("tavorin-process-seed-" + std::to_string(getpid()));
+    std::filesystem::create_directories(directory);
+    {
+        const TestDatabase db(directory.string());
+        ServiceProcess first({ "--port", "0", db.flag(), db.location(), "--seed", "demo" });
+        ServiceProcess second({ "--port", "0", db.flag(), db.location(), "--seed", "demo" });
+        for (ServiceProcess* service : { &first, &second }) {
+            const std::string line = service->firstLine();
+            const int port = portOf(line);
+            ASSERT_GT(port, 0) << "a service did not start: " << line;
+            EXPECT_EQ(demoUserCount(port), 4);
+        }
+    }
+    std::filesystem::remove_all(directory);
+}
+
 TEST(ServiceProcessTest, RefusesBadArguments)
 {
     for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>> {

@@ -1,8 +1,12 @@
+#include "ServiceProcess.h"
 #include "TestService.h"
 
 #include "db/Database.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -181,7 +185,7 @@ TEST_F(ShiftTest, AShiftIsOfTheDayItOpenedInIndia)
 
 TEST_F(ShiftTest, ADatabaseOfThePreviousSchemaOpensWithItsRowsAndTakesShifts)
 {
-    const std::string path = demoDatabaseOfSchema(Schema::currentVersion() - 1);
+    const std::string path = demoDatabaseOfSchema(10);
     long long products = 0;
     {
         Database old(path);
@@ -203,4 +207,55 @@ TEST_F(ShiftTest, ADatabaseOfThePreviousSchemaOpensWithItsRowsAndTakesShifts)
         shifts.step();
         EXPECT_EQ(shifts.integer(0), 0);
     }
+}
+
+// Two service processes on one database take the closing of a shift at
+// once, each Z report sent several times: one closes the shift, the rest are
+// repeats of it or refused as closed, never an error; the store's shift lock
+// has them wait their turn rather than lose a race on the unique keys.
+TEST_F(ShiftTest, ZReportsOfOneShiftSentAtOnceThroughTwoServicesCloseItOnce)
+{
+    if (!TestDatabase::onPostgres())
+        GTEST_SKIP() << "an SQLite file serves one service";
+    ServiceProcess other({ "--port", "0", "--database", databaseLocation() });
+    const int otherPort = portOf(other.firstLine());
+    ASSERT_GT(otherPort, 0);
+    const std::string otherCashier = tokenFor(Fixture::kCashier, otherPort);
+
+    constexpr int kShifts = 10;
+    constexpr int kSends = 6;
+    for (int shift = 0; shift < kShifts; ++shift) {
+        const std::string shiftId = "shift-" + std::to_string(shift);
+        ASSERT_EQ(record("open", opening(shiftId)).status, 200);
+        std::vector<Answer> answers(kSends);
+        std::atomic<int> ready { 0 };
+        std::vector<std::thread> tills;
+        for (int i = 0; i < kSends; ++i)
+            tills.emplace_back([&, i] {
+                const bool here = i % 2 == 0;
+                // Two Z reports of the shift under numbers of their own.
+                const std::string body = zReport(2 * shift + (i < kSends / 2 ? 1 : 2), shiftId).dump();
+                const httplib::Headers headers = workspace(here ? m_cashier : otherCashier, Fixture::kAlphaStore, "POS_GARMENT", kTill);
+                // All sent together.
+                for (++ready; ready.load() < kSends;)
+                    std::this_thread::yield();
+                answers[static_cast<size_t>(i)] = callAt(here ? port() : otherPort, "POST", "/api/shifts/z-reports", body, headers);
+            });
+        for (std::thread& till : tills)
+            till.join();
+
+        int closings = 0;
+        for (const Answer& answer : answers) {
+            if (answer.status == 200)
+                closings += answer.body["data"].value("duplicate", true) ? 0 : 1;
+            else
+                EXPECT_EQ(std::make_pair(answer.status, answer.body.value("code", "")),
+                    std::make_pair(409, std::string("SHIFT_ALREADY_CLOSED")))
+                    << shiftId << ": " << answer.body.dump();
+        }
+        EXPECT_EQ(closings, 1) << shiftId;
+    }
+    EXPECT_EQ(rowsOfKind("z_report"), kShifts);
+    // The store's shift lock puts them in a row: none lost a race on the unique keys and ran again.
+    EXPECT_EQ(service().database().retriedTransactions(), 0);
 }

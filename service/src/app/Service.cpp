@@ -33,7 +33,7 @@ Service::Service(const Settings& settings, const std::string& databasePath, cons
     , m_setups(m_database)
     , m_shifts(m_database)
     , m_hasher(m_settings.passwordOpsLimit, m_settings.passwordMemLimit)
-    , m_limiter(clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
+    , m_limiter(m_database, clock, m_settings.loginWindowSeconds, m_settings.loginMaxFailuresPerAccount,
           m_settings.loginMaxFailuresPerAddress)
     , m_logins(m_accounts, m_hasher, m_limiter, clock, m_settings)
     , m_authenticator(m_accounts, clock, m_settings.sessionSeconds)

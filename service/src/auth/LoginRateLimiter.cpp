@@ -1,82 +1,88 @@
 #include "auth/LoginRateLimiter.h"
 
-#include <algorithm>
+#include "db/Database.h"
+#include "db/Statement.h"
+
+namespace {
+
+constexpr const char* kAccount = "account";
+constexpr const char* kAddress = "address";
+
+long long attemptsSince(Database& db, const char* kind, const std::string& subject, long long since)
+{
+    Statement count(db, "SELECT COUNT(*) FROM login_attempts WHERE kind = ? AND subject = ? AND at_ms > ?");
+    count.bind(1, kind).bind(2, subject).bind(3, since);
+    count.step();
+    return count.integer(0);
+}
+
+void record(Database& db, const char* kind, const std::string& subject, long long at)
+{
+    Statement insert(db, "INSERT INTO login_attempts (kind, subject, at_ms) VALUES (?, ?, ?)");
+    insert.bind(1, kind).bind(2, subject).bind(3, at).run();
+}
+
+}
 
 LoginRateLimiter::LoginRateLimiter(
-    const Clock& clock, int windowSeconds, int maxPerAccount, int maxPerAddress, size_t maxTrackedKeys)
-    : m_clock(clock)
-    , m_window(windowSeconds)
-    , m_maxPerAccount(static_cast<size_t>(maxPerAccount))
-    , m_maxPerAddress(static_cast<size_t>(maxPerAddress))
-    , m_maxTrackedKeys(std::max<size_t>(maxTrackedKeys, 1))
+    Database& db, const Clock& clock, int windowSeconds, int maxPerAccount, int maxPerAddress)
+    : m_db(db)
+    , m_clock(clock)
+    , m_windowMs(1000LL * windowSeconds)
+    , m_maxPerAccount(maxPerAccount)
+    , m_maxPerAddress(maxPerAddress)
 {
 }
 
-size_t LoginRateLimiter::recentCount(Counts& counts, const std::string& key, TimePoint now)
+long long LoginRateLimiter::nowMs() const
 {
-    const auto found = counts.entries.find(key);
-    if (found == counts.entries.end())
-        return 0;
-    auto& times = found->second.times;
-    const TimePoint oldestCounted = now - m_window;
-    times.erase(times.begin(), std::find_if(times.begin(), times.end(), [&](TimePoint at) { return at > oldestCounted; }));
-    if (times.empty()) {
-        erase(counts, key);
-        return 0;
-    }
-    return times.size();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock.now().time_since_epoch()).count();
 }
 
-void LoginRateLimiter::add(Counts& counts, const std::string& key, TimePoint at)
+// At most once a tenth of the window per process: the counts look only at the
+// window, so older rows are only kept from piling up.
+void LoginRateLimiter::pruneNowAndThen(long long now)
 {
-    auto found = counts.entries.find(key);
-    if (found == counts.entries.end()) {
-        if (counts.entries.size() >= m_maxTrackedKeys) {
-            const std::string leastRecent = counts.order.front();
-            erase(counts, leastRecent);
-        }
-        counts.order.push_back(key);
-        found = counts.entries.emplace(key, Entry { {}, std::prev(counts.order.end()) }).first;
-    } else {
-        counts.order.splice(counts.order.end(), counts.order, found->second.position);
-    }
-    found->second.times.push_back(at);
-}
-
-void LoginRateLimiter::erase(Counts& counts, const std::string& key)
-{
-    const auto found = counts.entries.find(key);
-    if (found == counts.entries.end())
+    long long last = m_prunedAt.load();
+    if (now - last < m_windowMs / 10 && now >= last)
         return;
-    counts.order.erase(found->second.position);
-    counts.entries.erase(found);
+    if (!m_prunedAt.compare_exchange_strong(last, now))
+        return;
+    m_db.transaction([&] {
+        Statement prune(m_db, "DELETE FROM login_attempts WHERE at_ms <= ?");
+        prune.bind(1, now - m_windowMs).run();
+    });
 }
 
 std::optional<LoginRateLimiter::Attempt> LoginRateLimiter::begin(const std::string& account, const std::string& address)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    const TimePoint now = m_clock.now();
-    if (recentCount(m_byAccount, account, now) >= m_maxPerAccount
-        || recentCount(m_byAddress, address, now) >= m_maxPerAddress)
+    const long long now = nowMs();
+    pruneNowAndThen(now);
+    const long long since = now - m_windowMs;
+    const bool allowed = m_db.transaction([&] {
+        // Parallel attempts at one account, in any process, are counted one after another.
+        m_db.lockUntilCommit("sign-in attempts of " + account, 0);
+        if (attemptsSince(m_db, kAccount, account, since) >= m_maxPerAccount
+            || attemptsSince(m_db, kAddress, address, since) >= m_maxPerAddress)
+            return false;
+        record(m_db, kAccount, account, now);
+        return true;
+    });
+    if (!allowed)
         return std::nullopt;
-    add(m_byAccount, account, now);
-    return Attempt { account, address, now };
+    return Attempt { account, address };
 }
 
 void LoginRateLimiter::failed(const Attempt& attempt)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    add(m_byAddress, attempt.address, m_clock.now());
+    m_db.transaction([&] { record(m_db, kAddress, attempt.address, nowMs()); });
 }
 
 void LoginRateLimiter::succeeded(const Attempt& attempt)
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    erase(m_byAccount, attempt.account);
-}
-
-size_t LoginRateLimiter::trackedKeys()
-{
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_byAccount.entries.size() + m_byAddress.entries.size();
+    m_db.transaction([&] {
+        m_db.lockUntilCommit("sign-in attempts of " + attempt.account, 0);
+        Statement forgive(m_db, "DELETE FROM login_attempts WHERE kind = ? AND subject = ?");
+        forgive.bind(1, kAccount).bind(2, attempt.account).run();
+    });
 }

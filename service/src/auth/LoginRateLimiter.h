@@ -3,31 +3,27 @@
 // a sliding window. An account's attempt is counted before its password is
 // checked, so guesses sent in parallel cannot all pass a check made before
 // any of them failed. An address counts failures only once known: a shop's
-// terminals share one address and sign in at once when the shop opens. Kept in memory, with a bounded number of accounts and addresses:
-// a spray of new ones evicts those whose last attempt is the oldest. A
-// restart forgives, which is acceptable for a service a shop restarts rarely.
+// terminals share one address and sign in at once when the shop opens.
+// The counts are rows of the service's database, so every service process on
+// one database counts an account's attempts together and a restart forgives
+// nothing; rows older than the window are removed now and then, so the table
+// holds about one window of attempts.
 #include "app/Clock.h"
 
-#include <list>
-#include <mutex>
+#include <atomic>
 #include <optional>
 #include <string>
-#include <unordered_map>
-#include <vector>
+
+class Database;
 
 class LoginRateLimiter {
 public:
-    // Far more accounts and addresses than sign in within one window.
-    static constexpr size_t kMaxTrackedKeys = 10000;
-
     struct Attempt {
         std::string account;
         std::string address;
-        TimePoint at;
     };
 
-    LoginRateLimiter(const Clock& clock, int windowSeconds, int maxPerAccount, int maxPerAddress,
-        size_t maxTrackedKeys = kMaxTrackedKeys);
+    LoginRateLimiter(Database& db, const Clock& clock, int windowSeconds, int maxPerAccount, int maxPerAddress);
 
     // Counts the attempt against the account, or gives nothing (and counts
     // nothing) when the account or the address has used up its attempts.
@@ -36,31 +32,16 @@ public:
     void failed(const Attempt& attempt);
     // A right password: the account's failures are forgiven.
     void succeeded(const Attempt& attempt);
-    // Accounts and addresses held, for the memory bound.
-    size_t trackedKeys();
 
 private:
-    // Attempt times per key, oldest first, and the keys in the order of their
-    // last attempt, least recent first.
-    struct Entry {
-        std::vector<TimePoint> times;
-        std::list<std::string>::iterator position;
-    };
-    struct Counts {
-        std::unordered_map<std::string, Entry> entries;
-        std::list<std::string> order;
-    };
+    long long nowMs() const;
+    void pruneNowAndThen(long long now);
 
-    size_t recentCount(Counts& counts, const std::string& key, TimePoint now);
-    void add(Counts& counts, const std::string& key, TimePoint at);
-    void erase(Counts& counts, const std::string& key);
-
+    Database& m_db;
     const Clock& m_clock;
-    std::chrono::seconds m_window;
-    size_t m_maxPerAccount;
-    size_t m_maxPerAddress;
-    size_t m_maxTrackedKeys;
-    std::mutex m_mutex;
-    Counts m_byAccount;
-    Counts m_byAddress;
+    long long m_windowMs;
+    long long m_maxPerAccount;
+    long long m_maxPerAddress;
+    // When this process last removed rows older than the window.
+    std::atomic<long long> m_prunedAt { 0 };
 };

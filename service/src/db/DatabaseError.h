@@ -13,6 +13,13 @@ public:
     using DatabaseError::DatabaseError;
 };
 
+// A unique key was taken by another transaction that committed while this one
+// ran (a race no lock orders): run again, the whole transaction finds that row.
+class UniqueKeyTaken : public TransactionConflict {
+public:
+    using TransactionConflict::TransactionConflict;
+};
+
 // The database server cannot be reached (refused, dropped, shutting down).
 class DatabaseUnavailable : public DatabaseError {
 public:

@@ -30,6 +30,8 @@ bool isUnavailable(PGconn* connection, const char* state)
     PQclear(result);
     if (code == "40001" || code == "40P01")
         throw TransactionConflict(what + ": " + message);
+    if (code == "23505")
+        throw UniqueKeyTaken(what + ": " + message);
     if (isUnavailable(connection, state))
         throw DatabaseUnavailable("the database server is unreachable: " + message);
     throw DatabaseError(what + ": " + message);
@@ -225,6 +227,9 @@ PostgresConnection::PostgresConnection(const std::string& address)
     }
     PQsetNoticeProcessor(m_connection, ignoreNotice, nullptr);
     execute("SET client_encoding = 'UTF8'");
+    // The store locks rely on a later read seeing what the lock's previous holder
+    // committed: READ COMMITTED, whatever the database's default is set to.
+    execute("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL READ COMMITTED");
 }
 
 PostgresConnection::~PostgresConnection()

@@ -6,7 +6,8 @@
 // records wait for each other as they do on SQLite's single writer, and its
 // later reads see what the one before committed. A deadlock or serialization
 // failure surfaces as TransactionConflict and Database::transaction runs the
-// work again.
+// work again; so does a unique key another transaction took first, so that the
+// work, run again, finds the row it raced with and answers as it would have.
 #include "db/Connection.h"
 
 #include <string>

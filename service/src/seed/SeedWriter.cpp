@@ -12,6 +12,7 @@ SeedWriter::SeedWriter(Database& db, std::string now)
     , m_guard(db.lock())
     , m_tx(std::make_unique<Transaction>(db))
 {
+    db.lockUntilCommit("seeds", 0);
 }
 
 SeedWriter::~SeedWriter()

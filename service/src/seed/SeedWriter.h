@@ -2,6 +2,8 @@
 // Writes seed data in one transaction with prepared statements reused for
 // every row, so even the scale seed (120,000 rows) takes a moment. Holds the
 // database lock for its whole life: seeds run before the server listens.
+// Services seeding one database at once write one after another, so the
+// later one finds what the first wrote.
 #include "db/Database.h"
 
 #include <nlohmann/json.hpp>
