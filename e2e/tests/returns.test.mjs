@@ -1,8 +1,9 @@
 // A return at a garment counter against the real service: three pieces sold online, one taken
 // back with the return key by scanning the receipt's number into the return dialog; the credit
 // note prints against the invoice, the service holds it and the piece is back in stock; a return
-// of more than is left is refused with the reason. Offline, a bill of this terminal is returned
-// from its own record, and both reach the service once it answers again.
+// of more than is left is refused with the reason. An exchange takes a piece back against a bill
+// of new pieces: both documents print on one slip with the difference to pay. Offline, a bill of
+// this terminal is returned from its own record, and both reach the service once it answers again.
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { closePrintDialog, openGarmentCounter, waitForBill } from '../lib/counter.mjs';
@@ -98,6 +99,48 @@ describe('a return against a bill saved online', () => {
       .find((b) => b.textContent.trim() === 'Save Credit Note')?.disabled), true);
     await clickButton(page, 'Cancel');
     assert.equal(serviceRows(`SELECT COUNT(*) AS n FROM credit_notes WHERE invoice_number = '${number}'`)[0].n, 1);
+  });
+
+  it('an exchange prints both documents and the difference', async () => {
+    const { page } = counter.terminal;
+    // The return dialog cancelled before must be gone, or its closing is taken for the print dialog's.
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+    const original = await sell(page, item.barcode, 1);
+    const [{ price }] = serviceRows(`SELECT grand_total AS price FROM sales WHERE invoice_number = '${original}'`);
+    const afterSale = stock();
+
+    await openReturnOf(page, original);
+    await typeReturnQuantity(page, '1');
+    await clickButton(page, 'Exchange');
+    await page.waitForSelector('[data-testid="exchange-credit"]', WAIT);
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+    // The piece taken back and two new ones: one piece's price to pay.
+    await scan(page, item.barcode);
+    await scan(page, item.barcode);
+    await waitForBill(page, [[item.barcode, 2]]);
+    const invoiceNumber = await fieldValue(page, 'Bill No');
+    await clickButton(page, 'SAVE & PRINT');
+    await page.waitForFunction(() => document.querySelector('[role="dialog"] [data-testid="exchange-difference"]'), { timeout: 30000 });
+    const printed = await page.evaluate(() => document.querySelector('[role="dialog"]').innerText);
+    await closePrintDialog(page);
+
+    const [note] = serviceRows(`SELECT credit_note_number AS number, json_extract(payload, '$.exchangeInvoiceNumber') AS exchangeInvoice
+      FROM credit_notes WHERE invoice_number = '${original}'`);
+    assert.equal(note.exchangeInvoice, invoiceNumber);
+    const [invoice] = serviceRows(`SELECT json_extract(payload, '$.exchangeCreditNoteNumber') AS creditNote, grand_total AS total
+      FROM sales WHERE invoice_number = '${invoiceNumber}'`);
+    assert.equal(invoice.creditNote, note.number);
+    assert.equal(invoice.total, 2 * price);
+
+    const rupees = (value) => `₹${value.toLocaleString('en-IN', { minimumFractionDigits: 2, maximumFractionDigits: 2 })}`;
+    const invoiceAt = printed.indexOf(`Inv: ${invoiceNumber}`);
+    const creditNoteAt = printed.indexOf('CREDIT NOTE');
+    assert.ok(invoiceAt >= 0 && creditNoteAt > invoiceAt, printed);
+    assert.match(printed, new RegExp(`Against Invoice No\\. ${original} dated`));
+    assert.match(printed, new RegExp(`Credit Note ${note.number}:\\s*${rupees(price)}`));
+    assert.ok(printed.includes(`Less Credit Note ${note.number}:`), printed);
+    assert.match(printed, new RegExp(`Difference to pay:\\s*${rupees(price)}`));
+    assert.equal(stock(), afterSale + 1 - 2);
   });
 
   it('returns a bill of this terminal while the service does not answer, and uploads both once it answers', async () => {

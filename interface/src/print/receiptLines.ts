@@ -2,7 +2,7 @@
 // blocks as the page receipt (shop header, customer and invoice, items, totals, GST summary,
 // payments, terms, greeting), each line at most the paper's column count. Double-size text
 // takes two columns a character, so it is wrapped at half the count.
-import { paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
+import { EXCHANGE_HEADING, exchangeRows, paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
 import { againstInvoiceText, type PrintDocument } from './printDocument';
 import { moneyText, numberText, quantityText } from './printNumbers';
 
@@ -140,5 +140,15 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
     add(['Scan to pay with UPI'], { align: 'center' });
     lines.push({ kind: 'qr', payload: upiLink });
   }
+  return lines;
+}
+
+/** The difference block closing an exchange's slip. */
+export function exchangeLines(document: PrintDocument, { columns, rupee }: Pick<ReceiptLineOptions, 'columns' | 'rupee'>): ReceiptLine[] {
+  const lines: ReceiptLine[] = [{ kind: 'rule', style: 'single' }, { kind: 'text', text: EXCHANGE_HEADING, align: 'center', bold: true, size: 1 }];
+  for (const row of exchangeRows(document)) {
+    for (const text of rowText(row.label, row.value.replace('₹', rupee), columns)) lines.push({ kind: 'text', text, align: 'left', bold: Boolean(row.emphasis), size: 1 });
+  }
+  lines.push({ kind: 'rule', style: 'single' });
   return lines;
 }
