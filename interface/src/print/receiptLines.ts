@@ -4,6 +4,7 @@
 // takes two columns a character, so it is wrapped at half the count.
 import { EXCHANGE_HEADING, exchangeRows, paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
 import { againstInvoiceText, type PrintDocument } from './printDocument';
+import { isCode128Text } from './code128';
 import { moneyText, numberText, quantityText } from './printNumbers';
 
 export type ReceiptAlign = 'left' | 'center' | 'right';
@@ -11,7 +12,9 @@ export type ReceiptAlign = 'left' | 'center' | 'right';
 export type ReceiptLine =
   | { kind: 'text'; text: string; align: ReceiptAlign; bold: boolean; size: 1 | 2 }
   | { kind: 'rule'; style: 'single' | 'double' }
-  | { kind: 'qr'; payload: string };
+  | { kind: 'qr'; payload: string }
+  /** The document's number as a Code 128 barcode, for the return dialog's scanner. */
+  | { kind: 'barcode'; payload: string };
 
 export interface ReceiptLineOptions {
   columns: number;
@@ -75,6 +78,8 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
   add(wrapped(meta.docTitle.toUpperCase()), { align: 'center', bold: true });
   if (meta.againstInvoice) add(wrapped(againstInvoiceText(meta.againstInvoice)), { align: 'center' });
   if (meta.duplicate) add(['DUPLICATE'], { align: 'center', bold: true });
+  // Under the title, as on the page receipt; a number set B cannot write prints as text only.
+  if (isCode128Text(meta.invoiceNumber)) lines.push({ kind: 'barcode', payload: meta.invoiceNumber });
   rule();
 
   row(`To: ${buyer.name}`, `Inv: ${meta.invoiceNumber}`);
