@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { closePrintDialog, openGarmentCounter, waitForBill } from '../lib/counter.mjs';
 import { sqlite } from '../lib/sqlite.mjs';
-import { clickButton, fieldValue, scan, waitForText } from '../lib/screens.mjs';
+import { clickButton, fieldValue, fill, scan, waitForText } from '../lib/screens.mjs';
 
 /** Sells the pieces on the bill on screen: answers the bill's number. */
 async function sell(page, barcode, pieces) {
@@ -154,6 +154,22 @@ describe('a return against a bill saved online', () => {
     assert.match(printed, new RegExp(`Against Invoice No\\. ${offlineNumber} dated`));
     assert.deepEqual(sqlite(counter.offlineFile, "SELECT op_type AS type FROM sync_queue WHERE status = 'pending' ORDER BY rowid")
       .map((row) => row.type), ['sale.final', 'creditNote.final']);
+
+    // Printed again by its number while the service does not answer: from this terminal's record, marked DUPLICATE.
+    const [{ creditNoteNumber }] = sqlite(counter.offlineFile,
+      "SELECT json_extract(payload, '$.creditNoteNumber') AS creditNoteNumber FROM sync_queue WHERE op_type = 'creditNote.final' AND status = 'pending'");
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await waitForText(page, 'Reprint a Bill');
+    await fill(page, 'Invoice Number', creditNoteNumber);
+    await clickButton(page, 'Find');
+    await page.waitForFunction(() => document.querySelector('[role="dialog"] [data-testid="duplicate-mark"]'), WAIT);
+    const copy = await page.evaluate(() => document.querySelector('[role="dialog"] [data-testid="duplicate-mark"]').closest('[role="dialog"]').innerText);
+    assert.ok(copy.includes('CREDIT NOTE') && copy.includes(`Inv: ${creditNoteNumber}`), copy);
+    assert.match(copy, new RegExp(`Against Invoice No\\. ${offlineNumber} dated`));
+    await closePrintDialog(page);
 
     const beforeUpload = stock();
     counter.service.resume();

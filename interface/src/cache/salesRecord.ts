@@ -34,6 +34,13 @@ async function forgetOld(p: Platform): Promise<void> {
   await db.execute('DELETE FROM credit_notes_record WHERE created_at < ?', [oldest]);
 }
 
+/** A row of either record as a document; null when its payload cannot be read. */
+function documentOf(row: Record<string, unknown> | undefined, numberColumn: string, atColumn: string): RecordedDocument | null {
+  const payload = row ? readJsonObject(row.payload) : null;
+  if (!row || !payload) return null;
+  return { orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row[numberColumn]), at: String(row[atColumn]), payload };
+}
+
 /** Keeps a final sale; the same number again replaces it (a sale saved again after a lost answer). */
 export async function recordFinalSale(sale: Omit<RecordedDocument, 'at'>, p: Platform = platform()): Promise<void> {
   const db = await openDatabase(p);
@@ -66,9 +73,7 @@ export async function recordedSale(orgId: string, invoiceNumber: string, p: Plat
     'SELECT org_id, module_code, invoice_number, sold_at, payload FROM final_sales_record WHERE org_id = ? AND invoice_number = ?',
     [orgId, invoiceNumber],
   );
-  const payload = row ? readJsonObject(row.payload) : null;
-  if (!row || !payload) return null;
-  return { orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row.invoice_number), at: String(row.sold_at), payload };
+  return documentOf(row, 'invoice_number', 'sold_at');
 }
 
 /** The credit notes this terminal made against the sale, oldest first. */
@@ -80,12 +85,18 @@ export async function recordedCreditNotes(orgId: string, invoiceNumber: string, 
      WHERE org_id = ? AND invoice_number = ? ORDER BY created_at, credit_note_number`,
     [orgId, invoiceNumber],
   );
-  return rows.flatMap((row) => {
-    const payload = readJsonObject(row.payload);
-    return payload
-      ? [{ orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row.credit_note_number), at: String(row.created_at), payload }]
-      : [];
-  });
+  return rows.flatMap((row) => documentOf(row, 'credit_note_number', 'created_at') ?? []);
+}
+
+/** The store's credit note under its own number, when this terminal made it within the kept days. */
+export async function recordedCreditNote(orgId: string, creditNoteNumber: string, p: Platform = platform()): Promise<RecordedDocument | null> {
+  const db = await openDatabase(p);
+  if (!db) return null;
+  const [row] = await db.select(
+    'SELECT org_id, module_code, credit_note_number, created_at, payload FROM credit_notes_record WHERE org_id = ? AND credit_note_number = ?',
+    [orgId, creditNoteNumber],
+  );
+  return documentOf(row, 'credit_note_number', 'created_at');
 }
 
 /** Quantity taken back so far of each line of the sale (by line number, from 1), by these credit notes. */

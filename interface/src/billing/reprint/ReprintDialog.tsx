@@ -1,6 +1,6 @@
 // Printing a bill again: the last bill this terminal printed, or (online) any bill saved under
-// a number, or a credit note by its number. The copy goes through the print dialog like any bill
-// and prints marked "DUPLICATE".
+// a number, or a credit note by its number (offline, those this terminal made). The copy goes
+// through the print dialog like any bill and prints marked "DUPLICATE".
 import { useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -20,8 +20,9 @@ import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { CREDIT_NOTE_NOT_FOUND, findCreditNoteCopy } from '../returns/creditNoteCopy';
-import { findSavedBill, SAVED_BILL_NOT_FOUND } from './savedBillPrint';
+import { lastKnownReachability } from '../../session/reachability';
+import { CREDIT_NOTE_NOT_FOUND, findCreditNoteCopy, recordedCreditNoteCopy } from '../returns/creditNoteCopy';
+import { findSavedBill, SAVED_BILL_NOT_FOUND, SAVED_BILL_UNREACHABLE } from './savedBillPrint';
 
 export interface ReprintDialogProps {
   open: boolean;
@@ -51,11 +52,15 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
     setFinding(true);
     setFailure('');
     try {
-      setCopy(savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, terminalServices)));
+      // Offline, a credit note made here prints from this terminal's record without asking the service.
+      const recorded = lastKnownReachability() ? null : await recordedCreditNoteCopy(number, terminalServices).catch(() => null);
+      setCopy(recorded ?? savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, terminalServices)));
     } catch (error) {
-      // A number no sale holds may be a credit note's.
+      // A number no sale holds may be a credit note's; one the service could not be asked for, one made here.
       const notASale = error instanceof Error && error.message === SAVED_BILL_NOT_FOUND;
-      const creditNote = notASale ? await findCreditNoteCopy(number, terminalServices).catch(() => null) : null;
+      const unreachable = error instanceof Error && error.message === SAVED_BILL_UNREACHABLE;
+      const lookup = notASale ? findCreditNoteCopy : unreachable ? recordedCreditNoteCopy : null;
+      const creditNote = lookup ? await lookup(number, terminalServices).catch(() => null) : null;
       if (creditNote) setCopy(creditNote);
       else setFailure(notASale ? CREDIT_NOTE_NOT_FOUND : failureMessage(error));
     } finally {
