@@ -141,6 +141,21 @@ describe('a return against a bill saved online', () => {
     assert.ok(printed.includes(`Less Credit Note ${note.number}:`), printed);
     assert.match(printed, new RegExp(`Difference to pay:\\s*${rupees(price)}`));
     assert.equal(stock(), afterSale + 1 - 2);
+
+    // Among the saved bills the credit note stands beside the invoices; the sale shows its return.
+    await page.keyboard.down('Control');
+    await page.keyboard.press('l');
+    await page.keyboard.up('Control');
+    await page.waitForSelector('[data-testid="terminal-bill"]', WAIT);
+    const listed = await page.evaluate(() => [...document.querySelectorAll('[data-testid="terminal-bill"]')].map((e) => e.innerText));
+    assert.ok(listed.some((text) => text.includes(`Credit Note ${note.number}`) && text.includes(`against ${original}`)), listed.join('\n'));
+    assert.ok(listed.some((text) => text.includes(`Invoice ${invoiceNumber}`) && text.includes(`exchange with ${note.number}`)), listed.join('\n'));
+    await page.evaluate((n) => [...document.querySelectorAll('[data-testid="terminal-bill"]')]
+      .find((e) => e.innerText.startsWith(`Invoice ${n}\n`))?.click(), original);
+    await page.waitForFunction((n, i) => [...document.querySelectorAll('[data-testid="sale-return"]')]
+      .some((e) => e.textContent.includes(n) && e.textContent.includes(`exchanged for ${i}`)), WAIT, note.number, invoiceNumber);
+    await clickButton(page, 'Cancel');
+    await page.waitForFunction(() => !document.querySelector('.MuiDialog-root'), WAIT);
   });
 
   it('returns a bill of this terminal while the service does not answer, and uploads both once it answers', async () => {

@@ -112,3 +112,31 @@ export function returnedByLine(notes: readonly RecordedDocument[]): Map<number, 
   }
   return returned;
 }
+
+export interface RecordedEntry extends RecordedDocument {
+  kind: 'invoice' | 'creditNote';
+  /** A credit note's sale; empty for a sale. */
+  invoiceNumber: string;
+  grandTotal: number;
+}
+
+/** The store's sales and credit notes this terminal made, newest first, at most `limit`. */
+export async function recordedEntries(orgId: string, limit: number, p: Platform = platform()): Promise<RecordedEntry[]> {
+  const db = await openDatabase(p);
+  if (!db) return [];
+  const rows = await db.select(
+    `SELECT 'invoice' AS kind, org_id, module_code, invoice_number AS number, sold_at AS at, '' AS invoice_number, grand_total, payload
+       FROM final_sales_record WHERE org_id = ?
+     UNION ALL
+     SELECT 'creditNote', org_id, module_code, credit_note_number, created_at, invoice_number, grand_total, payload
+       FROM credit_notes_record WHERE org_id = ?
+     ORDER BY at DESC, number DESC LIMIT ?`,
+    [orgId, orgId, limit],
+  );
+  return rows.flatMap((row) => {
+    const document = documentOf(row, 'number', 'at');
+    return document
+      ? [{ ...document, kind: row.kind === 'creditNote' ? 'creditNote' as const : 'invoice' as const, invoiceNumber: String(row.invoice_number), grandTotal: Number(row.grand_total) || 0 }]
+      : [];
+  });
+}

@@ -9,8 +9,8 @@ import { getOrCreateDeviceId } from '../../session/sessionStore';
 import { runUpload } from '../../sync/uploadRun';
 import { initialBillState } from '../controller/billState';
 import { garmentTerminalForSuite } from '../controller/testBillingServices';
-import { buildSalePayload } from '../save/salePayload';
 import { saveBill } from '../save/saveBill';
+import { cashSalePayload } from '../save/testSalePayload';
 import type { BillAtSave } from '../save/saveFlow';
 import { amountDue, pendingExchange } from './exchange';
 import { invoiceNotSavedText, nothingSavedText, runExchangeSave } from './exchangeSave';
@@ -25,12 +25,7 @@ describe('an exchange: a credit note for the goods taken back and an invoice for
   const client = () => terminal.client;
 
   async function sold(cart: CartLine[]): Promise<string> {
-    const totals = billTotals(cart, 'amount', '', 'amount');
-    const payload = buildSalePayload({
-      invoiceNumber: '', customerId: null, customerName: '', customerPhone: '', customerGstin: '', invoiceType: 'B2C', cart, totals,
-      tableDiscountMode: 'amount', globalDiscount: '', globalDiscountType: 'amount', cashTendered: String(totals.net), paymentModes: [], status: 'final',
-    });
-    return (await saveBill({ status: 'final', payload }, services())).invoiceNumber;
+    return (await saveBill({ status: 'final', payload: cashSalePayload(cart) }, services())).invoiceNumber;
   }
 
   /** The new bill as it stands at SAVE, its cash what the credit leaves to pay. */
