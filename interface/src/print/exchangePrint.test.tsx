@@ -44,6 +44,11 @@ describe('an exchange in print', () => {
       'EXCHANGEInvoice INV-0042:₹1,249.50Less Credit Note CN-MFH-3:- ₹899.00Difference to pay:₹350.50');
   });
 
+  it('marks both documents DUPLICATE on a copy of the slip', () => {
+    const { getAllByTestId } = render(slip(printDocumentOf({ ...exchangeBill(1249.5, 899), duplicate: true }), false));
+    expect(getAllByTestId('duplicate-mark')).toHaveLength(2);
+  });
+
   it('says what is refunded, and how, when the credit is the larger', () => {
     const { getByTestId } = render(slip(printDocumentOf(exchangeBill(499.99, 2999, 'Store credit')), false));
     expect(getByTestId('exchange-difference').textContent).toContain('Difference to refund (Store credit):₹2,499.01');

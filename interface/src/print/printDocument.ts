@@ -278,12 +278,15 @@ export function buildPrintDocument(
     terms: textOr(organization?.salesTerms, DEFAULT_TERMS),
     notes: textOf(bill.notes),
     eInvoice: eInvoiceOf(bill),
-    exchange: exchangeOf(bill.exchange, organization, preferences, garmentContext, today),
+    exchange: exchangeOf(bill, organization, preferences, garmentContext, today),
   };
 }
 
-function exchangeOf(exchange: PrintableExchange | null | undefined, organization: OrganizationSettings | null | undefined,
+/** An exchange's credit note as printed on its invoice's slip: a copy of the slip marks both DUPLICATE. */
+function exchangeOf(bill: PrintableBill, organization: OrganizationSettings | null | undefined,
   preferences: PrintPreferences | null | undefined, garmentContext: boolean, today: Date): PrintDocument['exchange'] {
-  const creditNote = exchange && buildPrintDocument({ ...exchange.creditNote, exchange: null }, organization, preferences, garmentContext, today);
+  const exchange: PrintableExchange | null | undefined = bill.exchange;
+  const creditNote = exchange && buildPrintDocument({ ...exchange.creditNote, exchange: null, duplicate: bill.duplicate === true },
+    organization, preferences, garmentContext, today);
   return exchange && creditNote ? { creditNote, difference: exchange.difference, refundMode: exchange.refundMode } : null;
 }
