@@ -42,6 +42,26 @@ async function setImageMode(page, on) {
 
 const ESC_POS_CUT = Buffer.from([0x1d, 0x56, 0x01]);
 
+/** The Code 128 symbols zbarimg reads on raster blocks of one width, stacked as the paper prints them. */
+function code128In(rasters) {
+  const widthDots = rasters[0].widthDots;
+  const rows = [];
+  for (const raster of rasters) {
+    for (let y = 0; y < raster.height; y += 1) {
+      const row = raster.dots.subarray(y * widthDots / 8, (y + 1) * widthDots / 8);
+      rows.push([...row].flatMap((byte) => [7, 6, 5, 4, 3, 2, 1, 0].map((bit) => (byte >> bit) & 1)).join(' '));
+    }
+  }
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-raster-'));
+  try {
+    const file = path.join(folder, 'receipt.pbm');
+    fs.writeFileSync(file, `P1\n${widthDots} ${rows.length}\n${rows.join('\n')}\n`);
+    return execFileSync('zbarimg', ['--raw', '-q', '-Sdisable', '-Scode128.enable', file], { encoding: 'utf8' }).split('\n').filter(Boolean);
+  } finally {
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 describe('direct ESC/POS receipts in the real window', () => {
   let counter;
   let printer;
@@ -105,6 +125,8 @@ describe('direct ESC/POS receipts in the real window', () => {
     const [job] = printer.jobs;
     const text = job.bytes.toString('latin1');
     assert.ok(text.includes(number), 'the receipt carries the bill number');
+    // GS k, Code 128 (73) with its length, in code set B: the number for the return dialog's scanner.
+    assert.ok(text.includes(`\x1dkI${String.fromCharCode(number.length + 2)}{B${number}`), 'the receipt prints the bill number as a Code 128 barcode');
     assert.ok(text.includes(item.name.slice(0, 20)), 'the receipt names the item');
     assert.deepEqual(job.bytes.subarray(-3), ESC_POS_CUT, 'the cut comes last');
     assert.equal(await page.$('[role="dialog"] [role="alert"]'), null);
@@ -181,6 +203,8 @@ describe('direct ESC/POS receipts in the real window', () => {
     const black = rasters.reduce((sum, raster) => sum + raster.dots.reduce((count, byte) => count + byte.toString(2).replace(/0/g, '').length, 0), 0);
     assert.ok(black > 0.01 * total, `the image is not blank (${black} of ${total} dots black)`);
     assert.ok(!Buffer.from(commands).includes(0x3f), 'no text stood in as "?"');
+    // The picture's barcode reads back as the receipt's number, as a scanner would read the paper.
+    assert.deepEqual(code128In(rasters), ['TEST-PRINT']);
     // The printer's setup is kept on the terminal: back to text for the tests after this one.
     await setImageMode(page, false);
     assert.deepEqual(bytes.subarray(-3), ESC_POS_CUT);

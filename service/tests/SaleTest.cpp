@@ -324,6 +324,25 @@ TEST_F(SaleTest, ABillTypedOnlineUnderAnotherTerminalsNumberTakesTheStoresNextAn
     EXPECT_EQ(uploaded.body["data"]["invoiceNumber"], tillBNumber);
 }
 
+TEST_F(SaleTest, AnExchangesInvoiceKeepsTheNumberItsCreditNoteNamesOrIsRefused)
+{
+    const std::string number = reserve();
+    json invoice = bill(number);
+    invoice["exchangeCreditNoteNumber"] = "CN-ALP-3";
+    const Answer saved = saveFinal(invoice);
+    ASSERT_EQ(saved.status, 200) << saved.body.dump();
+    EXPECT_EQ(saved.body["data"]["invoiceNumber"], number);
+    EXPECT_EQ(saved.body["data"]["exchangeCreditNoteNumber"], "CN-ALP-3");
+
+    // Under a number the store never handed out, the bill would take another: the credit note
+    // would then name a bill that is not this one, so nothing is saved.
+    json typed = bill("ALP-777");
+    typed["exchangeCreditNoteNumber"] = "CN-ALP-4";
+    const Answer refused = saveFinal(typed);
+    EXPECT_GE(refused.status, 400) << refused.body.dump();
+    EXPECT_EQ(stockOf("ALP-SHIRT-S"), 8);
+}
+
 TEST_F(SaleTest, ClientsBillingAtTheSameTimeNeverShareANumberOrLoseADecrement)
 {
     std::vector<std::string> reserved;

@@ -28,12 +28,7 @@ function amountOf(payload: Record<string, unknown>): number {
 
 /** Rows of either table as documents; a row whose payload no longer reads is left out. */
 function documentsOf(rows: readonly SqlRow[], numberColumn: string, atColumn: string): RecordedDocument[] {
-  return rows.flatMap((row) => {
-    const payload = readJsonObject(row.payload);
-    return payload
-      ? [{ orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row[numberColumn]), at: String(row[atColumn]), payload }]
-      : [];
-  });
+  return rows.flatMap((row) => documentOf(row, numberColumn, atColumn) ?? []);
 }
 
 /** Records older than the kept days go whenever a new one is written. */
@@ -42,6 +37,13 @@ async function forgetOld(p: Platform): Promise<void> {
   const oldest = timeStamp({ now: () => p.now() - SALES_RECORD_DAYS * DAY_MS });
   await db.execute('DELETE FROM final_sales_record WHERE sold_at < ?', [oldest]);
   await db.execute('DELETE FROM credit_notes_record WHERE created_at < ?', [oldest]);
+}
+
+/** A row of either record as a document; null when its payload cannot be read. */
+function documentOf(row: Record<string, unknown> | undefined, numberColumn: string, atColumn: string): RecordedDocument | null {
+  const payload = row ? readJsonObject(row.payload) : null;
+  if (!row || !payload) return null;
+  return { orgId: String(row.org_id), moduleCode: String(row.module_code), number: String(row[numberColumn]), at: String(row[atColumn]), payload };
 }
 
 /** Keeps a final sale; the same number again replaces it (a sale saved again after a lost answer). */
@@ -76,7 +78,7 @@ export async function recordedSale(orgId: string, invoiceNumber: string, p: Plat
     'SELECT org_id, module_code, invoice_number, sold_at, payload FROM final_sales_record WHERE org_id = ? AND invoice_number = ?',
     [orgId, invoiceNumber],
   );
-  return row ? documentsOf([row], 'invoice_number', 'sold_at')[0] ?? null : null;
+  return documentOf(row, 'invoice_number', 'sold_at');
 }
 
 /** The credit notes this terminal made against the sale, oldest first. */
@@ -89,6 +91,17 @@ export async function recordedCreditNotes(orgId: string, invoiceNumber: string, 
     [orgId, invoiceNumber],
   );
   return documentsOf(rows, 'credit_note_number', 'created_at');
+}
+
+/** The store's credit note under its own number, when this terminal made it within the kept days. */
+export async function recordedCreditNote(orgId: string, creditNoteNumber: string, p: Platform = platform()): Promise<RecordedDocument | null> {
+  const db = await openDatabase(p);
+  if (!db) return null;
+  const [row] = await db.select(
+    'SELECT org_id, module_code, credit_note_number, created_at, payload FROM credit_notes_record WHERE org_id = ? AND credit_note_number = ?',
+    [orgId, creditNoteNumber],
+  );
+  return documentOf(row, 'credit_note_number', 'created_at');
 }
 
 /**
@@ -122,4 +135,32 @@ export function returnedByLine(notes: readonly RecordedDocument[]): Map<number, 
     }
   }
   return returned;
+}
+
+export interface RecordedEntry extends RecordedDocument {
+  kind: 'invoice' | 'creditNote';
+  /** A credit note's sale; empty for a sale. */
+  invoiceNumber: string;
+  grandTotal: number;
+}
+
+/** The store's sales and credit notes this terminal made, newest first, at most `limit`. */
+export async function recordedEntries(orgId: string, limit: number, p: Platform = platform()): Promise<RecordedEntry[]> {
+  const db = await openDatabase(p);
+  if (!db) return [];
+  const rows = await db.select(
+    `SELECT 'invoice' AS kind, org_id, module_code, invoice_number AS number, sold_at AS at, '' AS invoice_number, grand_total, payload
+       FROM final_sales_record WHERE org_id = ?
+     UNION ALL
+     SELECT 'creditNote', org_id, module_code, credit_note_number, created_at, invoice_number, grand_total, payload
+       FROM credit_notes_record WHERE org_id = ?
+     ORDER BY at DESC, number DESC LIMIT ?`,
+    [orgId, orgId, limit],
+  );
+  return rows.flatMap((row) => {
+    const document = documentOf(row, 'number', 'at');
+    return document
+      ? [{ ...document, kind: row.kind === 'creditNote' ? 'creditNote' as const : 'invoice' as const, invoiceNumber: String(row.invoice_number), grandTotal: Number(row.grand_total) || 0 }]
+      : [];
+  });
 }

@@ -46,7 +46,7 @@ export interface LineAmounts {
   taxRate?: unknown;
 }
 
-export type PaymentModeName = 'Paytm' | 'Card' | 'UPI';
+export type PaymentModeName = 'Paytm' | 'Card' | 'UPI' | 'Credit Note';
 
 export interface PaymentMode {
   /** Creation time in milliseconds. */
@@ -59,4 +59,6 @@ export interface PaymentMode {
    * QR shown or printed proves nothing. Other modes need no confirmation.
    */
   confirmed?: boolean;
+  /** The credit note of an exchange that settles this part of the bill. */
+  creditNoteNumber?: string;
 }

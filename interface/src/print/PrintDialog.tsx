@@ -32,6 +32,7 @@ import {
 import { BillOfSupply, DetailedGstInvoice, StandardGstInvoice } from './A4Invoices';
 import { buildPrintDocument, type PrintableBill, type PrintDocument } from './printDocument';
 import { NO_PRINT_CLASS, PreviewFrame, PRINT_DIALOG_CLASS, printedHeight, PrintPresentation } from './printFrame';
+import { ExchangeSlip } from './ExchangeSlip';
 import { ThermalReceipt } from './ThermalReceipt';
 import { paperSizesFor, printTemplates, templateById, type PaperSize } from './templateRegistry';
 import { rememberPrintedBill, rememberUnprintedBill } from './lastPrintedBill';
@@ -131,6 +132,10 @@ function withNotes(bill: PrintableBill | null, pendingNotes: string): PrintableB
 }
 
 function TemplateLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
+  return <ExchangeSlip document={document} onA4={paper === 'A4'} layout={(shown) => <OneLayout templateId={templateId} paper={paper} document={shown} />} />;
+}
+
+function OneLayout({ templateId, paper, document }: { templateId: string; paper: PaperSize; document: PrintDocument }) {
   switch (templateById(templateId).layout) {
     case 'standardGstInvoice':
       return <StandardGstInvoice document={document} />;

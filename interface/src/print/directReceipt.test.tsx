@@ -11,6 +11,9 @@ import type { PrintableBill } from './printDocument';
 import { printableBill, printDocumentOf } from './testPrintableBill';
 import { printedLines, readEscPos } from './testEscPos';
 import { ThermalReceipt } from './ThermalReceipt';
+import { code128Widths } from './code128';
+import { headDots } from './escposReceipt';
+import { readCode128 } from './testBarcodeReader';
 
 const store = { name: 'Sharma Garments & Footwear Emporium', address: '12 MG Road, Shivajinagar\nPune 411005', phone: '020 2345 6789', gstin: '27ABCDE1234F1Z5', upiId: 'sharma@okaxis', upiPayeeName: 'Sharma Garments' };
 // Three lines at two rates, one of them with a name far longer than any roll is wide.
@@ -65,6 +68,17 @@ describe('direct ESC/POS receipt', () => {
     expect(Object.fromEntries(link.searchParams)).toEqual({
       pa: 'sharma@okaxis', pn: 'Sharma Garments', am: document.totals.netTotal.toFixed(2), cu: 'INR', tn: 'S1/2026/00042', tr: 'S1/2026/00042',
     });
+    // The bill's number as a Code 128 barcode (GS k, code set B) under the title, as wide as the
+    // head takes it; drawn as the printer draws those bars, a scanner reads the number.
+    const barcodes = events.filter((event) => event.kind === 'barcode');
+    expect(barcodes).toEqual([expect.objectContaining({ symbology: 0x49, data: '{BS1/2026/00042' })]);
+    const [code] = barcodes;
+    expect(events.indexOf(code)).toBeLessThan(events.findIndex((event) => event.kind === 'line' && event.text.startsWith('To:')));
+    const widths = code128Widths('S1/2026/00042')!;
+    const moduleDots = code.kind === 'barcode' ? code.moduleDots : 0;
+    expect(moduleDots).toBeGreaterThanOrEqual(2);
+    expect((widths.reduce((sum, width) => sum + width, 0) + 8) * moduleDots).toBeLessThanOrEqual(headDots(columns));
+    expect(readCode128(widths, moduleDots)).toBe('S1/2026/00042');
     expect(events.filter((event) => event.kind === 'pulse')).toEqual([{ kind: 'pulse', pin: 2 }]);
     expect(events.at(-1)).toEqual({ kind: 'cut' });
     expect(events.filter((event) => event.kind === 'cut')).toHaveLength(1);
@@ -80,6 +94,15 @@ describe('direct ESC/POS receipt', () => {
     expect(pulses(partlyCash, direct({ drawerPin: 5 }))).toEqual([{ kind: 'pulse', pin: 5 }]);
     expect(pulses({ ...partlyCash, duplicate: true })).toEqual([]);
     expect(paidInCash(printDocumentOf(printableBill(cart, { cash: '0' }), store).tender)).toBe(false);
+  });
+
+  it.each([
+    ['a number Code 128 cannot write', 'बिल/42'],
+    ['a number too long for the head', `S1/2026/${'0'.repeat(30)}42`],
+  ])('prints %s as text only', (_case, invoiceNumber) => {
+    const events = readEscPos(directReceiptBytes(printDocumentOf({ ...b2bCashBill, invoiceNumber }, store), direct({ columns: 32 })));
+    expect(events.filter((event) => event.kind === 'barcode')).toEqual([]);
+    expect(printedLines(events).some((line) => line.text.includes('Inv:'))).toBe(true);
   });
 
   it('leaves the QR out without a UPI id or when the setup turns it off', () => {

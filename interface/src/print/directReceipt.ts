@@ -3,7 +3,7 @@
 import { readNumber } from '../money/readNumber';
 import type { PrintDocument } from './printDocument';
 import { escPosRasterReceipt, escPosReceipt, headDots, RECEIPT_COLUMNS, type DrawerPin, type ReceiptColumns, type ReceiptPicture } from './escposReceipt';
-import { receiptLines, type ReceiptLine } from './receiptLines';
+import { exchangeLines, receiptLines, type ReceiptLine } from './receiptLines';
 
 export type ReceiptPrintMode = 'page' | 'direct';
 
@@ -40,11 +40,11 @@ export function paidInCash(tender: PrintDocument['tender']): boolean {
 
 /** The receipt's lines as the direct path prints them. */
 export function directReceiptLines(document: PrintDocument, setup: DirectPrinterSetup): ReceiptLine[] {
-  return receiptLines(document, {
-    columns: setup.columns,
-    rupee: setup.printAsImage ? '₹' : 'Rs.',
-    upiLink: setup.printQr ? document.meta.upiLink : null,
-  });
+  const options = { columns: setup.columns, rupee: setup.printAsImage ? '₹' : 'Rs.' };
+  const lines = receiptLines(document, { ...options, upiLink: setup.printQr ? document.meta.upiLink : null });
+  if (!document.exchange) return lines;
+  // An exchange's credit note follows its invoice on the same slip, then the difference.
+  return [...lines, { kind: 'rule', style: 'double' }, ...receiptLines(document.exchange.creditNote, options), ...exchangeLines(document, options)];
 }
 
 /**

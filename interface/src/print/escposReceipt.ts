@@ -1,6 +1,7 @@
 // The receipt as ESC/POS commands for a receipt printer that takes them directly: its lines as
 // text (or as one raster image), the UPI QR, a drawer pulse when asked, and the cut, last.
 import ReceiptPrinterEncoder from '@point-of-sale/receipt-printer-encoder';
+import { code128Widths } from './code128';
 import { qrMatrix } from './qrMatrix';
 import type { ReceiptLine } from './receiptLines';
 
@@ -19,6 +20,23 @@ export function headDots(columns: ReceiptColumns): number {
  */
 export function qrModuleDots(payload: string, widthDots: number, largest: number): number {
   return Math.max(1, Math.min(largest, Math.floor(widthDots / (qrMatrix(payload).size + 8))));
+}
+
+/** A receipt's barcode height in dots: 8 mm at 203 dpi, tall enough for a hand scanner. */
+export const BARCODE_HEIGHT_DOTS = 64;
+
+/**
+ * Dots a Code 128 module takes (2 to 4, as ESC/POS sets them), the widest at which the code
+ * fits the head with four modules clear either side (the roll's margin beyond the head makes up
+ * the quiet zone a scanner needs); null when even the narrowest does not fit, or the text is
+ * not one Code 128 can write.
+ */
+export function barcodeModuleDots(payload: string, widthDots: number): number | null {
+  const widths = code128Widths(payload);
+  if (!widths) return null;
+  const modules = widths.reduce((sum, width) => sum + width, 0) + 8;
+  for (const dots of [4, 3, 2]) if (modules * dots <= widthDots) return dots;
+  return null;
 }
 
 /** The drawer connector pins a pulse can drive. */
@@ -63,6 +81,10 @@ export function escPosReceipt(lines: readonly ReceiptLine[], { columns, openDraw
   for (const line of lines) {
     if (line.kind === 'rule') {
       encoder.align('left').line((line.style === 'double' ? '=' : '-').repeat(columns));
+    } else if (line.kind === 'barcode') {
+      const dots = barcodeModuleDots(line.payload, headDots(columns));
+      // The encoder's width 1 to 3 sets modules of 2 to 4 dots; code set B is chosen for the text.
+      if (dots) encoder.align('center').barcode(line.payload, 'code128', { height: BARCODE_HEIGHT_DOTS, width: dots - 1, text: 'none' }).newline();
     } else if (line.kind === 'qr') {
       const size = qrModuleDots(line.payload, headDots(columns), 6);
       encoder.align('center').qrcode(line.payload, { model: 2, size, errorlevel: 'm' }).newline();

@@ -39,7 +39,10 @@ export interface PaymentRow {
 export function paymentRows(tender: PrintDocument['tender']): PaymentRow[] {
   const rows: PaymentRow[] = [];
   if (tender.cashTendered.trim() !== '') rows.push({ label: 'Cash Paid:', value: moneyText(tender.cashTendered) });
-  for (const mode of tender.paymentModes) rows.push({ label: `${textOf(mode.mode)}:`, value: moneyText(mode.amount) });
+  for (const mode of tender.paymentModes) {
+    const creditNote = textOf(mode.creditNoteNumber);
+    rows.push({ label: `${textOf(mode.mode)}${creditNote ? ` ${creditNote}` : ''}:`, value: moneyText(mode.amount) });
+  }
   if (readNumber(tender.cashReturn) > 0) rows.push({ label: 'Change Due:', value: moneyText(tender.cashReturn), emphasis: 'change' });
   if (readNumber(tender.creditAmount) > 0) rows.push({ label: 'Balance Due:', value: moneyText(tender.creditAmount), emphasis: 'due' });
   return rows;
@@ -81,4 +84,23 @@ export function taxHeadRows(document: PrintDocument): TaxHeadRow[] {
           { label: `CGST @${ratePercentText(group.rate / 2)}`, amount: group.cgst },
           { label: `SGST @${ratePercentText(group.rate / 2)}`, amount: group.sgst },
         ]));
+}
+
+export const EXCHANGE_HEADING = 'EXCHANGE';
+
+/**
+ * The last block of an exchange's slip: the new goods' invoice, less the credit note of the
+ * goods taken back, and the difference the customer pays or gets back.
+ */
+export function exchangeRows(document: PrintDocument): PaymentRow[] {
+  if (!document.exchange) return [];
+  const { difference, creditNote, refundMode } = document.exchange;
+  const last = difference.toRefund > 0
+    ? { label: `Difference to refund (${refundMode}):`, value: moneyText(difference.toRefund) }
+    : { label: 'Difference to pay:', value: moneyText(difference.toPay) };
+  return [
+    { label: `Invoice ${document.meta.invoiceNumber}:`, value: moneyText(difference.invoiceTotal) },
+    { label: `Less Credit Note ${creditNote.meta.invoiceNumber}:`, value: `- ${moneyText(difference.credit)}` },
+    { ...last, emphasis: 'change' },
+  ];
 }

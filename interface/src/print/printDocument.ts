@@ -1,6 +1,7 @@
 // The print document: everything a print layout shows, built from a saved bill, the
 // organisation's settings and the print preferences. Layouts render this record and nothing
 // else. Nothing here is rounded; rounding happens only when a layout writes a number.
+import type { ExchangeDifference } from '../money/exchangeDifference';
 import { placeOfSupply } from '../money/gstSplit';
 import { readNumber } from '../money/readNumber';
 import { amountInWords } from './amountInWords';
@@ -13,6 +14,8 @@ import { taxSummary, type HsnSummaryRow, type TaxRateGroup } from './taxSummary'
 export interface PrintablePaymentMode {
   mode?: unknown;
   amount?: unknown;
+  /** The credit note that settled this part of an exchange's invoice. */
+  creditNoteNumber?: unknown;
 }
 
 /** The bill the billing controller hands over after a final save. */
@@ -42,6 +45,15 @@ export interface PrintableBill extends EInvoiceFields {
   duplicate?: unknown;
   /** Set on a credit note: the invoice it reverses, and the heads of that sale. */
   creditNote?: CreditNoteFields | null;
+  /** Set on the invoice of an exchange: its credit note, printed on the same slip, and the difference. */
+  exchange?: PrintableExchange | null;
+}
+
+export interface PrintableExchange {
+  creditNote: PrintableBill;
+  difference: ExchangeDifference;
+  /** How the rest of the credit is refunded, as the cashier reads it ("Cash"). */
+  refundMode: string;
 }
 
 export interface CreditNoteFields {
@@ -129,6 +141,8 @@ export interface PrintDocument {
   notes: string;
   /** A registered B2B bill's IRN, acknowledgement and signed QR; null for others. */
   eInvoice: EInvoiceDetails | null;
+  /** An exchange's credit note, printed after its invoice, and the difference, printed last. */
+  exchange: { creditNote: PrintDocument; difference: ExchangeDifference; refundMode: string } | null;
 }
 
 export const DEFAULT_COPY_LABEL = 'ORIGINAL FOR RECIPIENT';
@@ -264,5 +278,15 @@ export function buildPrintDocument(
     terms: textOr(organization?.salesTerms, DEFAULT_TERMS),
     notes: textOf(bill.notes),
     eInvoice: eInvoiceOf(bill),
+    exchange: exchangeOf(bill, organization, preferences, garmentContext, today),
   };
+}
+
+/** An exchange's credit note as printed on its invoice's slip: a copy of the slip marks both DUPLICATE. */
+function exchangeOf(bill: PrintableBill, organization: OrganizationSettings | null | undefined,
+  preferences: PrintPreferences | null | undefined, garmentContext: boolean, today: Date): PrintDocument['exchange'] {
+  const exchange: PrintableExchange | null | undefined = bill.exchange;
+  const creditNote = exchange && buildPrintDocument({ ...exchange.creditNote, exchange: null, duplicate: bill.duplicate === true },
+    organization, preferences, garmentContext, today);
+  return exchange && creditNote ? { creditNote, difference: exchange.difference, refundMode: exchange.refundMode } : null;
 }

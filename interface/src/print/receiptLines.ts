@@ -2,8 +2,9 @@
 // blocks as the page receipt (shop header, customer and invoice, items, totals, GST summary,
 // payments, terms, greeting), each line at most the paper's column count. Double-size text
 // takes two columns a character, so it is wrapped at half the count.
-import { paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
+import { EXCHANGE_HEADING, exchangeRows, paymentRows, placeOfSupplyText, ratePercentText, reversalText } from './printCells';
 import { againstInvoiceText, type PrintDocument } from './printDocument';
+import { isCode128Text } from './code128';
 import { moneyText, numberText, quantityText } from './printNumbers';
 
 export type ReceiptAlign = 'left' | 'center' | 'right';
@@ -11,7 +12,9 @@ export type ReceiptAlign = 'left' | 'center' | 'right';
 export type ReceiptLine =
   | { kind: 'text'; text: string; align: ReceiptAlign; bold: boolean; size: 1 | 2 }
   | { kind: 'rule'; style: 'single' | 'double' }
-  | { kind: 'qr'; payload: string };
+  | { kind: 'qr'; payload: string }
+  /** The document's number as a Code 128 barcode, for the return dialog's scanner. */
+  | { kind: 'barcode'; payload: string };
 
 export interface ReceiptLineOptions {
   columns: number;
@@ -75,6 +78,8 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
   add(wrapped(meta.docTitle.toUpperCase()), { align: 'center', bold: true });
   if (meta.againstInvoice) add(wrapped(againstInvoiceText(meta.againstInvoice)), { align: 'center' });
   if (meta.duplicate) add(['DUPLICATE'], { align: 'center', bold: true });
+  // Under the title, as on the page receipt; a number set B cannot write prints as text only.
+  if (isCode128Text(meta.invoiceNumber)) lines.push({ kind: 'barcode', payload: meta.invoiceNumber });
   rule();
 
   row(`To: ${buyer.name}`, `Inv: ${meta.invoiceNumber}`);
@@ -140,5 +145,15 @@ export function receiptLines(document: PrintDocument, { columns, rupee, upiLink 
     add(['Scan to pay with UPI'], { align: 'center' });
     lines.push({ kind: 'qr', payload: upiLink });
   }
+  return lines;
+}
+
+/** The difference block closing an exchange's slip. */
+export function exchangeLines(document: PrintDocument, { columns, rupee }: Pick<ReceiptLineOptions, 'columns' | 'rupee'>): ReceiptLine[] {
+  const lines: ReceiptLine[] = [{ kind: 'rule', style: 'single' }, { kind: 'text', text: EXCHANGE_HEADING, align: 'center', bold: true, size: 1 }];
+  for (const row of exchangeRows(document)) {
+    for (const text of rowText(row.label, row.value.replace('₹', rupee), columns)) lines.push({ kind: 'text', text, align: 'left', bold: Boolean(row.emphasis), size: 1 });
+  }
+  lines.push({ kind: 'rule', style: 'single' });
   return lines;
 }

@@ -1,6 +1,7 @@
 // The receipt's lines drawn by the web engine onto a canvas at the head's width, for image
 // mode: the engine's fonts draw ₹ and Indian scripts that no printer code page holds.
-import { qrModuleDots, type ReceiptPicture } from './escposReceipt';
+import { code128Widths } from './code128';
+import { BARCODE_HEIGHT_DOTS, barcodeModuleDots, qrModuleDots, type ReceiptPicture } from './escposReceipt';
 import { qrMatrix } from './qrMatrix';
 import type { ReceiptLine } from './receiptLines';
 
@@ -14,6 +15,7 @@ export function drawReceiptPicture(lines: readonly ReceiptLine[], widthDots: num
   const fontFor = (size: number, bold: boolean) => `${bold ? 'bold ' : ''}${Math.floor(cell * 1.65 * size)}px "DejaVu Sans Mono", "Consolas", "Nirmala UI", "Mangal", "Lohit Devanagari", "Noto Sans Devanagari", monospace`;
   const heightOf = (line: ReceiptLine) => {
     if (line.kind === 'qr') return (qrMatrix(line.payload).size + 8) * qrModuleDots(line.payload, widthDots, QR_MODULE_DOTS);
+    if (line.kind === 'barcode') return barcodeModuleDots(line.payload, widthDots) ? BARCODE_HEIGHT_DOTS + Math.ceil(cell) : 0;
     if (line.kind === 'rule') return Math.ceil(cell * 2);
     return Math.ceil(cell * 2.2 * line.size);
   };
@@ -29,6 +31,16 @@ export function drawReceiptPicture(lines: readonly ReceiptLine[], widthDots: num
     if (line.kind === 'rule') {
       context.fillRect(0, top + height / 2 - 1, widthDots, line.style === 'double' ? 1 : 2);
       if (line.style === 'double') context.fillRect(0, top + height / 2 + 2, widthDots, 1);
+    } else if (line.kind === 'barcode') {
+      const dots = barcodeModuleDots(line.payload, widthDots);
+      const widths = code128Widths(line.payload);
+      if (dots && widths) {
+        let x = Math.floor((widthDots - widths.reduce((sum, width) => sum + width, 0) * dots) / 2);
+        widths.forEach((width, index) => {
+          if (index % 2 === 0) context.fillRect(x, top, width * dots, BARCODE_HEIGHT_DOTS);
+          x += width * dots;
+        });
+      }
     } else if (line.kind === 'qr') {
       const matrix = qrMatrix(line.payload);
       const dots = qrModuleDots(line.payload, widthDots, QR_MODULE_DOTS);

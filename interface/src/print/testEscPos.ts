@@ -5,6 +5,8 @@
 export type PrinterEvent =
   | { kind: 'line'; text: string; width: number; height: number; bold: boolean; font: 'A' | 'B' }
   | { kind: 'qr'; payload: string; moduleDots: number }
+  /** GS k: the symbology's number and the data as sent (Code 128 starts with its code set, "{B"). */
+  | { kind: 'barcode'; symbology: number; data: string; moduleDots: number; height: number }
   | { kind: 'raster'; width: number; height: number; dots: Uint8Array }
   | { kind: 'pulse'; pin: 2 | 5 }
   | { kind: 'cut' };
@@ -18,6 +20,8 @@ export function readEscPos(bytes: Uint8Array): PrinterEvent[] {
   let font: 'A' | 'B' = 'A';
   let qrData = '';
   let qrModuleDots = 3;
+  let barcodeDots = 3;
+  let barcodeHeight = 162;
   // A line takes the size and weight its printed characters had: styles are often reset before
   // the line feed that prints them.
   let line = { width: 1, height: 1, bold: false, font: 'A' as 'A' | 'B' };
@@ -55,6 +59,16 @@ export function readEscPos(bytes: Uint8Array): PrinterEvent[] {
       case '1d21': { const n = take(1)[0]; width = (n >> 4) + 1; height = (n & 0x0f) + 1; break; }
       case '1b70': { const [m] = take(3); events.push({ kind: 'pulse', pin: m === 1 ? 5 : 2 }); break; }
       case '1d56': { const m = take(1)[0]; if (m >= 65) take(1); if (text) endLine(); events.push({ kind: 'cut' }); break; }
+      case '1d68': barcodeHeight = take(1)[0]; break;
+      case '1d77': barcodeDots = take(1)[0]; break;
+      case '1d48': take(1); break;
+      case '1d6b': {
+        const symbology = take(1)[0];
+        if (symbology < 0x41) throw new Error('only barcodes of function B (with a length) are known');
+        const data = String.fromCharCode(...take(take(1)[0]));
+        events.push({ kind: 'barcode', symbology, data, moduleDots: barcodeDots, height: barcodeHeight });
+        break;
+      }
       case '1d28': {
         if (take(1)[0] !== 0x6b) throw new Error('only QR code functions are known after GS (');
         const [pL, pH] = take(2);

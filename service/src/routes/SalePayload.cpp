@@ -102,6 +102,7 @@ NewSale read(const json& body, const Workspace& workspace, Number number)
         RequestBody::optionalText(body, field);
     sale.sourceDraftId = RequestBody::optionalId(body, "sourceDraftId");
     sale.sourceDraftInvoiceNumber = RequestBody::optionalText(body, "sourceDraftInvoiceNumber").value_or("");
+    RequestBody::optionalText(body, "exchangeCreditNoteNumber", kMaxInvoiceNumberLength);
     RequestBody::expectKindIfPresent(body, "tender", json::value_t::object, "an object");
 
     const auto items = body.find("items");

@@ -46,7 +46,9 @@ void SaleRoutes::saveFinal(const httplib::Request& request, httplib::Response& r
     sale.deviceId = deviceIdOf(request, body);
     sale.source = "online";
     sale.userId = caller.userId;
-    sale.takenNumber = TakenNumber::NextNumber;
+    // An exchange's credit note already names the invoice's number: another number would leave
+    // the two documents naming different bills, so a number that cannot be used is refused.
+    sale.takenNumber = body.contains("exchangeCreditNoteNumber") ? TakenNumber::Refused : TakenNumber::NextNumber;
     const RecordedSale recorded = m_sales.recordFinal(sale, isoTime(m_clock.now()));
     SalePayload::expectRecorded(recorded);
     json saved = { { "id", std::to_string(recorded.saleId) }, { "invoiceNumber", recorded.invoiceNumber },

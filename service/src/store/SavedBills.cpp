@@ -18,7 +18,7 @@ const char* const kBillColumns =
 // Bill-level fields kept as the terminal sent them; absent ones stay absent,
 // because the terminal tells "stored as 0" from "not stored".
 const char* const kPayloadFields[]
-    = { "globalDiscountAmt", "globalDiscountValue", "globalDiscountType", "tableDiscountMode", "tender" };
+    = { "globalDiscountAmt", "globalDiscountValue", "globalDiscountType", "tableDiscountMode", "tender", "exchangeCreditNoteNumber" };
 
 // Discount memory that a draft keeps in each line's module data; lines carry
 // it at their top level too.

@@ -3,6 +3,7 @@
 import type { PrintableBill } from '../../print/printDocument';
 import type { CartLine, DiscountMode, PaymentMode } from '../../money/cartLine';
 import type { CustomerRecord, InvoiceType, SaleStatus } from '../save/salePayload';
+import type { PendingExchange } from '../returns/exchange';
 
 /** The saved draft now on screen; a final save replaces it. */
 export interface LoadedDraft {
@@ -51,6 +52,8 @@ export interface BillState {
   cashTendered: string;
   paymentModes: PaymentMode[];
   loadedDraft: LoadedDraft | null;
+  /** Goods taken back whose credit goes against this bill; saved with it. */
+  exchange: PendingExchange | null;
   isQuickAddOpen: boolean;
   unknownBarcode: string;
   /** Each increase makes the drafts dialog reload. */
@@ -99,6 +102,7 @@ function clearedBill(now: number) {
     cashTendered: '',
     paymentModes: [],
     loadedDraft: null,
+    exchange: null,
   } satisfies Partial<BillState>;
 }
 

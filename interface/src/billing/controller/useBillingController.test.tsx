@@ -19,6 +19,8 @@ import { noteCatalogueCurrent } from '../../cache/catalogueFreshness';
 import type { SavedBill } from '../drafts/savedBillLoading';
 import { garmentTerminalForSuite } from './testBillingServices';
 import { useBillingController } from './useBillingController';
+import { EXCHANGE_NOT_AS_DRAFT, pendingExchange } from '../returns/exchange';
+import { findReturnableSale } from '../returns/returnLookup';
 
 describe('the billing controller on a garment screen', { timeout: 60000 }, () => {
   const terminal = garmentTerminalForSuite();
@@ -45,6 +47,34 @@ describe('the billing controller on a garment screen', { timeout: 60000 }, () =>
     expect(view.result.current.draftRefreshTrigger).toBe(2);
     view.unmount();
     window.dispatchEvent(new Event(SYNC_COMPLETE_EVENT));
+  });
+
+  it('takes an exchange\'s credit off what is due, saves it only as a final bill, and starts the next bill without it', async () => {
+    const [product] = await findProducts('a', services());
+    const first = await opened();
+    await scan(first, String(product.barcode));
+    await act(() => first.result.current.handleSaveSale('final'));
+    await waitFor(() => expect(first.result.current.printModalOpen).toBe(true));
+    const sold = String(first.result.current.printData?.invoiceNumber);
+    first.unmount();
+
+    const view = await opened();
+    const exchange = pendingExchange(await findReturnableSale(sold, '', services()), [{ lineNo: 1, qty: 1 }], 'cash');
+    act(() => view.result.current.startExchange(exchange));
+    await scan(view, String(product.barcode));
+    await scan(view, String(product.barcode));
+    const { net } = view.result.current.totals;
+    // Two pieces less the one taken back: one piece's price is due, in cash.
+    expect(view.result.current.cashTendered).toBe((net - exchange.credit).toFixed(2));
+    expect(view.result.current.creditAmount).toBe('0.00');
+
+    await act(() => view.result.current.handleSaveSale('draft'));
+    expect(view.result.current.toast).toMatchObject({ message: EXCHANGE_NOT_AS_DRAFT, severity: 'error' });
+    await act(() => view.result.current.handleSaveSale('final'));
+    await waitFor(() => expect(view.result.current.printModalOpen).toBe(true));
+    expect(view.result.current.printData?.exchange?.difference).toMatchObject({ credit: exchange.credit, toPay: Number((net - exchange.credit).toFixed(2)) });
+    expect(view.result.current.exchange).toBeNull();
+    expect(view.result.current.cart).toEqual([]);
   });
 
   it('scans onto the bill, saves it once however often the button is pressed, prints it and starts the next bill', async () => {

@@ -30,6 +30,8 @@ import type { CustomerRecord, SaleStatus } from '../save/salePayload';
 import { isBillOnScreen, loadedBill, loadInvoiceForEditing, type SavedBill } from '../drafts/savedBillLoading';
 import { FAILED_TO_SAVE, runSaveFlow, saveRefusal, withMatchedCustomer } from '../save/saveFlow';
 import { prefilledCash, tenderBalance } from '../../money/tender';
+import { amountDue, EXCHANGE_CREDIT_SAVED, EXCHANGE_NOT_AS_DRAFT, type PendingExchange } from '../returns/exchange';
+import { runExchangeSave } from '../returns/exchangeSave';
 
 /** Searches wait this long after the last keystroke. */
 export const SEARCH_DEBOUNCE_MS = 300;
@@ -74,7 +76,9 @@ export function useBillingController(
     () => billTotals(state.cart, state.tableDiscountMode, state.globalDiscount, state.globalDiscountType),
     [state.cart, state.tableDiscountMode, state.globalDiscount, state.globalDiscountType],
   );
-  const { cashReturn, creditAmount } = tenderBalance(totals.net, state.cashTendered, state.paymentModes);
+  // An exchange's credit pays part of the bill: the tender is what is left to pay.
+  const due = amountDue(state.exchange, totals.net);
+  const { cashReturn, creditAmount } = tenderBalance(due, state.cashTendered, state.paymentModes);
 
   const update = useCallback((change: (current: BillState) => BillState) => setState(change), []);
   const setKey = useCallback(<K extends keyof BillState>(key: K, action: BillValue<K>) => {
@@ -198,14 +202,14 @@ export function useBillingController(
     return () => window.removeEventListener(SYNC_COMPLETE_EVENT, reloadDrafts);
   }, [update]);
 
-  // Cash follows the net while the bill is paid all in cash.
+  // Cash follows what is due while the bill is paid all in cash.
   const paymentModeCount = state.paymentModes.length;
   useEffect(() => {
     update((current) => {
-      const cashTendered = prefilledCash(totals.net, paymentModeCount, current.cashTendered);
+      const cashTendered = prefilledCash(due, paymentModeCount, current.cashTendered);
       return cashTendered === current.cashTendered ? current : { ...current, cashTendered };
     });
-  }, [totals.net, paymentModeCount, update]);
+  }, [due, paymentModeCount, update]);
 
   // Item search as the cashier types. The wait starts as the text is drawn, not after the next
   // paint, which a software-rendered counter may hold back for a frame or more.
@@ -380,15 +384,29 @@ export function useBillingController(
       update((current) => showToast(current, refusal, 'error'));
       return;
     }
+    if (status === 'draft' && pressed.exchange) {
+      update((current) => showToast(current, EXCHANGE_NOT_AS_DRAFT, 'error'));
+      return;
+    }
     if (saving.current) return;
     saving.current = true;
     setKey('saveLoading', status);
     try {
       const bill = { ...pressed, invoiceNumber: await reservedNumberFor(pressed) };
       const billTotalsNow = billTotals(bill.cart, bill.tableDiscountMode, bill.globalDiscount, bill.globalDiscountType);
-      const balance = tenderBalance(billTotalsNow.net, bill.cashTendered, bill.paymentModes);
-      const outcome = await runSaveFlow({ ...bill, totals: billTotalsNow, ...balance }, status, context.isUniversalContext, servicesRef.current);
-      update((current) => showToast(withMatchedCustomer(current, outcome.matchedCustomer), outcome.message, outcome.severity));
+      const balance = tenderBalance(amountDue(bill.exchange, billTotalsNow.net), bill.cashTendered, bill.paymentModes);
+      const atSave = { ...bill, totals: billTotalsNow, ...balance };
+      const { exchange } = bill;
+      const exchanged = exchange ? await runExchangeSave(atSave, exchange, context.isUniversalContext, servicesRef.current) : null;
+      const outcome = exchanged ?? await runSaveFlow(atSave, status, context.isUniversalContext, servicesRef.current);
+      // Half an exchange saved stays on the bill, under the invoice number its credit note names.
+      const halfSaved = exchanged && !exchanged.saved && exchanged.exchange?.saved ? exchanged : null;
+      update((current) => {
+        const matched = withMatchedCustomer(current, outcome.matchedCustomer);
+        const kept = halfSaved
+          ? { ...matched, exchange: halfSaved.exchange, invoiceNumber: halfSaved.invoiceNumber, invoiceNumberIsPlaceholder: false } : matched;
+        return showToast(kept, outcome.message, outcome.severity, halfSaved !== null);
+      });
       if (!outcome.saved) return;
       if (outcome.printData) update((current) => ({ ...current, printData: outcome.printData, printModalOpen: true }));
       startNewBill();
@@ -405,6 +423,16 @@ export function useBillingController(
       releaseHeldLines();
     }
   }, [context, editInvoiceId, releaseHeldLines, reservedNumberFor, setKey, startNewBill, update]);
+
+  /** "Exchange" in the return dialog: the goods picked go as a credit against this bill. */
+  const startExchange = useCallback((exchange: PendingExchange) => {
+    update((current) => (current.exchange?.saved
+      ? showToast(current, EXCHANGE_CREDIT_SAVED, 'error')
+      : showToast({ ...current, exchange }, `Exchange: ₹ ${exchange.credit.toFixed(2)} of bill ${exchange.sale.invoiceNumber} goes against this bill. Scan the new items.`, 'info')));
+  }, [update]);
+  const removeExchange = useCallback(() => {
+    update((current) => (current.exchange?.saved ? showToast(current, EXCHANGE_CREDIT_SAVED, 'error') : { ...current, exchange: null }));
+  }, [update]);
 
   const handleClosePrintModal = useCallback(() => {
     setKey('printModalOpen', false);
@@ -475,6 +503,8 @@ export function useBillingController(
     notify,
     notifyNotPrinted,
     confirmPaymentMode,
+    startExchange,
+    removeExchange,
   };
 }
 

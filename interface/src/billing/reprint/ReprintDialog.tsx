@@ -1,7 +1,7 @@
 // Printing a bill again: the last bill this terminal printed, or (online) any bill saved under
-// a number, or a credit note by its number. The copy goes through the print dialog like any bill
-// and prints marked "DUPLICATE".
-import { useState } from 'react';
+// a number, or a credit note by its number (offline, those this terminal made). The copy goes
+// through the print dialog like any bill and prints marked "DUPLICATE".
+import { useMemo, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
 import Button from '@mui/material/Button';
@@ -20,8 +20,10 @@ import { failureMessage } from '../../session/failureMessage';
 import { apiClient } from '../../session/serviceClient';
 import { readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
-import { CREDIT_NOTE_NOT_FOUND, findCreditNoteCopy } from '../returns/creditNoteCopy';
-import { findSavedBill, SAVED_BILL_NOT_FOUND } from './savedBillPrint';
+import { lastKnownReachability } from '../../session/reachability';
+import { CREDIT_NOTE_NOT_FOUND, findCreditNoteCopy, recordedCreditNoteCopy } from '../returns/creditNoteCopy';
+import { findSavedBill, SAVED_BILL_NOT_FOUND, SAVED_BILL_UNREACHABLE } from './savedBillPrint';
+import { TerminalBillsList } from './TerminalBillsList';
 
 export interface ReprintDialogProps {
   open: boolean;
@@ -37,7 +39,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
   const [finding, setFinding] = useState(false);
   const [failure, setFailure] = useState('');
   const session = readSession();
-  const terminalServices = services ?? { platform: p, client: apiClient };
+  const terminalServices = useMemo(() => services ?? { platform: p, client: apiClient }, [services, p]);
   const last = open ? lastBillOf(terminal, session) : null;
 
   const close = () => {
@@ -51,11 +53,15 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
     setFinding(true);
     setFailure('');
     try {
-      setCopy(savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, terminalServices)));
+      // Offline, a credit note made here prints from this terminal's record without asking the service.
+      const recorded = lastKnownReachability() ? null : await recordedCreditNoteCopy(number, terminalServices).catch(() => null);
+      setCopy(recorded ?? savedBillCopy(terminal, session, await findSavedBill(number, session.moduleCode, terminalServices)));
     } catch (error) {
-      // A number no sale holds may be a credit note's.
+      // A number no sale holds may be a credit note's; one the service could not be asked for, one made here.
       const notASale = error instanceof Error && error.message === SAVED_BILL_NOT_FOUND;
-      const creditNote = notASale ? await findCreditNoteCopy(number, terminalServices).catch(() => null) : null;
+      const unreachable = error instanceof Error && error.message === SAVED_BILL_UNREACHABLE;
+      const lookup = notASale ? findCreditNoteCopy : unreachable ? recordedCreditNoteCopy : null;
+      const creditNote = lookup ? await lookup(number, terminalServices).catch(() => null) : null;
       if (creditNote) setCopy(creditNote);
       else setFailure(notASale ? CREDIT_NOTE_NOT_FOUND : failureMessage(error));
     } finally {
@@ -65,7 +71,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
 
   return (
     <>
-      <Dialog open={open && !copy} onClose={close} maxWidth="xs" fullWidth>
+      <Dialog open={open && !copy} onClose={close} maxWidth="sm" fullWidth>
         <DialogTitle sx={{ fontWeight: 'bold' }}>Reprint a Bill</DialogTitle>
         <DialogContent sx={{ display: 'flex', flexDirection: 'column', gap: 2 }}>
           <Box sx={{ display: 'flex', alignItems: 'center', justifyContent: 'space-between', gap: 1, pt: 1 }}>
@@ -80,6 +86,7 @@ export function ReprintDialog({ open, onClose, services }: ReprintDialogProps) {
             <Button type="submit" variant="outlined" disabled={!number.trim() || finding}>{finding ? 'Finding...' : 'Find'}</Button>
           </Box>
           {failure && <Alert severity="error">{failure}</Alert>}
+          <TerminalBillsList open={open && !copy} services={terminalServices} onPick={setNumber} />
         </DialogContent>
         <DialogActions>
           <Button onClick={close}>Cancel</Button>

@@ -1,6 +1,7 @@
 // "Return / Exchange": the cashier scans the receipt's barcode (or types the invoice number),
 // sees each line with what is left to return, types the quantities taken back, picks the refund
-// mode and saves: the credit note then goes through the print dialog like a bill.
+// mode and saves: the credit note then goes through the print dialog like a bill. "Exchange"
+// instead puts the return's credit against the bill on screen, saved with it.
 import { useMemo, useState } from 'react';
 import Alert from '@mui/material/Alert';
 import Box from '@mui/material/Box';
@@ -32,11 +33,14 @@ import { printableCreditNote, refundModeName } from './creditNotePrint';
 import { findReturnableSale } from './returnLookup';
 import type { RefundMode, ReturnableSale } from './returnableSale';
 import { saveCreditNote } from './saveCreditNote';
+import { pendingExchange, type PendingExchange } from './exchange';
 
 export interface ReturnDialogProps {
   open: boolean;
   onClose: () => void;
   services?: TerminalServices;
+  /** Takes the picked return as a credit against the bill on screen; without it there is no "Exchange". */
+  onExchange?: (exchange: PendingExchange) => void;
 }
 
 async function sellerGstin(services: TerminalServices): Promise<unknown> {
@@ -48,7 +52,7 @@ async function sellerGstin(services: TerminalServices): Promise<unknown> {
   }
 }
 
-export function ReturnDialog({ open, onClose, services: given }: ReturnDialogProps) {
+export function ReturnDialog({ open, onClose, services: given, onExchange }: ReturnDialogProps) {
   const services = given ?? { platform: platform(), client: apiClient };
   const [number, setNumber] = useState('');
   const [sale, setSale] = useState<ReturnableSale | null>(null);
@@ -110,6 +114,17 @@ export function ReturnDialog({ open, onClose, services: given }: ReturnDialogPro
     }
   };
 
+  const exchange = () => {
+    if (!sale || !onExchange) return;
+    try {
+      const taken = pendingExchange(sale, picks, refundMode);
+      close();
+      onExchange(taken);
+    } catch (error) {
+      setFailure(failureMessage(error));
+    }
+  };
+
   return (
     <>
       <Dialog open={open && !printed} onClose={close} maxWidth="md" fullWidth aria-labelledby="return-dialog-title">
@@ -165,6 +180,11 @@ export function ReturnDialog({ open, onClose, services: given }: ReturnDialogPro
         </DialogContent>
         <DialogActions>
           <Button onClick={close}>Cancel</Button>
+          {onExchange && (
+            <Button variant="outlined" disabled={!sale || picks.length === 0 || !!preview.problem || busy} onClick={exchange}>
+              Exchange
+            </Button>
+          )}
           <Button variant="contained" disabled={!sale || picks.length === 0 || !!preview.problem || busy} onClick={() => void save()}>
             Save Credit Note
           </Button>

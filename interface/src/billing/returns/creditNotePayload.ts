@@ -43,7 +43,13 @@ export interface CreditNotePayload extends ReversedSale {
   grandTotal: number;
   /** The invoice of the new goods when the return is part of an exchange. */
   exchangeInvoiceNumber?: string;
+  /** In an exchange: the part of the credit that settles that invoice, and what is refunded of the rest. */
+  adjustedAmount?: number;
+  refundAmount?: number;
 }
+
+/** What an exchange adds to its credit note. */
+export type ExchangeFields = Pick<CreditNotePayload, 'exchangeInvoiceNumber' | 'adjustedAmount' | 'refundAmount'>;
 
 export const NOTHING_TO_RETURN = 'Pick at least one line and the quantity to take back.';
 

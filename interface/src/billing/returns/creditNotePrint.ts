@@ -10,6 +10,14 @@ export function refundModeName(mode: string): string {
   return REFUND_MODE_NAMES[mode] ?? mode;
 }
 
+/** What the credit note says of its money: refunded, or set against the invoice of an exchange and the rest refunded. */
+function moneyNote(note: CreditNotePayload): string {
+  const refund = `Refund: ${refundModeName(note.refundMode)}`;
+  if (!note.exchangeInvoiceNumber) return `${refund} ${note.grandTotal.toFixed(2)}`;
+  const adjusted = `Adjusted against Invoice No. ${note.exchangeInvoiceNumber}: ${(note.adjustedAmount ?? 0).toFixed(2)}`;
+  return note.refundAmount ? `${adjusted}\n${refund} ${note.refundAmount.toFixed(2)}` : adjusted;
+}
+
 export function printableCreditNote(note: CreditNotePayload, madeAt: Date, duplicate = false): PrintableBill {
   return {
     invoiceNumber: note.creditNoteNumber,
@@ -23,7 +31,7 @@ export function printableCreditNote(note: CreditNotePayload, madeAt: Date, dupli
     })),
     totals: { itemNetSum: note.grandTotal, extraDisc: 0, net: note.grandTotal },
     tender: { cashTendered: '', paymentModes: [], cashReturn: '', creditAmount: '' },
-    notes: `Refund: ${refundModeName(note.refundMode)} ${note.grandTotal.toFixed(2)}`,
+    notes: moneyNote(note),
     creditNote: { againstInvoiceNumber: note.invoiceNumber, againstInvoiceDate: note.invoiceDate, interState: note.interState },
     duplicate,
   };

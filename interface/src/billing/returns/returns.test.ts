@@ -13,7 +13,7 @@ import { runUpload } from '../../sync/uploadRun';
 import { enterGarmentWorkspace } from '../controller/testBillingServices';
 import { buildSalePayload } from '../save/salePayload';
 import { saveBill } from '../save/saveBill';
-import { findCreditNoteCopy } from './creditNoteCopy';
+import { findCreditNoteCopy, recordedCreditNoteCopy } from './creditNoteCopy';
 import { NOTHING_TO_RETURN } from './creditNotePayload';
 import { findReturnableSale, notOnThisTerminalText } from './returnLookup';
 import { saveCreditNote } from './saveCreditNote';
@@ -112,6 +112,14 @@ describe('returns against a saved bill', () => {
     const saved = await saveCreditNote(sale, [{ lineNo: 1, qty: 1 }], 'cash', services());
     expect(saved).toMatchObject({ mode: 'offline', creditNote: { grandTotal: 1200, taxAmount: 128.57 } });
     expect((await findReturnableSale(sold.invoiceNumber, SELLER_GSTIN, services())).lines[0].returnableQty).toBe(1);
+
+    // Printed again by its number with the service out of reach: from this terminal's record, marked DUPLICATE.
+    const unreachable = { platform: p, client: () => clientFor('http://127.0.0.1:9/api').client };
+    expect(await findCreditNoteCopy(` ${saved.creditNote.creditNoteNumber} `, unreachable)).toMatchObject({
+      invoiceNumber: saved.creditNote.creditNoteNumber, duplicate: true, creditNote: { againstInvoiceNumber: sold.invoiceNumber },
+      items: [{ name: 'Kurta', qty: 1, credited: expect.objectContaining({ amount: 1200, taxAmount: 128.57 }) }],
+    });
+    expect(await recordedCreditNoteCopy('CN-NONE-1', services())).toBeNull();
 
     await probeReachability(client);
     expect(await runUpload(p, () => client)).toMatchObject({ processed: 2, failed: 0, remaining: 0 });

@@ -17,7 +17,7 @@ import { getOrCreateDeviceId, readSession } from '../../session/sessionStore';
 import type { TerminalServices } from '../../session/terminalServices';
 import { enqueue } from '../../sync/syncQueue';
 import { runFollowUp } from '../save/followUp';
-import { buildCreditNote, type CreditNotePayload, type ReturnPick } from './creditNotePayload';
+import { buildCreditNote, type CreditNotePayload, type ExchangeFields, type ReturnPick } from './creditNotePayload';
 import type { RefundMode, ReturnableSale } from './returnableSale';
 
 export const NO_CREDIT_NOTE_NUMBER = 'No credit note number could be reserved. Sync online to allocate credit note numbers.';
@@ -50,7 +50,7 @@ async function queueCreditNote(note: CreditNotePayload, services: TerminalServic
  * behind when the service refuses it or no number can be had.
  */
 export async function saveCreditNote(sale: ReturnableSale, picks: readonly ReturnPick[], refundMode: RefundMode,
-  services: TerminalServices, extra: { exchangeInvoiceNumber?: string } = {}): Promise<SavedCreditNote> {
+  services: TerminalServices, extra: ExchangeFields = {}): Promise<SavedCreditNote> {
   // Checked before a number is taken, so a mistaken pick uses up no number.
   buildCreditNote(sale, picks, refundMode, '');
   const online = lastKnownReachability();

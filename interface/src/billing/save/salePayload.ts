@@ -33,6 +33,8 @@ export interface SalePayload extends SaleBillAmounts {
   customerGstin: string;
   items: SaleItem[];
   status: SaleStatus;
+  /** The credit note of an exchange, which settles part of this invoice. */
+  exchangeCreditNoteNumber?: string;
 }
 
 /** What the bill on screen holds at the moment a save is pressed. */

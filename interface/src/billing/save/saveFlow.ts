@@ -9,7 +9,7 @@ import type { BillState, ToastSeverity } from '../controller/billState';
 import type { BillTotals } from '../../money/billTotals';
 import { resolveSaleCustomer } from './customerResolution';
 import { printableBill, type PrintableSale } from '../controller/printableBill';
-import { buildSalePayload, type CustomerRecord, type SaleStatus } from './salePayload';
+import { buildSalePayload, type CustomerRecord, type SalePayload, type SaleStatus } from './salePayload';
 import { saveBill } from './saveBill';
 import type { TenderBalance } from '../../money/tender';
 import { GSTIN_TOO_SHORT, gstinProblem, normalisedGstin } from '../../money/gstin';
@@ -36,6 +36,8 @@ export interface SaveOutcome {
   printData: PrintableSale | null;
   /** The customer the bill was matched with, once the customer resolution found one. */
   matchedCustomer: CustomerRecord | null;
+  /** Where a saved bill went. */
+  mode?: 'online' | 'offline';
 }
 
 /** A refusal before anything is looked up, or null when the bill may be saved. */
@@ -78,6 +80,11 @@ export async function runSaveFlow(
   status: SaleStatus,
   isUniversalContext: boolean,
   services: TerminalServices = { platform: platform(), client: apiClient },
+  /**
+   * A step between building the sale and saving it, once the customer is settled: an exchange
+   * records its credit note there and names it on the sale. A failure stops the save.
+   */
+  beforeSave?: (payload: SalePayload) => Promise<SalePayload>,
 ): Promise<SaveOutcome> {
   let matchedCustomer: CustomerRecord | null = null;
   try {
@@ -93,7 +100,7 @@ export async function runSaveFlow(
     if (resolution.error) return failed(resolution.error, null);
     matchedCustomer = resolution.matchedCustomer;
 
-    const payload = buildSalePayload({
+    const built = buildSalePayload({
       invoiceNumber: bill.invoiceNumber,
       customerId: resolution.finalCustomerId,
       customerName: bill.customerNameInput,
@@ -109,6 +116,7 @@ export async function runSaveFlow(
       paymentModes: bill.paymentModes,
       status,
     });
+    const payload = beforeSave ? await beforeSave(built) : built;
     // A final sale replaces the draft it was loaded from; a draft replaces nothing.
     const source = status === 'final'
       ? { sourceDraftId: bill.loadedDraft?.id || null, sourceDraftInvoiceNumber: bill.loadedDraft?.invoiceNumber || bill.invoiceNumber }
@@ -118,7 +126,7 @@ export async function runSaveFlow(
 
     if (status === 'final') {
       const printData = printableBill(bill, invoiceNumber, new Date(services.platform.now()));
-      return { saved: true, message: savedMessages.final[saved.mode], severity: 'success', printData, matchedCustomer };
+      return { saved: true, message: savedMessages.final[saved.mode], severity: 'success', printData, matchedCustomer, mode: saved.mode };
     }
     const message = saved.mode === 'online' && resolution.usedWalkInFallback ? DRAFT_WITHOUT_CUSTOMER : savedMessages.draft[saved.mode];
     return { saved: true, message, severity: 'success', printData: null, matchedCustomer };

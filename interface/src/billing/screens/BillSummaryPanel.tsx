@@ -26,13 +26,14 @@ import type { BillingController } from '../controller/useBillingController';
 import { upiPaymentLink } from '../../print/upiPayment';
 import { UpiQr } from '../../print/UpiQr';
 import { useUpiPayee } from '../../print/useUpiPayee';
+import { amountDue, exchangeOnBill } from '../returns/exchange';
 
 /** What the panel takes from the billing controller. */
 export const BILL_SUMMARY_KEYS = [
   'totals', 'handleSaveSale', 'editInvoiceId', 'globalDiscount', 'setGlobalDiscount', 'globalDiscountType', 'setGlobalDiscountType',
   'cashTendered', 'setCashTendered', 'paymentModes', 'addPaymentMode', 'removePaymentMode', 'updatePaymentMode', 'cashReturn',
   'creditAmount', 'invoiceType', 'setInvoiceType', 'customerGstin', 'setCustomerGstin', 'saveLoading', 'invoiceNumber',
-  'confirmPaymentMode',
+  'confirmPaymentMode', 'exchange', 'removeExchange',
 ] as const satisfies readonly (keyof BillingController)[];
 
 export type BillSummaryPanelProps = Pick<BillingController, typeof BILL_SUMMARY_KEYS[number]>;
@@ -130,6 +131,22 @@ const ExtraDiscount = memo(function ExtraDiscount(props: Pick<BillSummaryPanelPr
   );
 });
 
+/** An exchange's credit against the bill, and what is left to pay or to refund. */
+function ExchangeCredit({ exchange, net, removeExchange }: Pick<BillSummaryPanelProps, 'exchange' | 'removeExchange'> & { net: number }) {
+  const difference = exchangeOnBill(exchange, net);
+  if (!exchange || !difference) return null;
+  const creditNote = exchange.saved ? ` (${exchange.saved.creditNote.creditNoteNumber} saved)` : '';
+  return (
+    <Box data-testid="exchange-credit" sx={{ bgcolor: 'background.default', borderRadius: 1.5, p: 1.5, display: 'flex', flexDirection: 'column', gap: 0.5 }}>
+      <SummaryRow label={`EXCHANGE: return of ${exchange.sale.invoiceNumber}${creditNote}`} value={`- ₹ ${amountText(difference.credit)}`} color="error.main" />
+      {difference.toRefund > 0
+        ? <SummaryRow label="TO REFUND" value={`₹ ${amountText(difference.toRefund)}`} />
+        : <SummaryRow label="TO PAY" value={`₹ ${amountText(difference.toPay)}`} />}
+      {!exchange.saved && <Button size="small" color="error" sx={{ alignSelf: 'flex-start' }} onClick={removeExchange}>Remove Exchange</Button>}
+    </Box>
+  );
+}
+
 /** The bill's UPI payment QR beside the total, for the customer to scan before the bill prints. */
 const BillUpiQr = memo(function BillUpiQr({ net, invoiceNumber }: { net: number; invoiceNumber: string }) {
   const payee = useUpiPayee();
@@ -158,7 +175,8 @@ export function BillSummaryPanel(props: BillSummaryPanelProps) {
           <Typography variant="h5" sx={{ fontWeight: 900, textAlign: 'right', color: 'secondary.main' }}>
             NET: ₹ {amountText(totals.net)}
           </Typography>
-          <BillUpiQr net={totals.net} invoiceNumber={String(props.invoiceNumber ?? '')} />
+          <ExchangeCredit exchange={props.exchange} net={totals.net} removeExchange={props.removeExchange} />
+          <BillUpiQr net={amountDue(props.exchange, totals.net)} invoiceNumber={String(props.invoiceNumber ?? '')} />
         </Stack>
       </Card>
 

@@ -101,7 +101,7 @@ export function BillingScreenLayout({ testId, controller, grid, search, quickAdd
       <PrintPart open={c.printModalOpen} printData={c.printData} onClose={c.handleClosePrintModal} services={services}
         printStraight onPrintFailure={c.notifyNotPrinted} />
       <ReprintPart open={keys.reprintOpen} onClose={keys.closeReprint} services={services} />
-      <ReturnPart open={keys.returnOpen} onClose={keys.closeReturn} services={services} />
+      <ReturnPart open={keys.returnOpen} onClose={keys.closeReturn} services={services} onExchange={c.startExchange} />
       <DiscardBillDialog lines={c.discardQuestionLines} onAnswer={c.answerDiscardQuestion} />
       <ShiftDesk shift={shift} platform={services?.platform ?? platform()} />
       <Snackbar open={c.toast.open} autoHideDuration={c.toast.stays ? null : TOAST_MS} onClose={c.closeToast} anchorOrigin={{ vertical: 'bottom', horizontal: 'right' }}>
