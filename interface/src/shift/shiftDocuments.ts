@@ -62,8 +62,10 @@ const REFUND_GROUPS: Record<string, keyof AmountsByMode> = { cash: 'cash', upi: 
 export function shiftCreditNoteOf(record: RecordedDocument): ShiftCreditNote {
   const note = record.payload;
   const amount = toPaise(readNumber(note.grandTotal));
+  // An exchange's credit note pays back only what its new bill left over; the rest settled that bill.
+  const refunded = textOf(note.exchangeInvoiceNumber) ? toPaise(readNumber(note.refundAmount)) : amount;
   const refunds = noAmounts();
-  refunds[REFUND_GROUPS[textOf(note.refundMode)] ?? 'cash'] += amount;
+  refunds[REFUND_GROUPS[textOf(note.refundMode)] ?? 'cash'] += refunded;
   return {
     creditNoteNumber: record.number,
     createdAt: record.at,

@@ -43,6 +43,11 @@ const sales: Record<string, SaleCase> = {
     options: { extraDiscount: 50 },
     expected: { gross: 105000, discount: 5000, net: 100000, lines: [intra(5, 95238, 2381)], payments: paid({ cash: 100000 }) },
   },
+  'an exchange: the credit note settles part, cash the rest': {
+    lines: [{ rate: 1050, qty: 1, taxRate: 5 }],
+    options: { cash: '150', modes: [mode('Credit Note', '900')] },
+    expected: { gross: 105000, discount: 0, net: 105000, lines: [intra(5, 100000, 2500)], payments: paid({ cash: 15000 }) },
+  },
   'an inter-state B2B bill, part on credit': {
     lines: [{ rate: 11800, qty: 1, taxRate: 18 }],
     options: { invoiceType: 'B2B', customerGstin: '29AAGCR4375J1ZU', cash: '', modes: [mode('Card', '5000')] },

@@ -8,16 +8,19 @@ import { textOf } from '../print/printItem';
 import type { PrintDocument } from '../print/printDocument';
 import { noAmounts, type AmountsByMode, type ShiftPaymentMode, type ShiftSale } from './shiftRecords';
 
-// The bill's payment modes as the report groups them: a wallet paid through UPI is UPI.
-const MODE_GROUPS: Record<string, ShiftPaymentMode> = { card: 'card', upi: 'upi', paytm: 'upi' };
+// The bill's payment modes as the report groups them: a wallet paid through UPI is UPI. An
+// exchange's credit note settles its part of the new bill with goods taken back, not money: its
+// credit note counts among the returns, and only the money paid on top is a payment.
+const MODE_GROUPS: Record<string, ShiftPaymentMode | null> = { card: 'card', upi: 'upi', paytm: 'upi', 'credit note': null };
 
 function paymentsOf(document: PrintDocument): AmountsByMode {
   const { tender } = document;
   const payments = noAmounts();
   payments.cash = toPaise(readNumber(tender.cashTendered)) - toPaise(readNumber(tender.cashReturn));
   for (const mode of tender.paymentModes) {
-    const group = MODE_GROUPS[textOf(mode.mode).trim().toLowerCase()] ?? 'card';
-    payments[group] += toPaise(readNumber(mode.amount));
+    const group = MODE_GROUPS[textOf(mode.mode).trim().toLowerCase()];
+    if (group === null) continue;
+    payments[group ?? 'card'] += toPaise(readNumber(mode.amount));
   }
   payments.credit = toPaise(readNumber(tender.creditAmount));
   return payments;
