@@ -35,12 +35,12 @@ function savedText(note: SavedCreditNote, invoiceNumber: string, offline: boolea
 
 /** Both numbers come before either document is saved: each names the other. */
 async function invoiceNumberFor(bill: BillAtSave, services: TerminalServices): Promise<string> {
+  if (!needsInvoiceNumber(bill.invoiceNumber)) return bill.invoiceNumber;
   if (!lastKnownReachability()) {
     // The invoice's own check, made before the credit note, so a pool without numbers saves neither.
     const readiness = await offlineBillingReadiness(services.platform);
     if (!readiness.ok) throw new Error(readiness.message);
   }
-  if (!needsInvoiceNumber(bill.invoiceNumber)) return bill.invoiceNumber;
   const reserved = await reserveInvoiceNumberIfAny(services.platform, services.client);
   if (!reserved) throw new Error(NO_INVOICE_NUMBER);
   return reserved;

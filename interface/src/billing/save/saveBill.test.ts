@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { platformWithoutHost } from '../../platform';
 import type { Platform } from '../../platform';
 import { upsertProduct } from '../../cache/catalogue';
-import { currentPool, storePoolAllocation } from '../../cache/invoicePool';
+import { currentPool, storePoolAllocation, takeNextInvoiceNumber } from '../../cache/invoicePool';
 import { openDatabase } from '../../cache/localDatabase';
 import { deleteLocalDraft, listLocalDrafts, loadLocalDraft } from '../../cache/localDrafts';
 import { recordedSale } from '../../cache/salesRecord';
@@ -265,6 +265,17 @@ describe('saving a bill offline', () => {
     await storePoolAllocation(allocation, p);
     await expect(save({ status: 'final', payload: payloadOf('final', { invoiceNumber: '' }) })).rejects.toThrow(message);
     expect(await queueEntries(p)).toEqual([]);
+  });
+
+  it('saves a bill holding the pool\'s last number, though the pool has nothing left for the next', async () => {
+    await storePoolAllocation({ rangeStart: 5, rangeEnd: 5, prefix: 'MFH-' }, p);
+    const held = await takeNextInvoiceNumber(p);
+    expect(held?.invoiceNumber).toBe('MFH-5');
+
+    const result = await save({ status: 'final', payload: payloadOf('final', { invoiceNumber: 'MFH-5' }) });
+
+    expect(result).toMatchObject({ success: true, mode: 'offline', invoiceNumber: 'MFH-5' });
+    expect((await queueEntries(p)).map((entry) => [entry.opType, entry.payload.invoiceNumber])).toEqual([['sale.final', 'MFH-5']]);
   });
 
   it('queues a final sale under the pool\'s next number, replaces the draft it finishes and lowers the cached stock', async () => {

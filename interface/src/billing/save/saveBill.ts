@@ -170,8 +170,12 @@ async function queueFinalSale(input: SaveBillInput, invoiceNumber: string, p: Pl
 async function saveOffline(input: SaveBillInput, p: Platform): Promise<SaveBillResult> {
   if (!hasDatabase(p)) throw new Error(OFFLINE_NEEDS_LOCAL_CACHE);
   if (input.status === 'final') {
-    const readiness = await offlineBillingReadiness(p);
-    if (!readiness.ok) throw new Error(readiness.message);
+    // Only a bill still without a number needs the pool: one holding the pool's last number
+    // (taken when the bill began) saves under it.
+    if (needsInvoiceNumber(input.payload.invoiceNumber)) {
+      const readiness = await offlineBillingReadiness(p);
+      if (!readiness.ok) throw new Error(readiness.message);
+    }
     return queueFinalSale(input, await offlineNumber(input, p), p);
   }
   const { storeId: orgId, moduleCode } = readSession();
