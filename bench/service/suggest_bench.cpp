@@ -319,9 +319,21 @@ void measure(size_t perKind)
     }
     std::printf("%zu texts\n", perKind * kinds.size());
     for (size_t k = 0; k < kinds.size(); ++k) {
-        std::printf("%-26s %5zu queries  median %7.2f ms  p95 %7.2f ms  max %7.2f ms\n", kinds[k].name.c_str(),
+        // The slowest text of the kind, to look into.
+        const size_t slowest = static_cast<size_t>(
+            std::max_element(latencies[k].begin(), latencies[k].end()) - latencies[k].begin());
+        std::printf("%-26s %5zu queries  median %7.2f ms  p95 %7.2f ms  max %7.2f ms (%s)\n", kinds[k].name.c_str(),
             latencies[k].size(), percentile(latencies[k], 0.5), percentile(latencies[k], 0.95),
-            percentile(latencies[k], 1.0));
+            latencies[k][slowest], nlohmann::json(kinds[k].texts[slowest]).dump().c_str());
+    }
+    if (const char* textsFile = std::getenv("TAVORIN_BENCH_TEXTS")) {
+        // Every text with its time, one a line, for a closer look.
+        std::FILE* out = std::fopen(textsFile, "w");
+        for (size_t k = 0; out && k < kinds.size(); ++k)
+            for (size_t i = 0; i < perKind; ++i)
+                std::fprintf(out, "%s\t%s\t%.2f\n", kinds[k].name.c_str(), kinds[k].texts[i].c_str(), latencies[k][i]);
+        if (out)
+            std::fclose(out);
     }
 }
 

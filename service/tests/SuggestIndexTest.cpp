@@ -1,7 +1,9 @@
 // Product suggestions find what a LIKE walk over the workspace finds, in the
 // same order, whichever plan answers (the few index hits, a bounded walk in
 // name order, or every index hit), also on a database written before the
-// indexes existed.
+// indexes existed; on SQLite, and on PostgreSQL when the suite runs beside one.
+#include "TestDatabase.h"
+
 #include "app/Clock.h"
 #include "db/Database.h"
 #include "db/LikePattern.h"
@@ -15,6 +17,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +41,12 @@ std::vector<std::string> walked(Database& db, const std::string& text, int limit
     while (exact.step())
         ids.push_back(std::to_string(exact.integer(0)));
     const size_t scanned = ids.size();
+    const std::string like = db.dialect().like;
     Statement containing(db,
-        "SELECT v.id FROM product_variants v JOIN products p ON p.id = v.product_id"
-        " WHERE p.store_id = 1 AND p.module_code = 'POS_GARMENT' AND (p.name LIKE ?1 ESCAPE '\\' OR p.brand LIKE ?1 ESCAPE '\\'"
-        " OR p.category LIKE ?1 ESCAPE '\\' OR v.barcode LIKE ?1 ESCAPE '\\') ORDER BY p.name, v.id");
+        ("SELECT v.id FROM product_variants v JOIN products p ON p.id = v.product_id"
+         " WHERE p.store_id = 1 AND p.module_code = 'POS_GARMENT' AND (p.name " + like + " ?1 ESCAPE '\\' OR p.brand "
+         + like + " ?1 ESCAPE '\\' OR p.category " + like + " ?1 ESCAPE '\\' OR v.barcode " + like
+         + " ?1 ESCAPE '\\') ORDER BY p.name, v.id").c_str());
     containing.bind(1, LikePattern::containing(text));
     while (ids.size() < static_cast<size_t>(limit) && containing.step()) {
         const std::string id = std::to_string(containing.integer(0));
@@ -51,11 +56,12 @@ std::vector<std::string> walked(Database& db, const std::string& text, int limit
     return ids;
 }
 
-// A database in a directory of its own, removed with it.
+// A database in a directory of its own (or a schema of its own on PostgreSQL), removed with it.
 struct ScratchDatabase {
     explicit ScratchDatabase(const char* name)
         : directory(makeDirectory(name))
-        , db(std::make_unique<Database>(directory + "/service.db"))
+        , location(directory)
+        , db(std::make_unique<Database>(location.location()))
     {
     }
     ~ScratchDatabase()
@@ -70,10 +76,27 @@ struct ScratchDatabase {
     }
 
     std::string directory;
+    TestDatabase location;
     ManualClock clock { std::chrono::system_clock::from_time_t(1767225600) };
     UpdateStamps stamps { clock };
     std::unique_ptr<Database> db;
 };
+
+// Rows written without their organisation and stores: SQLite stops checking
+// references for a while, PostgreSQL is given the two stores the rows name.
+void withoutReferences(Database& db, const std::function<void()>& write)
+{
+    if (db.engine() == Engine::Postgres) {
+        db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'Org', 'then')");
+        db.execute("INSERT INTO stores (id, org_id, name, invoice_prefix, created_at) VALUES"
+                   " (1, 1, 'One', 'A', 'then'), (2, 1, 'Two', 'B', 'then')");
+        write();
+        return;
+    }
+    db.execute("PRAGMA foreign_keys = OFF");
+    write();
+    db.execute("PRAGMA foreign_keys = ON");
+}
 
 // A database written by an earlier build, with its products, migrated to the
 // current schema: suggestions find exactly what the walk finds.
@@ -89,7 +112,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         Schema::migrate(db, GetParam());
         {
             auto guard = db.lock();
-            db.execute("PRAGMA foreign_keys = OFF");
+            withoutReferences(db, [&] {
             Statement product(db, "INSERT INTO products (id, store_id, module_code, name, brand, category, created_at, updated_at)"
                                   " VALUES (?, ?, 'POS_GARMENT', ?, ?, ?, 'then', 'then')");
             Statement variant(db, "INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
@@ -116,7 +139,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                     variant.reset();
                 }
             }
-            db.execute("PRAGMA foreign_keys = ON");
+            });
         }
         Schema::migrate(db);
 
@@ -172,7 +195,7 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
         Schema::migrate(db);
         {
             auto guard = db.lock();
-            db.execute("PRAGMA foreign_keys = OFF");
+            withoutReferences(db, [&] {
             // Acme: "A1" has no variants. Zeta: three products named "Same", the last one's variant first.
             db.execute("INSERT INTO products (id, store_id, module_code, name, brand, created_at, updated_at) VALUES"
                        " (1, 1, 'POS_GARMENT', 'A1', 'Acme', 'then', 'then'), (2, 1, 'POS_GARMENT', 'A2', 'Acme', 'then', 'then'),"
@@ -181,7 +204,7 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
             db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at) VALUES"
                        " (7, 2, 1, 'POS_GARMENT', '11', 'then'), (8, 3, 1, 'POS_GARMENT', '12', 'then'),"
                        " (5, 10, 1, 'POS_GARMENT', '13', 'then'), (6, 11, 1, 'POS_GARMENT', '14', 'then'), (1, 12, 1, 'POS_GARMENT', '15', 'then')");
-            db.execute("PRAGMA foreign_keys = ON");
+            });
         }
         ProductStore products(db, stamps);
         const Workspace workspace { 1, 1, "POS_GARMENT" };

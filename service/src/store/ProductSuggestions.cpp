@@ -333,20 +333,69 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
 {
     const std::optional<std::string> bound = walkedProductsBound(workspace);
     if (bound) {
-        addContainingRows(std::string(CatalogueRecords::kProductColumns)
-                + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.name < ?5" + kVariantMatches,
+        // The first products in name order (the bound's name at the last of them) drive,
+        // each joined to its own variants (the lateral join is not flattened): the planner
+        // would otherwise read or hash every product or variant of the workspace, and the walk
+        // of a common text stops at the page's last product.
+        const std::string columns = CatalogueRecords::kProductColumns;
+        addContainingRows(columns.substr(0, columns.find(" FROM "))
+                + " FROM (SELECT * FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT "
+                + std::to_string(m_plan.walkedProducts) + ") p CROSS JOIN LATERAL"
+                  " (SELECT * FROM product_variants WHERE product_id = p.id OFFSET 0) v WHERE p.name < ?5"
+                + kVariantMatches,
             workspace, text, page, *bound);
         if (page.full())
             return;
         page.dropContaining();
     }
-    const std::string sql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE p.id IN (SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
-          " AND barcode LIKE ?3 ESCAPE '\\')"
+    // The first products by name whose name, brand or category contains the text (each index
+    // names its own), and any sharing the last one's name: only those and the barcode hits are
+    // joined to their variants.
+    const std::string matching
+        = "SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND name LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'";
+    const std::string barcodeHits = "SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
+                                    " AND barcode LIKE ?3 ESCAPE '\\'";
+    json leading = json::array();
+    std::optional<std::string> lastName;
+    {
+        Statement ranked(m_db, withDialectLike(matching + " ORDER BY name LIMIT ?4", m_db.dialect()).c_str());
+        ranked.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, page.wanted());
+        long long taken = 0;
+        for (; ranked.step(); ++taken) {
+            leading.push_back(ranked.integer(0));
+            lastName = ranked.text(1);
+        }
+        if (taken < page.wanted())
+            lastName.reset();
+    }
+    if (lastName) {
+        Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
+        tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, *lastName);
+        while (tied.step())
+            leading.push_back(tied.integer(0));
+    }
+    // With a full list of leading products, a variant named after the last of them may be
+    // passed by a product beyond the list: the page holds only those named up to it, and is
+    // the answer when they fill it. Otherwise every match is joined.
+    const std::string joined = std::string(CatalogueRecords::kProductColumns) + " WHERE p.id IN ("
+        + m_db.dialect().listIntegers("?5") + " UNION " + barcodeHits + ")" + (lastName ? " AND p.name <= ?6" : "")
         + kVariantMatches;
+    {
+        Statement rows(m_db, withDialectLike(joined, m_db.dialect()).c_str());
+        rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, page.wanted()).bind(5, leading.dump());
+        if (lastName)
+            rows.bind(6, *lastName);
+        page.addContaining(rows);
+    }
+    if (page.full() || !lastName)
+        return;
+    page.dropContaining();
+    const std::string sql = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.id IN (SELECT id FROM (" + matching + ") AS hit UNION " + barcodeHits + ")" + kVariantMatches;
     addContainingRows(sql, workspace, text, page);
 }
 
