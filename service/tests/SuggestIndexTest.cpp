@@ -147,7 +147,9 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         const std::vector<std::string> queries = { "a", "A", "x", "9", "%", "_", "ab", "AB", "10", "ä", "é", "shirt", "SHIRT",
             "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
             "\"quote", "o'neil", "peacock", "Peacock Shirt", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190",
-            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt" };
+            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt",
+            // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
+            "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
         // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
         // some of the queries.
         const std::vector<SuggestPlan> plans
@@ -219,7 +221,8 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
     }
 }
 
-// Before the trigram indexes; and with product names, brands and categories in one trigram index.
-INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5));
+// Before the trigram indexes; with product names, brands and categories in one trigram index; and
+// before the indexes of character pairs.
+INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11));
 
 }

@@ -374,6 +374,17 @@ CREATE UNIQUE INDEX shift_records_closing ON shift_records(store_id, device_id, 
 CREATE INDEX shift_records_day ON shift_records(store_id, kind, business_day, device_id);
 )SQL";
 
+// A text of two characters has no trigram of its own. A row holds it where one
+// of its trigrams begins with it, or at its very end: the trigram indexes'
+// terms are read as a list (a pair's terms lie side by side), and the last two
+// characters of names and barcodes are indexed, folded as LIKE folds them.
+const char* const kMigration12 = R"SQL(
+CREATE VIRTUAL TABLE product_name_terms USING fts5vocab(product_name_search, instance);
+CREATE VIRTUAL TABLE barcode_terms USING fts5vocab(barcode_search, instance);
+CREATE INDEX products_name_end ON products(store_id, module_code, lower(substr(name, -2)));
+CREATE INDEX product_variants_barcode_end ON product_variants(store_id, module_code, lower(substr(barcode, -2)));
+)SQL";
+
 // PostgreSQL: the same schema, version for version. Support began when
 // SQLite stood at version 9, so the first migration builds all nine at once
 // and the next eight have nothing left to do. Trigram search uses pg_trgm's
@@ -655,12 +666,24 @@ CREATE UNIQUE INDEX shift_records_closing ON shift_records(store_id, device_id, 
 CREATE INDEX shift_records_day ON shift_records(store_id, kind, business_day, device_id);
 )SQL";
 
-const std::array<const char*, 11> kSqliteMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
-          kMigration9, kMigration10, kMigration11 };
+// A text of two characters has no trigram of its own; written with every
+// character twice it has, and the doubled name or barcode holds it exactly
+// where the row holds the text. The doubled texts are kept beside the rows.
+const char* const kPostgresMigration12 = R"SQL(
+ALTER TABLE products ADD COLUMN name_pairs TEXT GENERATED ALWAYS AS (regexp_replace(name, '(.)', '\1\1', 'g')) STORED;
+CREATE INDEX products_name_pairs ON products USING gin (name_pairs gin_trgm_ops);
+ALTER TABLE product_variants ADD COLUMN barcode_pairs TEXT
+  GENERATED ALWAYS AS (regexp_replace(barcode, '(.)', '\1\1', 'g')) STORED;
+CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barcode_pairs gin_trgm_ops);
+)SQL";
 
-const std::array<const char*, 11> kPostgresMigrations
-    = { kPostgresMigration1, "", "", "", "", "", "", "", "", kPostgresMigration10, kPostgresMigration11 };
+const std::array<const char*, 12> kSqliteMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
+          kMigration9, kMigration10, kMigration11, kMigration12 };
+
+const std::array<const char*, 12> kPostgresMigrations
+    = { kPostgresMigration1, "", "", "", "", "", "", "", "", kPostgresMigration10, kPostgresMigration11,
+          kPostgresMigration12 };
 
 // A migration appended for one engine is appended for the other, so a
 // version number names the same schema on both.

@@ -29,6 +29,9 @@ struct SuggestPlan {
     // rarer one, or one found only farther along, ranks its hits instead,
     // which costs less than a longer walk that fails.
     long long walkedProducts = 1000;
+    // A walk that tests products on the name index alone (their barcodes known from the
+    // hits) costs a fraction as much per product, and goes this many times as far.
+    static constexpr long long kIndexWalkFactor = 10;
     // Brands and categories are read as distinct values up to this many of each
     // in a workspace; past it, every product is tested.
     size_t distinctValues = 5000;
@@ -46,16 +49,17 @@ private:
 
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
-    void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page);
+    void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page);
     void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
         const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
         const Workspace& workspace, const std::string& text, const Page& page);
     Hits trigramHits(const std::string& text, long long cap);
+    Hits pairHits(const Workspace& workspace, const std::string& text, long long cap);
     void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
     nlohmann::json leadingHits(
         const Workspace& workspace, const std::string& text, const nlohmann::json& productIds, long long wanted);
-    std::optional<std::string> walkedProductsBound(const Workspace& workspace);
+    std::optional<std::string> walkedProductsBound(const Workspace& workspace, long long products);
     bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;
