@@ -9,6 +9,7 @@
 #include "db/LikePattern.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
+#include "store/CustomerStore.h"
 #include "store/ProductStore.h"
 #include "store/UpdateStamps.h"
 
@@ -219,6 +220,56 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
         EXPECT_EQ(variantIds("acme"), (std::vector<std::string> { "7", "8" }));
         EXPECT_EQ(variantIds("zeta"), (std::vector<std::string> { "1", "5" }));
     }
+}
+
+// Customers written before the index of names and phones are found as a scan of
+// the organisation finds them: the customers whose phone is the text first, then
+// those whose name or phone contains it, by name and id.
+TEST(CustomerSearchTest, FindsWhatTheScanFindsInTheSameOrderOnAnUpgradedDatabase)
+{
+    ScratchDatabase scratch("customer-search");
+    Database& db = *scratch.db;
+    Schema::migrate(db, 11);
+    {
+        auto guard = db.lock();
+        db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'One', 'then'), (2, 'Two', 'then')");
+        Statement customer(db, "INSERT INTO customers (id, org_id, name, phone, created_at, updated_at)"
+                               " VALUES (?, ?, ?, ?, 'then', 'then')");
+        for (long long id = 1; id <= 400; ++id) {
+            const size_t seed = static_cast<size_t>(id);
+            // Equal names and phones now and then, and the same phone in the other organisation.
+            const std::string name = id % 9 == 0 ? "Peacock Shirt" : part(seed * 7) + " " + part(seed * 13 + 3);
+            const std::string phone = id % 11 == 0 ? "9800000001" : id % 13 == 0 ? "" : std::to_string(9000000000LL + id * 7919);
+            customer.bind(1, id).bind(2, id % 10 == 0 ? 2LL : 1LL).bind(3, name).bind(4, phone);
+            customer.run();
+            customer.reset();
+        }
+    }
+    Schema::migrate(db);
+    EXPECT_EQ(Schema::storedVersion(db), Schema::currentVersion());
+    CustomerStore customers(db, scratch.stamps);
+    const std::string like = db.dialect().like;
+    size_t compared = 0;
+    for (const std::string text : { "9800000001", "98", "9000", "79", "0", "sh", "SH", "ir", "eaco", "Peacock", "ck", "t K",
+             "10%", "a_b", "ä", "kurtä", "%", "", "zzz" }) {
+        for (const int limit : { 5, 500 }) {
+            std::vector<std::string> expected;
+            {
+                auto guard = db.lock();
+                Statement scan(db, ("SELECT id FROM customers WHERE org_id = 1 AND (name " + like + " ?1 ESCAPE '\\'"
+                                    " OR phone LIKE ?1 ESCAPE '\\') ORDER BY phone = ?2 DESC, name, id LIMIT ?3").c_str());
+                scan.bind(1, LikePattern::containing(text)).bind(2, text).bind(3, limit);
+                while (scan.step())
+                    expected.push_back(std::to_string(scan.integer(0)));
+            }
+            std::vector<std::string> found;
+            for (const nlohmann::json& record : customers.search(1, text, limit))
+                found.push_back(record["id"].is_string() ? record["id"].get<std::string>() : record["id"].dump());
+            EXPECT_EQ(found, expected) << text << " limit " << limit;
+            compared += found.size();
+        }
+    }
+    EXPECT_GT(compared, 1000u);
 }
 
 // Before the trigram indexes; with product names, brands and categories in one trigram index; and

@@ -378,11 +378,13 @@ CREATE INDEX shift_records_day ON shift_records(store_id, kind, business_day, de
 // of its trigrams begins with it, or at its very end: the trigram indexes'
 // terms are read as a list (a pair's terms lie side by side), and the last two
 // characters of names and barcodes are indexed, folded as LIKE folds them.
+// Customers are searched by name and phone in name order on one index.
 const char* const kMigration12 = R"SQL(
 CREATE VIRTUAL TABLE product_name_terms USING fts5vocab(product_name_search, instance);
 CREATE VIRTUAL TABLE barcode_terms USING fts5vocab(barcode_search, instance);
 CREATE INDEX products_name_end ON products(store_id, module_code, lower(substr(name, -2)));
 CREATE INDEX product_variants_barcode_end ON product_variants(store_id, module_code, lower(substr(barcode, -2)));
+CREATE INDEX customers_name_phone ON customers(org_id, name, phone);
 )SQL";
 
 // PostgreSQL: the same schema, version for version. Support began when

@@ -195,20 +195,29 @@ std::optional<std::vector<long long>> ProductSuggestions::leadingProductsOfMatch
             if (values.integer(1))
                 matching.push_back(values.text(0));
         }
-        Statement leading(m_db,
-            ("SELECT p.id, p.name FROM products p WHERE p.store_id = ?1 AND p.module_code = ?2 AND p." + column
-             + " = ?3 AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id) ORDER BY p.name")
-                .c_str());
+        // The first ones by name, then those sharing the last one's name (an engine that
+        // sends every row of an unbounded query at once would send all of the value's).
+        const std::string ofValue = "FROM products p WHERE p.store_id = ?1 AND p.module_code = ?2 AND p." + column
+            + " = ?3 AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id)";
+        Statement leading(m_db, ("SELECT p.id, p.name " + ofValue + " ORDER BY p.name LIMIT ?4").c_str());
+        Statement tied(m_db, ("SELECT p.id " + ofValue + " AND p.name = ?4").c_str());
         for (const std::string& value : matching) {
-            leading.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value);
+            leading.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value).bind(4, wanted);
+            std::set<long long> taken;
             std::string lastName;
-            for (long long taken = 0; leading.step(); ++taken) {
-                if (taken >= wanted && leading.text(1) != lastName)
-                    break;
+            while (leading.step()) {
+                taken.insert(leading.integer(0));
                 ids.push_back(leading.integer(0));
                 lastName = leading.text(1);
             }
             leading.reset();
+            if (static_cast<long long>(taken.size()) < wanted)
+                continue;
+            tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value).bind(4, lastName);
+            while (tied.step())
+                if (!taken.count(tied.integer(0)))
+                    ids.push_back(tied.integer(0));
+            tied.reset();
         }
     }
     return ids;
@@ -396,7 +405,8 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
 // tested and sorted, and only when they fall short every match is.
 void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page)
 {
-    const std::optional<std::string> bound = walkedProductsBound(workspace, m_plan.walkedProducts);
+    const long long walked = std::max(1LL, m_plan.walkedProducts / SuggestPlan::kTableWalkDivisor);
+    const std::optional<std::string> bound = walkedProductsBound(workspace, walked);
     if (bound) {
         // The first products in name order (the bound's name at the last of them) drive,
         // each joined to its own variants (the lateral join is not flattened): the planner
@@ -405,7 +415,7 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
         const std::string columns = CatalogueRecords::kProductColumns;
         addContainingRows(columns.substr(0, columns.find(" FROM "))
                 + " FROM (SELECT * FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT "
-                + std::to_string(m_plan.walkedProducts) + ") p CROSS JOIN LATERAL"
+                + std::to_string(walked) + ") p CROSS JOIN LATERAL"
                   " (SELECT * FROM product_variants WHERE product_id = p.id OFFSET 0) v WHERE p.name < ?5"
                 + kVariantMatches,
             workspace, text, page, *bound);

@@ -32,6 +32,9 @@ struct SuggestPlan {
     // A walk that tests products on the name index alone (their barcodes known from the
     // hits) costs a fraction as much per product, and goes this many times as far.
     static constexpr long long kIndexWalkFactor = 10;
+    // On PostgreSQL each walked product is read from the table, and the hits are ranked
+    // without reading their variants: a walk goes this many times less far.
+    static constexpr long long kTableWalkDivisor = 4;
     // Brands and categories are read as distinct values up to this many of each
     // in a workspace; past it, every product is tested.
     size_t distinctValues = 5000;
