@@ -60,13 +60,14 @@ json CustomerStore::search(long long orgId, const std::string& text, int limit)
     // The customers whose phone is the text first, then the others whose name or phone
     // contains it, by name: a walk of the organisation's name index that stops when the page
     // is full, testing name and phone on the index alone.
+    // The planner, knowing nothing of the rows, would walk the index of names for both.
     const std::string exact = std::string(CatalogueRecords::kCustomerColumns)
-        + " WHERE org_id = ?1 AND phone = ?2 ORDER BY name, id LIMIT ?3";
+        + " INDEXED BY customers_phone WHERE org_id = ?1 AND phone = ?2 ORDER BY name, id LIMIT ?3";
     Statement scanned(m_db, exact.c_str());
     scanned.bind(1, orgId).bind(2, text).bind(3, limit);
     add(scanned);
     const std::string containing = std::string(CatalogueRecords::kCustomerColumns)
-        + " WHERE org_id = ?1 AND (name " + like + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
+        + " INDEXED BY customers_name_phone WHERE org_id = ?1 AND (name " + like + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
           " AND phone <> ?3 ORDER BY name, id LIMIT ?4";
     Statement rows(m_db, containing.c_str());
     rows.bind(1, orgId).bind(2, LikePattern::containing(text)).bind(3, text)

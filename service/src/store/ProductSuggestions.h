@@ -7,6 +7,10 @@
 // the few products and variants the trigram indexes and the matching brands
 // and categories name, walk the workspace in name order until the page is
 // full, or rank all of those products and join the ones that reach the page.
+// A text of two characters, which has no trigram of its own, is looked up
+// through the trigrams that begin with it and the rows that end with it
+// (SQLite) or through the rows' doubled texts (PostgreSQL); a single character
+// walks the workspace.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
@@ -31,7 +35,7 @@ struct SuggestPlan {
     long long walkedProducts = 1000;
     // A walk that tests products on the name index alone (their barcodes known from the
     // hits) costs a fraction as much per product, and goes this many times as far.
-    static constexpr long long kIndexWalkFactor = 10;
+    static constexpr long long kIndexWalkFactor = 3;
     // On PostgreSQL each walked product is read from the table, and the hits are ranked
     // without reading their variants: a walk goes this many times less far.
     static constexpr long long kTableWalkDivisor = 4;
