@@ -222,6 +222,35 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
     }
 }
 
+// The first products by name stand for many hits; when one of them has no
+// variants, a product named after them that only its barcode matches does not
+// take the place of the next one by name.
+TEST(SuggestIndexTest, ABarcodeHitNamedLaterWaitsForTheNextProductByName)
+{
+    ScratchDatabase scratch("suggest-leading");
+    Database& db = *scratch.db;
+    Schema::migrate(db);
+    {
+        auto guard = db.lock();
+        withoutReferences(db, [&] {
+            db.execute("INSERT INTO products (id, store_id, module_code, name, created_at, updated_at) VALUES"
+                       " (1, 1, 'POS_GARMENT', 'Acme 1', 'then', 'then'), (2, 1, 'POS_GARMENT', 'Acme 2', 'then', 'then'),"
+                       " (3, 1, 'POS_GARMENT', 'Acme 3', 'then', 'then'), (4, 1, 'POS_GARMENT', 'Zed', 'then', 'then')");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at) VALUES"
+                       " (11, 2, 1, 'POS_GARMENT', '11', 'then'), (12, 3, 1, 'POS_GARMENT', '12', 'then'),"
+                       " (13, 4, 1, 'POS_GARMENT', 'ACME-Z', 'then')");
+        });
+    }
+    const Workspace workspace { 1, 1, "POS_GARMENT" };
+    for (const SuggestPlan& plan : { SuggestPlan {}, SuggestPlan { 0, 1 } }) {
+        ProductStore products(db, scratch.stamps, plan);
+        std::vector<std::string> ids;
+        for (const nlohmann::json& record : products.suggest(workspace, "acme", 2))
+            ids.push_back(record["variantId"]);
+        EXPECT_EQ(ids, (std::vector<std::string> { "11", "12" })) << "plan " << plan.fewHits << "/" << plan.walkedProducts;
+    }
+}
+
 // Customers written before the index of names and phones are found as a scan of
 // the organisation finds them: the customers whose phone is the text first, then
 // those whose name or phone contains it, by name and id.

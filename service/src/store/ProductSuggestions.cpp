@@ -315,32 +315,41 @@ ProductSuggestions::Hits ProductSuggestions::pairHits(const Workspace& workspace
 // page short, every hit is joined.
 void ProductSuggestions::addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page)
 {
-    const auto add = [&](const json& productIds) {
+    const auto add = [&](const json& productIds, const std::optional<std::string>& nameBound) {
         // The unary + keeps the planner off the workspace's name index, which would
         // walk every product of the workspace: the hits drive.
         const std::string sql = std::string(CatalogueRecords::kProductColumns)
             + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
               " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
-            + kVariantMatches;
+            + (nameBound ? " AND p.name <= ?7" : "") + kVariantMatches;
         Statement rows(m_db, sql.c_str());
         rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
             .bind(4, page.wanted())
             .bind(5, productIds.dump()).bind(6, hits.variantIds.dump());
+        if (nameBound)
+            rows.bind(7, *nameBound);
         page.addContaining(rows);
     };
     if (hits.productIds.size() > m_plan.fewHits) {
-        add(leadingHits(workspace, text, hits.productIds, page.wanted()));
-        if (page.full())
+        // A barcode hit named after the last leading product may be passed by a matching
+        // product beyond them (when leading ones have no variants): only those named up to
+        // it are taken, and they are the answer when they fill the page.
+        std::optional<std::string> lastName;
+        const json leading = leadingHits(workspace, text, hits.productIds, page.wanted(), lastName);
+        add(leading, lastName);
+        if (page.full() || !lastName)
             return;
         page.dropContaining();
     }
-    add(hits.productIds);
+    add(hits.productIds, std::nullopt);
 }
 
 // The matching products among the hits that come first by name, as many as
 // wanted, and every product of the workspace sharing the last one's name
-// (those that do not match are left out when the variants are tested).
-json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds, long long wanted)
+// (those that do not match are left out when the variants are tested); the
+// last one's name when there were as many as wanted.
+json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds,
+    long long wanted, std::optional<std::string>& lastNameOfFull)
 {
     json leading = json::array();
     std::string lastName;
@@ -361,6 +370,7 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
     tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, lastName);
     while (tied.step())
         leading.push_back(tied.integer(0));
+    lastNameOfFull = lastName;
     return leading;
 }
 

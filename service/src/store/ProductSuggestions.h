@@ -64,8 +64,8 @@ private:
     Hits trigramHits(const std::string& text, long long cap);
     Hits pairHits(const Workspace& workspace, const std::string& text, long long cap);
     void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
-    nlohmann::json leadingHits(
-        const Workspace& workspace, const std::string& text, const nlohmann::json& productIds, long long wanted);
+    nlohmann::json leadingHits(const Workspace& workspace, const std::string& text, const nlohmann::json& productIds,
+        long long wanted, std::optional<std::string>& lastNameOfFull);
     std::optional<std::string> walkedProductsBound(const Workspace& workspace, long long products);
     bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
