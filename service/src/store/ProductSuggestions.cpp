@@ -384,8 +384,7 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
 bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
     Page& page)
 {
-    const std::optional<std::string> bound = walkedProductsBound(workspace,
-        m_plan.walkedProducts * (hits.variantsComplete ? SuggestPlan::kIndexWalkFactor : 1));
+    const std::optional<std::string> bound = walkedProductsBound(workspace, m_plan.walkedProducts);
     // Strictly before the bound's name: at most that many products however many share a name.
     std::string sql = std::string(CatalogueRecords::kProductColumns) + " WHERE p.store_id = ?1 AND p.module_code = ?2"
         + (bound ? " AND p.name < ?5" : "");

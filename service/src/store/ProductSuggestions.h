@@ -33,9 +33,6 @@ struct SuggestPlan {
     // rarer one, or one found only farther along, ranks its hits instead,
     // which costs less than a longer walk that fails.
     long long walkedProducts = 1000;
-    // A walk that tests products on the name index alone (their barcodes known from the
-    // hits) costs a fraction as much per product, and goes this many times as far.
-    static constexpr long long kIndexWalkFactor = 3;
     // On PostgreSQL each walked product is read from the table, and the hits are ranked
     // without reading their variants: a walk goes this many times less far.
     static constexpr long long kTableWalkDivisor = 4;
