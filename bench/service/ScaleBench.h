@@ -30,6 +30,8 @@ public:
     // Bearer token and workspace headers of the signed-in terminal.
     const httplib::Headers& headers() const { return m_headers; }
     const Settings& settings() const { return m_settings; }
+    // The service's database, to read what the seed wrote.
+    Database& database() { return m_service->database(); }
     double seedSeconds() const { return m_seedSeconds; }
 
 private:

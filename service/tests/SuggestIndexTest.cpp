@@ -1,12 +1,15 @@
 // Product suggestions find what a LIKE walk over the workspace finds, in the
 // same order, whichever plan answers (the few index hits, a bounded walk in
 // name order, or every index hit), also on a database written before the
-// indexes existed.
+// indexes existed; on SQLite, and on PostgreSQL when the suite runs beside one.
+#include "TestDatabase.h"
+
 #include "app/Clock.h"
 #include "db/Database.h"
 #include "db/LikePattern.h"
 #include "db/Schema.h"
 #include "db/Statement.h"
+#include "store/CustomerStore.h"
 #include "store/ProductStore.h"
 #include "store/UpdateStamps.h"
 
@@ -15,6 +18,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,10 +42,12 @@ std::vector<std::string> walked(Database& db, const std::string& text, int limit
     while (exact.step())
         ids.push_back(std::to_string(exact.integer(0)));
     const size_t scanned = ids.size();
+    const std::string like = db.dialect().like;
     Statement containing(db,
-        "SELECT v.id FROM product_variants v JOIN products p ON p.id = v.product_id"
-        " WHERE p.store_id = 1 AND p.module_code = 'POS_GARMENT' AND (p.name LIKE ?1 ESCAPE '\\' OR p.brand LIKE ?1 ESCAPE '\\'"
-        " OR p.category LIKE ?1 ESCAPE '\\' OR v.barcode LIKE ?1 ESCAPE '\\') ORDER BY p.name, v.id");
+        ("SELECT v.id FROM product_variants v JOIN products p ON p.id = v.product_id"
+         " WHERE p.store_id = 1 AND p.module_code = 'POS_GARMENT' AND (p.name " + like + " ?1 ESCAPE '\\' OR p.brand "
+         + like + " ?1 ESCAPE '\\' OR p.category " + like + " ?1 ESCAPE '\\' OR v.barcode " + like
+         + " ?1 ESCAPE '\\') ORDER BY p.name, v.id").c_str());
     containing.bind(1, LikePattern::containing(text));
     while (ids.size() < static_cast<size_t>(limit) && containing.step()) {
         const std::string id = std::to_string(containing.integer(0));
@@ -51,11 +57,12 @@ std::vector<std::string> walked(Database& db, const std::string& text, int limit
     return ids;
 }
 
-// A database in a directory of its own, removed with it.
+// A database in a directory of its own (or a schema of its own on PostgreSQL), removed with it.
 struct ScratchDatabase {
     explicit ScratchDatabase(const char* name)
         : directory(makeDirectory(name))
-        , db(std::make_unique<Database>(directory + "/service.db"))
+        , location(directory)
+        , db(std::make_unique<Database>(location.location()))
     {
     }
     ~ScratchDatabase()
@@ -70,10 +77,27 @@ struct ScratchDatabase {
     }
 
     std::string directory;
+    TestDatabase location;
     ManualClock clock { std::chrono::system_clock::from_time_t(1767225600) };
     UpdateStamps stamps { clock };
     std::unique_ptr<Database> db;
 };
+
+// Rows written without their organisation and stores: SQLite stops checking
+// references for a while, PostgreSQL is given the two stores the rows name.
+void withoutReferences(Database& db, const std::function<void()>& write)
+{
+    if (db.engine() == Engine::Postgres) {
+        db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'Org', 'then')");
+        db.execute("INSERT INTO stores (id, org_id, name, invoice_prefix, created_at) VALUES"
+                   " (1, 1, 'One', 'A', 'then'), (2, 1, 'Two', 'B', 'then')");
+        write();
+        return;
+    }
+    db.execute("PRAGMA foreign_keys = OFF");
+    write();
+    db.execute("PRAGMA foreign_keys = ON");
+}
 
 // A database written by an earlier build, with its products, migrated to the
 // current schema: suggestions find exactly what the walk finds.
@@ -89,7 +113,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         Schema::migrate(db, GetParam());
         {
             auto guard = db.lock();
-            db.execute("PRAGMA foreign_keys = OFF");
+            withoutReferences(db, [&] {
             Statement product(db, "INSERT INTO products (id, store_id, module_code, name, brand, category, created_at, updated_at)"
                                   " VALUES (?, ?, 'POS_GARMENT', ?, ?, ?, 'then', 'then')");
             Statement variant(db, "INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
@@ -116,7 +140,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                     variant.reset();
                 }
             }
-            db.execute("PRAGMA foreign_keys = ON");
+            });
         }
         Schema::migrate(db);
 
@@ -124,7 +148,9 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         const std::vector<std::string> queries = { "a", "A", "x", "9", "%", "_", "ab", "AB", "10", "ä", "é", "shirt", "SHIRT",
             "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
             "\"quote", "o'neil", "peacock", "Peacock Shirt", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190",
-            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt" };
+            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt",
+            // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
+            "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
         // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
         // some of the queries.
         const std::vector<SuggestPlan> plans
@@ -172,7 +198,7 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
         Schema::migrate(db);
         {
             auto guard = db.lock();
-            db.execute("PRAGMA foreign_keys = OFF");
+            withoutReferences(db, [&] {
             // Acme: "A1" has no variants. Zeta: three products named "Same", the last one's variant first.
             db.execute("INSERT INTO products (id, store_id, module_code, name, brand, created_at, updated_at) VALUES"
                        " (1, 1, 'POS_GARMENT', 'A1', 'Acme', 'then', 'then'), (2, 1, 'POS_GARMENT', 'A2', 'Acme', 'then', 'then'),"
@@ -181,7 +207,7 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
             db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at) VALUES"
                        " (7, 2, 1, 'POS_GARMENT', '11', 'then'), (8, 3, 1, 'POS_GARMENT', '12', 'then'),"
                        " (5, 10, 1, 'POS_GARMENT', '13', 'then'), (6, 11, 1, 'POS_GARMENT', '14', 'then'), (1, 12, 1, 'POS_GARMENT', '15', 'then')");
-            db.execute("PRAGMA foreign_keys = ON");
+            });
         }
         ProductStore products(db, stamps);
         const Workspace workspace { 1, 1, "POS_GARMENT" };
@@ -196,7 +222,87 @@ TEST(SuggestIndexTest, ABrandCrowdedPastThePageGivesItsFirstVariantsInOrder)
     }
 }
 
-// Before the trigram indexes; and with product names, brands and categories in one trigram index.
-INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5));
+// The first products by name stand for many hits; when one of them has no
+// variants, a product named after them that only its barcode matches does not
+// take the place of the next one by name.
+TEST(SuggestIndexTest, ABarcodeHitNamedLaterWaitsForTheNextProductByName)
+{
+    ScratchDatabase scratch("suggest-leading");
+    Database& db = *scratch.db;
+    Schema::migrate(db);
+    {
+        auto guard = db.lock();
+        withoutReferences(db, [&] {
+            db.execute("INSERT INTO products (id, store_id, module_code, name, created_at, updated_at) VALUES"
+                       " (1, 1, 'POS_GARMENT', 'Acme 1', 'then', 'then'), (2, 1, 'POS_GARMENT', 'Acme 2', 'then', 'then'),"
+                       " (3, 1, 'POS_GARMENT', 'Acme 3', 'then', 'then'), (4, 1, 'POS_GARMENT', 'Zed', 'then', 'then')");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at) VALUES"
+                       " (11, 2, 1, 'POS_GARMENT', '11', 'then'), (12, 3, 1, 'POS_GARMENT', '12', 'then'),"
+                       " (13, 4, 1, 'POS_GARMENT', 'ACME-Z', 'then')");
+        });
+    }
+    const Workspace workspace { 1, 1, "POS_GARMENT" };
+    for (const SuggestPlan& plan : { SuggestPlan {}, SuggestPlan { 0, 1 } }) {
+        ProductStore products(db, scratch.stamps, plan);
+        std::vector<std::string> ids;
+        for (const nlohmann::json& record : products.suggest(workspace, "acme", 2))
+            ids.push_back(record["variantId"]);
+        EXPECT_EQ(ids, (std::vector<std::string> { "11", "12" })) << "plan " << plan.fewHits << "/" << plan.walkedProducts;
+    }
+}
+
+// Customers written before the index of names and phones are found as a scan of
+// the organisation finds them: the customers whose phone is the text first, then
+// those whose name or phone contains it, by name and id.
+TEST(CustomerSearchTest, FindsWhatTheScanFindsInTheSameOrderOnAnUpgradedDatabase)
+{
+    ScratchDatabase scratch("customer-search");
+    Database& db = *scratch.db;
+    Schema::migrate(db, 11);
+    {
+        auto guard = db.lock();
+        db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'One', 'then'), (2, 'Two', 'then')");
+        Statement customer(db, "INSERT INTO customers (id, org_id, name, phone, created_at, updated_at)"
+                               " VALUES (?, ?, ?, ?, 'then', 'then')");
+        for (long long id = 1; id <= 400; ++id) {
+            const size_t seed = static_cast<size_t>(id);
+            // Equal names and phones now and then, and the same phone in the other organisation.
+            const std::string name = id % 9 == 0 ? "Peacock Shirt" : part(seed * 7) + " " + part(seed * 13 + 3);
+            const std::string phone = id % 11 == 0 ? "9800000001" : id % 13 == 0 ? "" : std::to_string(9000000000LL + id * 7919);
+            customer.bind(1, id).bind(2, id % 10 == 0 ? 2LL : 1LL).bind(3, name).bind(4, phone);
+            customer.run();
+            customer.reset();
+        }
+    }
+    Schema::migrate(db);
+    EXPECT_EQ(Schema::storedVersion(db), Schema::currentVersion());
+    CustomerStore customers(db, scratch.stamps);
+    const std::string like = db.dialect().like;
+    size_t compared = 0;
+    for (const std::string text : { "9800000001", "98", "9000", "79", "0", "sh", "SH", "ir", "eaco", "Peacock", "ck", "t K",
+             "10%", "a_b", "ä", "kurtä", "%", "", "zzz" }) {
+        for (const int limit : { 5, 500 }) {
+            std::vector<std::string> expected;
+            {
+                auto guard = db.lock();
+                Statement scan(db, ("SELECT id FROM customers WHERE org_id = 1 AND (name " + like + " ?1 ESCAPE '\\'"
+                                    " OR phone LIKE ?1 ESCAPE '\\') ORDER BY phone = ?2 DESC, name, id LIMIT ?3").c_str());
+                scan.bind(1, LikePattern::containing(text)).bind(2, text).bind(3, limit);
+                while (scan.step())
+                    expected.push_back(std::to_string(scan.integer(0)));
+            }
+            std::vector<std::string> found;
+            for (const nlohmann::json& record : customers.search(1, text, limit))
+                found.push_back(record["id"].is_string() ? record["id"].get<std::string>() : record["id"].dump());
+            EXPECT_EQ(found, expected) << text << " limit " << limit;
+            compared += found.size();
+        }
+    }
+    EXPECT_GT(compared, 1000u);
+}
+
+// Before the trigram indexes; with product names, brands and categories in one trigram index; and
+// before the indexes of character pairs.
+INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11));
 
 }

@@ -389,6 +389,19 @@ CREATE INDEX login_attempts_subject ON login_attempts(kind, subject, at_ms);
 CREATE INDEX login_attempts_age ON login_attempts(at_ms);
 )SQL";
 
+// A text of two characters has no trigram of its own. A row holds it where one
+// of its trigrams begins with it, or at its very end: the trigram indexes'
+// terms are read as a list (a pair's terms lie side by side), and the last two
+// characters of names and barcodes are indexed, folded as LIKE folds them.
+// Customers are searched by name and phone in name order on one index.
+const char* const kMigration13 = R"SQL(
+CREATE VIRTUAL TABLE product_name_terms USING fts5vocab(product_name_search, instance);
+CREATE VIRTUAL TABLE barcode_terms USING fts5vocab(barcode_search, instance);
+CREATE INDEX products_name_end ON products(store_id, module_code, lower(substr(name, -2)));
+CREATE INDEX product_variants_barcode_end ON product_variants(store_id, module_code, lower(substr(barcode, -2)));
+CREATE INDEX customers_name_phone ON customers(org_id, name, phone);
+)SQL";
+
 // PostgreSQL: the same schema, version for version. Support began when
 // SQLite stood at version 9, so the first migration builds all nine at once
 // and the next eight have nothing left to do. Trigram search uses pg_trgm's
@@ -681,13 +694,24 @@ CREATE INDEX login_attempts_subject ON login_attempts(kind, subject, at_ms);
 CREATE INDEX login_attempts_age ON login_attempts(at_ms);
 )SQL";
 
-const std::array<const char*, 12> kSqliteMigrations
-    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
-          kMigration9, kMigration10, kMigration11, kMigration12 };
+// A text of two characters has no trigram of its own; written with every
+// character twice it has, and the doubled name or barcode holds it exactly
+// where the row holds the text. The doubled texts are kept beside the rows.
+const char* const kPostgresMigration13 = R"SQL(
+ALTER TABLE products ADD COLUMN name_pairs TEXT GENERATED ALWAYS AS (regexp_replace(name, '(.)', '\1\1', 'g')) STORED;
+CREATE INDEX products_name_pairs ON products USING gin (name_pairs gin_trgm_ops);
+ALTER TABLE product_variants ADD COLUMN barcode_pairs TEXT
+  GENERATED ALWAYS AS (regexp_replace(barcode, '(.)', '\1\1', 'g')) STORED;
+CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barcode_pairs gin_trgm_ops);
+)SQL";
 
-const std::array<const char*, 12> kPostgresMigrations
+const std::array<const char*, 13> kSqliteMigrations
+    = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
+          kMigration9, kMigration10, kMigration11, kMigration12, kMigration13 };
+
+const std::array<const char*, 13> kPostgresMigrations
     = { kPostgresMigration1, "", "", "", "", "", "", "", "", kPostgresMigration10, kPostgresMigration11,
-          kPostgresMigration12 };
+          kPostgresMigration12, kPostgresMigration13 };
 
 // A migration appended for one engine is appended for the other, so a
 // version number names the same schema on both.

@@ -7,6 +7,8 @@
 #include "store/CatalogueRecords.h"
 #include "store/UpdateStamps.h"
 
+#include <algorithm>
+
 using nlohmann::json;
 
 namespace {
@@ -39,14 +41,38 @@ json readCustomer(Database& db, long long orgId, long long customerId)
 json CustomerStore::search(long long orgId, const std::string& text, int limit)
 {
     auto guard = m_db.lock();
-    const std::string sql = std::string(CatalogueRecords::kCustomerColumns)
-        + " WHERE org_id = ?1 AND (name " + m_db.dialect().like + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
-          " ORDER BY phone = ?3 DESC, name, id LIMIT ?4";
-    Statement query(m_db, sql.c_str());
-    query.bind(1, orgId).bind(2, LikePattern::containing(text)).bind(3, text).bind(4, limit);
     json customers = json::array();
-    while (query.step())
-        customers.push_back(CatalogueRecords::customer(query));
+    const auto add = [&](Statement& rows) {
+        while (rows.step())
+            customers.push_back(CatalogueRecords::customer(rows));
+    };
+    const std::string like = m_db.dialect().like;
+    if (m_db.engine() == Engine::Postgres) {
+        // A walk in name order reads each customer from the table: reading them all and
+        // sorting the matches costs less.
+        const std::string sql = std::string(CatalogueRecords::kCustomerColumns) + " WHERE org_id = ?1 AND (name " + like
+            + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\') ORDER BY phone = ?3 DESC, name, id LIMIT ?4";
+        Statement rows(m_db, sql.c_str());
+        rows.bind(1, orgId).bind(2, LikePattern::containing(text)).bind(3, text).bind(4, limit);
+        add(rows);
+        return customers;
+    }
+    // The customers whose phone is the text first, then the others whose name or phone
+    // contains it, by name: a walk of the organisation's name index that stops when the page
+    // is full, testing name and phone on the index alone.
+    // The planner, knowing nothing of the rows, would walk the index of names for both.
+    const std::string exact = std::string(CatalogueRecords::kCustomerColumns)
+        + " INDEXED BY customers_phone WHERE org_id = ?1 AND phone = ?2 ORDER BY name, id LIMIT ?3";
+    Statement scanned(m_db, exact.c_str());
+    scanned.bind(1, orgId).bind(2, text).bind(3, limit);
+    add(scanned);
+    const std::string containing = std::string(CatalogueRecords::kCustomerColumns)
+        + " INDEXED BY customers_name_phone WHERE org_id = ?1 AND (name " + like + " ?2 ESCAPE '\\' OR phone LIKE ?2 ESCAPE '\\')"
+          " AND phone <> ?3 ORDER BY name, id LIMIT ?4";
+    Statement rows(m_db, containing.c_str());
+    rows.bind(1, orgId).bind(2, LikePattern::containing(text)).bind(3, text)
+        .bind(4, std::max(0, limit - static_cast<int>(customers.size())));
+    add(rows);
     return customers;
 }
 

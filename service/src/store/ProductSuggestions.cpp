@@ -32,6 +32,37 @@ bool indexable(const std::string& text)
     return std::distance(text.begin(), text.end()) - continuationBytes >= 3 && text.find('\0') == std::string::npos;
 }
 
+// A text of two ASCII characters: too short for a trigram of its own, it is
+// found through the trigrams that begin with it, or at the very end of a row.
+bool pairIndexable(const std::string& text)
+{
+    return text.size() == 2 && std::all_of(text.begin(), text.end(), [](char c) { return c > 0 && c < 0x7f; });
+}
+
+// The text with its ASCII letters lower-cased, as the trigram indexes and lower() fold them.
+std::string asciiLowerCased(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The text with every character written twice: a row's doubled text holds the doubled
+// text exactly where the row holds the text, so that a pair of characters has trigrams.
+std::string doubled(const std::string& text)
+{
+    std::string twice;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = at + 1;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+        twice += text.substr(at, end - at) + text.substr(at, end - at);
+        at = end;
+    }
+    return twice;
+}
+
 // The text as one phrase of the index's query language: every trigram of it,
 // in order, inside one column.
 std::string phrase(const std::string& text)
@@ -110,7 +141,8 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
     addScanned(workspace, text, page);
     if (page.full())
         return page.records;
-    if (!indexable(text)) {
+    const bool pair = !indexable(text) && pairIndexable(text);
+    if (!indexable(text) && !pair) {
         addUnindexed(workspace, text, page);
         return page.records;
     }
@@ -123,14 +155,15 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         addFromHits(workspace, text, hits, page);
     };
     if (m_db.engine() == Engine::Postgres) {
-        addFromTrigramIndexes(workspace, text, page);
+        addFromTrigramIndexes(workspace, text, pair, page);
         return page.records;
     }
-    Hits hits = trigramHits(text, static_cast<long long>(m_plan.fewHits));
+    const auto hitsOf = [&](long long cap) { return pair ? pairHits(workspace, text, cap) : trigramHits(text, cap); };
+    Hits hits = hitsOf(static_cast<long long>(m_plan.fewHits));
     if (hits.productsComplete && hits.variantsComplete)
         addFromHitsAndValues(std::move(hits));
     else if (!addWalkedInNameOrder(workspace, text, hits, page))
-        addFromHitsAndValues(trigramHits(text, -1));
+        addFromHitsAndValues(hitsOf(-1));
     return page.records;
 }
 
@@ -148,10 +181,11 @@ std::optional<std::vector<long long>> ProductSuggestions::leadingProductsOfMatch
     for (const std::string column : { "brand", "category" }) {
         // One index seek per distinct value, whatever the number of products.
         Statement values(m_db,
-            ("WITH RECURSIVE value(v) AS (SELECT MIN(" + column + ") FROM products WHERE store_id = ?1 AND module_code = ?2"
+            withDialectLike("WITH RECURSIVE value(v) AS (SELECT MIN(" + column + ") FROM products WHERE store_id = ?1 AND module_code = ?2"
              " UNION ALL SELECT (SELECT MIN(" + column + ") FROM products WHERE store_id = ?1 AND module_code = ?2 AND "
              + column + " > value.v) FROM value WHERE value.v IS NOT NULL)"
-             " SELECT v, v LIKE ?3 ESCAPE '\\' FROM value WHERE v IS NOT NULL")
+             " SELECT v, CASE WHEN v LIKE ?3 ESCAPE '\\' THEN 1 ELSE 0 END FROM value WHERE v IS NOT NULL",
+                m_db.dialect())
                 .c_str());
         values.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text));
         std::vector<std::string> matching;
@@ -161,20 +195,29 @@ std::optional<std::vector<long long>> ProductSuggestions::leadingProductsOfMatch
             if (values.integer(1))
                 matching.push_back(values.text(0));
         }
-        Statement leading(m_db,
-            ("SELECT p.id, p.name FROM products p WHERE p.store_id = ?1 AND p.module_code = ?2 AND p." + column
-             + " = ?3 AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id) ORDER BY p.name")
-                .c_str());
+        // The first ones by name, then those sharing the last one's name (an engine that
+        // sends every row of an unbounded query at once would send all of the value's).
+        const std::string ofValue = "FROM products p WHERE p.store_id = ?1 AND p.module_code = ?2 AND p." + column
+            + " = ?3 AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id)";
+        Statement leading(m_db, ("SELECT p.id, p.name " + ofValue + " ORDER BY p.name LIMIT ?4").c_str());
+        Statement tied(m_db, ("SELECT p.id " + ofValue + " AND p.name = ?4").c_str());
         for (const std::string& value : matching) {
-            leading.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value);
+            leading.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value).bind(4, wanted);
+            std::set<long long> taken;
             std::string lastName;
-            for (long long taken = 0; leading.step(); ++taken) {
-                if (taken >= wanted && leading.text(1) != lastName)
-                    break;
+            while (leading.step()) {
+                taken.insert(leading.integer(0));
                 ids.push_back(leading.integer(0));
                 lastName = leading.text(1);
             }
             leading.reset();
+            if (static_cast<long long>(taken.size()) < wanted)
+                continue;
+            tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, value).bind(4, lastName);
+            while (tied.step())
+                if (!taken.count(tied.integer(0)))
+                    ids.push_back(tied.integer(0));
+            tied.reset();
         }
     }
     return ids;
@@ -236,6 +279,35 @@ ProductSuggestions::Hits ProductSuggestions::trigramHits(const std::string& text
     return hits;
 }
 
+// The hits of a pair of ASCII characters: the rows with a trigram that begins
+// with it (the index's terms from the pair up to the next pair), and those of
+// the workspace that end with it (short ones included). At most cap + 1 of
+// each (cap -1: all).
+ProductSuggestions::Hits ProductSuggestions::pairHits(const Workspace& workspace, const std::string& text, long long cap)
+{
+    Hits hits;
+    const std::string from = asciiLowerCased(text);
+    std::string to = from;
+    ++to.back();
+    const auto collect = [&](const char* sql, json& ids) {
+        Statement rows(m_db, sql);
+        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode)
+            .bind(5, cap < 0 ? -1 : cap + 1);
+        while (rows.step())
+            ids.push_back(rows.integer(0));
+        return cap < 0 || ids.size() <= static_cast<size_t>(cap);
+    };
+    hits.productsComplete = collect("SELECT doc FROM product_name_terms WHERE term >= ?1 AND term < ?2"
+                                    " UNION SELECT id FROM products INDEXED BY products_name_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1 LIMIT ?5",
+        hits.productIds);
+    hits.variantsComplete = collect("SELECT doc FROM barcode_terms WHERE term >= ?1 AND term < ?2"
+                                    " UNION SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1 LIMIT ?5",
+        hits.variantIds);
+    return hits;
+}
+
 // Joins, tests and sorts the hits. With many hits only the products that can
 // reach the page are joined to their variants: the matching ones named up to
 // the name of the page's last matching product (each product has a variant or
@@ -243,32 +315,41 @@ ProductSuggestions::Hits ProductSuggestions::trigramHits(const std::string& text
 // page short, every hit is joined.
 void ProductSuggestions::addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page)
 {
-    const auto add = [&](const json& productIds) {
+    const auto add = [&](const json& productIds, const std::optional<std::string>& nameBound) {
         // The unary + keeps the planner off the workspace's name index, which would
         // walk every product of the workspace: the hits drive.
         const std::string sql = std::string(CatalogueRecords::kProductColumns)
             + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
               " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
-            + kVariantMatches;
+            + (nameBound ? " AND p.name <= ?7" : "") + kVariantMatches;
         Statement rows(m_db, sql.c_str());
         rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
             .bind(4, page.wanted())
             .bind(5, productIds.dump()).bind(6, hits.variantIds.dump());
+        if (nameBound)
+            rows.bind(7, *nameBound);
         page.addContaining(rows);
     };
     if (hits.productIds.size() > m_plan.fewHits) {
-        add(leadingHits(workspace, text, hits.productIds, page.wanted()));
-        if (page.full())
+        // A barcode hit named after the last leading product may be passed by a matching
+        // product beyond them (when leading ones have no variants): only those named up to
+        // it are taken, and they are the answer when they fill the page.
+        std::optional<std::string> lastName;
+        const json leading = leadingHits(workspace, text, hits.productIds, page.wanted(), lastName);
+        add(leading, lastName);
+        if (page.full() || !lastName)
             return;
         page.dropContaining();
     }
-    add(hits.productIds);
+    add(hits.productIds, std::nullopt);
 }
 
 // The matching products among the hits that come first by name, as many as
 // wanted, and every product of the workspace sharing the last one's name
-// (those that do not match are left out when the variants are tested).
-json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds, long long wanted)
+// (those that do not match are left out when the variants are tested); the
+// last one's name when there were as many as wanted.
+json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds,
+    long long wanted, std::optional<std::string>& lastNameOfFull)
 {
     json leading = json::array();
     std::string lastName;
@@ -289,6 +370,7 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
     tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, lastName);
     while (tied.step())
         leading.push_back(tied.integer(0));
+    lastNameOfFull = lastName;
     return leading;
 }
 
@@ -302,7 +384,7 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
 bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
     Page& page)
 {
-    const std::optional<std::string> bound = walkedProductsBound(workspace);
+    const std::optional<std::string> bound = walkedProductsBound(workspace, m_plan.walkedProducts);
     // Strictly before the bound's name: at most that many products however many share a name.
     std::string sql = std::string(CatalogueRecords::kProductColumns) + " WHERE p.store_id = ?1 AND p.module_code = ?2"
         + (bound ? " AND p.name < ?5" : "");
@@ -326,36 +408,108 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
 
 // PostgreSQL: a common text fills the page from the first products in name
 // order (every product named before the walked-products bound is tested, so
-// a page filled from them is the answer); otherwise each column's pg_trgm
-// index names the products containing the text, and only those are joined to
-// their variants, tested and sorted.
-void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page)
+// a page filled from them is the answer); otherwise the pg_trgm indexes name
+// the products containing the text (for a pair of characters, the doubled
+// texts' indexes), the first of them by name are joined to their variants,
+// tested and sorted, and only when they fall short every match is.
+void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page)
 {
-    const std::optional<std::string> bound = walkedProductsBound(workspace);
+    const long long walked = std::max(1LL, m_plan.walkedProducts / SuggestPlan::kTableWalkDivisor);
+    const std::optional<std::string> bound = walkedProductsBound(workspace, walked);
     if (bound) {
-        addContainingRows(std::string(CatalogueRecords::kProductColumns)
-                + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.name < ?5" + kVariantMatches,
+        // The first products in name order (the bound's name at the last of them) drive,
+        // each joined to its own variants (the lateral join is not flattened): the planner
+        // would otherwise read or hash every product or variant of the workspace, and the walk
+        // of a common text stops at the page's last product.
+        const std::string columns = CatalogueRecords::kProductColumns;
+        addContainingRows(columns.substr(0, columns.find(" FROM "))
+                + " FROM (SELECT * FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT "
+                + std::to_string(walked) + ") p CROSS JOIN LATERAL"
+                  " (SELECT * FROM product_variants WHERE product_id = p.id OFFSET 0) v WHERE p.name < ?5"
+                + kVariantMatches,
             workspace, text, page, *bound);
         if (page.full())
             return;
         page.dropContaining();
     }
+    // The first products by name whose name, brand or category contains the text, and any
+    // sharing the last one's name: only those and the barcode hits are joined to their
+    // variants. The name's index names its products; a few distinct brands and categories
+    // give their leading products, more are read from their own indexes. ?3 is the pattern
+    // the indexed column is tested with.
+    const std::string indexed = LikePattern::containing(pair ? doubled(text) : text);
+    const std::string namedBy = std::string("SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND ")
+        + (pair ? "name_pairs" : "name") + " LIKE ?3 ESCAPE '\\'";
+    const std::string matching = namedBy
+        + " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
+          " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'";
+    const std::string barcodeHits = std::string("SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2 AND ")
+        + (pair ? "barcode_pairs" : "barcode") + " LIKE ?3 ESCAPE '\\'";
+    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
+    if (pair && !byValue)
+        return addUnindexed(workspace, text, page);
+    const std::string candidates = byValue
+        ? namedBy + " UNION SELECT id, name FROM products WHERE id IN (" + m_db.dialect().listIntegers("?5") + ")"
+        : matching;
+    json leading = json::array();
+    std::optional<std::string> lastName;
+    {
+        Statement ranked(m_db, withDialectLike(candidates + " ORDER BY name LIMIT ?4", m_db.dialect()).c_str());
+        ranked.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, indexed).bind(4, page.wanted());
+        if (byValue)
+            ranked.bind(5, json(*byValue).dump());
+        long long taken = 0;
+        for (; ranked.step(); ++taken) {
+            leading.push_back(ranked.integer(0));
+            lastName = ranked.text(1);
+        }
+        if (taken < page.wanted())
+            lastName.reset();
+    }
+    if (lastName) {
+        Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
+        tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, *lastName);
+        while (tied.step())
+            leading.push_back(tied.integer(0));
+    }
+    // The page's test binds ?3 to the text's own pattern: a pair's barcode hits come as ids.
+    if (pair) {
+        Statement rows(m_db, withDialectLike(barcodeHits, m_db.dialect()).c_str());
+        rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, indexed);
+        while (rows.step())
+            leading.push_back(rows.integer(0));
+    }
+    // With a full list of leading products, a variant named after the last of them may be
+    // passed by a product beyond the list: the page holds only those named up to it, and is
+    // the answer when they fill it. Otherwise every match is joined.
+    const std::string joined = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.id IN ("
+        + m_db.dialect().listIntegers("?5") + (pair ? "" : " UNION " + barcodeHits) + ")"
+        + (lastName ? " AND p.name <= ?6" : "") + kVariantMatches;
+    {
+        Statement rows(m_db, withDialectLike(joined, m_db.dialect()).c_str());
+        rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, page.wanted()).bind(5, leading.dump());
+        if (lastName)
+            rows.bind(6, *lastName);
+        page.addContaining(rows);
+    }
+    if (page.full() || !lastName)
+        return;
+    page.dropContaining();
+    if (pair)
+        return addUnindexed(workspace, text, page);
     const std::string sql = std::string(CatalogueRecords::kProductColumns)
-        + " WHERE p.id IN (SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND brand LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'"
-          " UNION SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2"
-          " AND barcode LIKE ?3 ESCAPE '\\')"
-        + kVariantMatches;
+        + " WHERE p.id IN (SELECT id FROM (" + matching + ") AS hit UNION " + barcodeHits + ")" + kVariantMatches;
     addContainingRows(sql, workspace, text, page);
 }
 
 // The name of the last product a walk in name order may pass; none when the
 // workspace has no more products than that.
-std::optional<std::string> ProductSuggestions::walkedProductsBound(const Workspace& workspace)
+std::optional<std::string> ProductSuggestions::walkedProductsBound(const Workspace& workspace, long long products)
 {
     Statement last(m_db, "SELECT name FROM products WHERE store_id = ?1 AND module_code = ?2 ORDER BY name LIMIT 1 OFFSET ?3");
-    last.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, m_plan.walkedProducts - 1);
+    last.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, products - 1);
     if (!last.step())
         return std::nullopt;
     return last.text(0);

@@ -7,6 +7,10 @@
 // the few products and variants the trigram indexes and the matching brands
 // and categories name, walk the workspace in name order until the page is
 // full, or rank all of those products and join the ones that reach the page.
+// A text of two characters, which has no trigram of its own, is looked up
+// through the trigrams that begin with it and the rows that end with it
+// (SQLite) or through the rows' doubled texts (PostgreSQL); a single character
+// walks the workspace.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
@@ -29,6 +33,9 @@ struct SuggestPlan {
     // rarer one, or one found only farther along, ranks its hits instead,
     // which costs less than a longer walk that fails.
     long long walkedProducts = 1000;
+    // On PostgreSQL each walked product is read from the table, and the hits are ranked
+    // without reading their variants: a walk goes this many times less far.
+    static constexpr long long kTableWalkDivisor = 4;
     // Brands and categories are read as distinct values up to this many of each
     // in a workspace; past it, every product is tested.
     size_t distinctValues = 5000;
@@ -46,16 +53,17 @@ private:
 
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
-    void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, Page& page);
+    void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page);
     void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
         const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
         const Workspace& workspace, const std::string& text, const Page& page);
     Hits trigramHits(const std::string& text, long long cap);
+    Hits pairHits(const Workspace& workspace, const std::string& text, long long cap);
     void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
-    nlohmann::json leadingHits(
-        const Workspace& workspace, const std::string& text, const nlohmann::json& productIds, long long wanted);
-    std::optional<std::string> walkedProductsBound(const Workspace& workspace);
+    nlohmann::json leadingHits(const Workspace& workspace, const std::string& text, const nlohmann::json& productIds,
+        long long wanted, std::optional<std::string>& lastNameOfFull);
+    std::optional<std::string> walkedProductsBound(const Workspace& workspace, long long products);
     bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;
