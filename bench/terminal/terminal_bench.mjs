@@ -131,8 +131,12 @@ async function directInserts(cacheFile, pages, orgId, moduleCode) {
       return JSON.stringify({ statement, rows: made.map((row) => columns.map((column) => row[column])) });
     });
     fs.writeFileSync(pagesFile, `${lines.join('\n')}\n`);
+    // The terminal's own rebuild once the last page is in (interface/src/cache/searchIndex.ts).
+    const { module: search } = await interfaceModule('cache/searchIndex.ts');
+    const rebuildFile = path.join(scratch, 'rebuild.json');
+    fs.writeFileSync(rebuildFile, JSON.stringify([search.PRODUCT_SEARCH, search.CUSTOMER_SEARCH].flatMap(search.numberingStatements)));
     const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_inserts.py');
-    const [inserts, rebuild] = execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db')])
+    const [inserts, rebuild] = execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db'), rebuildFile])
       .toString().trim().split(' ').map(Number);
     return { inserts, rebuild };
   } finally {
