@@ -171,17 +171,21 @@ function timedThroughBridge(page, statements) {
 }
 
 /**
- * Milliseconds of each statement run by the sqlite3 shell on the file, as its timer reports them,
- * with the page cache the host gives its connection (host/src/core/SqlService.cpp).
+ * Milliseconds of each statement run straight on the file by the SQLite library the host links
+ * (through Python's binding of it), prepared and bound as the host does, with the page cache the
+ * host gives its connection (host/src/core/SqlService.cpp). The sqlite3 shell is no stand-in: its
+ * parameters are bound from a table of its own, and some statements run there several times slower.
  */
 function timedDirectly(file, statements) {
-  const literal = (value) => (typeof value === 'number' ? String(value) : `'${String(value).replace(/'/g, "''")}'`);
-  const script = ['PRAGMA cache_size=-16384;', '.timer on', '.mode list', '.output stdout'];
-  for (const { statement, values } of statements) {
-    script.push('.parameter clear', ...values.map((value, index) => `.parameter set ?${index + 1} ${literal(value)}`), `${statement};`);
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-bench-direct-'));
+  try {
+    const listed = path.join(scratch, 'statements.json');
+    fs.writeFileSync(listed, JSON.stringify(statements));
+    const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_statements.py');
+    return execFileSync('python3', [script, file, listed], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n').map(Number);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
-  const output = execFileSync('sqlite3', [file], { input: script.join('\n'), maxBuffer: 256 * 1024 * 1024 }).toString();
-  return [...output.matchAll(/^Run Time: real ([0-9.]+)/gm)].map((match) => Number(match[1]) * 1000);
 }
 
 /**
@@ -400,8 +404,8 @@ async function main() {
       for (const kind of Object.keys(bridge)) {
         const directP95 = latencyFigure(`Offline search, direct SQLite, ${kind}`, direct[kind] ?? [], 10);
         const bridgeP95 = percentile(bridge[kind], 0.95);
-        // The shell's timer counts whole milliseconds and each bridge call costs about one of its
-        // own: on a text of a millisecond or two a bare ratio says nothing.
+        // Each bridge call costs about a millisecond of its own: on a text of a millisecond or two
+        // a bare ratio says nothing.
         latencyFigure(`Offline search through the bridge, ${kind}`, bridge[kind], 10,
           { text: ', <= 2 x direct + 1', pass: bridgeP95 <= 2 * directP95 + 1 });
         const dearest = searchKinds.map((searchKind, index) => ({ searchKind, text: allTexts[index], ms: bridgeTimes[index] }))
