@@ -229,17 +229,27 @@ function groupProcesses(group) {
   });
 }
 
-/** Proportional set size of the group in MB (shared pages split between the processes sharing them). */
-function groupMemoryMb(group) {
+/**
+ * Proportional set size of the group in MB (shared pages split between the processes sharing
+ * them); where it goes, process by process (the host, the web engine's renderer and helpers),
+ * is in the log under `what`.
+ */
+function groupMemoryMb(group, what) {
   let kilobytes = 0;
+  const shares = [];
   for (const pid of groupProcesses(group)) {
     try {
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      kilobytes += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      kilobytes += pss;
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
+      const type = command.find((part) => part.startsWith('--type='))?.slice('--type='.length);
+      shares.push(`${path.basename(command[0] ?? '?')}${type ? ` (${type})` : ''} ${(pss / 1024).toFixed(0)}`);
     } catch {
       // The process ended meanwhile.
     }
   }
+  if (what) console.error(`memory, ${what}, MB (PSS) by process: ${shares.join(', ')}`);
   return kilobytes / 1024;
 }
 
@@ -315,7 +325,7 @@ async function main() {
 
       // Idle on the billing page with the catalogue cached.
       await new Promise((resolve) => setTimeout(resolve, 5000));
-      const memory = groupMemoryMb(terminal.processGroup);
+      const memory = groupMemoryMb(terminal.processGroup, 'idle on the billing page');
       figure('Host memory on the billing page, idle, MB (PSS)', memory.toFixed(0), '<= 400', memory <= 400);
       const window = 10;
       const before = groupTicks(terminal.processGroup);
@@ -351,7 +361,7 @@ async function main() {
         // moment to time: that kind is timed through the bridge and on the service only.
         const typed = Object.fromEntries(Object.entries(texts).filter(([kind]) => kind !== 'no match')
           .map(([kind, list]) => [kind, list.slice(0, TYPED_PER_KIND)]));
-        const counter = await counterFigures(page, service, relay, typed, () => groupMemoryMb(terminal.processGroup));
+        const counter = await counterFigures(page, service, relay, typed, () => groupMemoryMb(terminal.processGroup, 'after the scans and searches'));
         console.error(`scan to line behind the relay, each in order, ms: ${counter.onlineScans.map((ms) => ms.toFixed(0)).join(' ')}`);
         latencyFigure(`Scan to line, service behind a relay adding ${RELAY_DELAY_MS} ms each way`, counter.onlineScans, 50);
         for (const [kind, times] of Object.entries(counter.searches)) {
