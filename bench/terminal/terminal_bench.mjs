@@ -242,9 +242,10 @@ function groupMemoryMb(group, what) {
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
       const pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
       kilobytes += pss;
-      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').split('\0');
-      const type = command.find((part) => part.startsWith('--type='))?.slice('--type='.length);
-      shares.push(`${path.basename(command[0] ?? '?')}${type ? ` (${type})` : ''} ${(pss / 1024).toFixed(0)}`);
+      // The web engine's processes rewrite their command line into one string.
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ');
+      const type = / --type=(\S+)/.exec(command)?.[1];
+      shares.push(`${path.basename(command.split(' ')[0] || '?')}${type ? ` (${type})` : ''} ${(pss / 1024).toFixed(0)}`);
     } catch {
       // The process ended meanwhile.
     }
@@ -293,7 +294,9 @@ async function main() {
     relay = await startHoldingProxy(service.apiBaseUrl);
     const home = makeHome();
     const cacheFile = path.join(dataDirectory(home), 'tavorin_offline.db');
-    const terminal = await startTerminal({ display, home, apiBaseUrl: relay.apiBaseUrl });
+    // With an unlocked keyring, as on a cashier's desktop: without one the keyring's password
+    // prompt (a process of some 45 MB) runs in the terminal's group and would count as its memory.
+    const terminal = await startTerminal({ display, home, apiBaseUrl: relay.apiBaseUrl, keyring: true });
     const searches = []; // per search, the statements it runs
     const searchKinds = []; // per search, the kind of its text
     let bridgeTimes = [];

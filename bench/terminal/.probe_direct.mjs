@@ -1,0 +1,17 @@
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import { createRequire } from 'node:module';
+import path from 'node:path';
+const [file, ...texts] = process.argv.slice(2);
+const interfaceDir = path.resolve('../../interface');
+const ts = createRequire(path.join(interfaceDir, 'package.json'))('typescript');
+const { outputText } = ts.transpileModule(fs.readFileSync(path.join(interfaceDir, 'src/cache/searchIndex.ts'), 'utf8'), { compilerOptions: { module: ts.ModuleKind.ESNext, target: ts.ScriptTarget.ES2022 } });
+const mod = await import(`data:text/javascript;base64,${Buffer.from(outputText).toString('base64')}`);
+const statements = [];
+for (const text of texts) await mod.searchRows({ async select(statement, values) { statements.push({ statement, values, text }); return []; } }, mod.PRODUCT_SEARCH, true, '1', 'POS_ALL_IN_ONE', text, 25);
+const literal = (value) => (typeof value === 'number' ? String(value) : `'${String(value).replace(/'/g, "''")}'`);
+const script = ['PRAGMA cache_size=-16384;', '.timer on', '.mode list', '.output /dev/null'];
+for (const { statement, values } of statements) script.push('.parameter clear', ...values.map((v, i) => `.parameter set ?${i + 1} ${literal(v)}`), `${statement};`);
+const out = execFileSync('sqlite3', [file], { input: script.join('\n') }).toString();
+const times = [...out.matchAll(/^Run Time: real ([0-9.]+)/gm)].map((m) => Number(m[1]) * 1000);
+statements.forEach((s, i) => console.log(JSON.stringify(s.text), times[i]));
