@@ -4,11 +4,17 @@
 // times only the cold starts against the demo service (the sign-in page asks nothing of the
 // service) and prints where each start spent its time.
 //
-// Two kinds of start. The figure is the undisturbed one: the driver connects over DevTools only
-// once the start is over and reads when the page made the sign-in form and drew it (the page's
-// own mark and its first contentful paint, on the same wall clock). Connecting while the terminal starts puts the protocol's work on the
-// host's main thread, which also serves the interface's bridge: the attached start, timed as the
-// driver sees the "Email" label, is printed beside it to show that share.
+// Two kinds of start. The figure is the undisturbed one: from the launch, a typist of the bench's
+// own presses a key every 20 ms on the X display into the terminal's window as soon as it is
+// mapped (xdotool, focusing it as a desktop would), and the start ends with the frame that first
+// draws a character in the Email field (the page's own mark, after its first contentful paint,
+// on the same wall clock); the driver connects over DevTools only once the start is over, to read
+// the marks. The terminal starts with an unlocked keyring, as on a cashier's desktop (without
+// one, the keyring's password prompt takes the keyboard). Connecting while the terminal starts
+// puts the protocol's work on the host's main thread, which also serves the interface's bridge:
+// the attached start, timed as the driver sees the "Email" label, is printed beside it to show
+// that share.
+import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -45,6 +51,7 @@ function pageTimeline(page) {
       'session restored': mark('tavorin:session'),
       'sign-in form made': mark('tavorin:sign-in'),
       'first contentful paint': at(performance.getEntriesByName('first-contentful-paint')[0]?.startTime),
+      'typed character drawn': mark('tavorin:first-character'),
     };
   });
 }
@@ -58,22 +65,41 @@ const UNDISTURBED_MS = 8000;
  * and the start ends when it sees the "Email" label, else when the page has made and drawn the form.
  * Answers the seconds of each start and each start's phases, in seconds after the launch.
  */
+/**
+ * Presses "a" every 20 ms into the terminal's window from the moment it is mapped, for `ms`; as a
+ * cashier would, it focuses the window first. Answers a function that stops it.
+ */
+function startTypist(display, ms) {
+  const keys = Array(Math.ceil(ms / 20)).fill('a').join(' ');
+  const typist = spawn('sh', ['-c', 'until id=$(xdotool search --onlyvisible --class app.tavorin.terminal 2>/dev/null | head -n 1)'
+    + ` && [ -n "$id" ]; do sleep 0.02; done; exec xdotool windowfocus --sync "$id" key --delay 20 ${keys}`],
+  { env: { ...process.env, DISPLAY: display.display }, stdio: 'ignore' });
+  return () => typist.kill();
+}
+
 export async function measureColdStarts(display, apiBaseUrl, runs, { attached = false } = {}) {
   const seconds = [];
   const timelines = [];
   for (let run = 0; run < runs; run += 1) {
     const home = makeHome();
     const launched = Date.now();
-    const terminal = await startTerminal({ display, home, apiBaseUrl, connectAfterMs: attached ? 0 : UNDISTURBED_MS });
+    const stopTyping = attached ? () => {} : startTypist(display, UNDISTURBED_MS);
+    let terminal;
+    try {
+      terminal = await startTerminal({ display, home, apiBaseUrl, keyring: true, connectAfterMs: attached ? 0 : UNDISTURBED_MS });
+    } finally {
+      stopTyping();
+    }
     try {
       const connected = Date.now();
       await signInPageShows(terminal.page);
       const seen = Date.now();
       const timeline = { ...(await pageTimeline(terminal.page)), 'driver connected': connected, 'driver saw "Email"': seen };
-      // The form is usable once it is in the page and drawn: the first contentful paint is the
-      // sign-in page's, as nothing is drawn before it.
-      const shown = Math.max(timeline['sign-in form made'], timeline['first contentful paint'] ?? Infinity);
-      seconds.push(((attached ? seen : shown) - launched) / 1000);
+      // Usable once a character typed shows: the frame that drew it, not before the page's first
+      // paint. A start in which no character ever showed has no figure (NaN fails the row).
+      const drawn = timeline['typed character drawn'] === null ? NaN
+        : Math.max(timeline['typed character drawn'], timeline['first contentful paint'] ?? Infinity);
+      seconds.push(((attached ? seen : drawn) - launched) / 1000);
       timelines.push(Object.fromEntries(Object.entries(timeline).map(([phase, at]) => [phase, at === null ? null : (at - launched) / 1000])));
     } finally {
       await terminal.stop();
@@ -85,10 +111,11 @@ export async function measureColdStarts(display, apiBaseUrl, runs, { attached = 
 
 const summary = (seconds) => `${percentile(seconds, 0.5).toFixed(2)} / ${percentile(seconds, 0.95).toFixed(2)}`;
 
-/** The figure: undisturbed starts, to the sign-in form made and drawn. */
+/** The figure: undisturbed starts, to a typed character drawn in the sign-in page's Email field. */
 export function coldStartFigure(seconds) {
   const median = percentile(seconds, 0.5);
-  return [`Cold start to sign-in page, s (median / p95 of ${seconds.length})`, summary(seconds), 'median <= 1', median <= 1];
+  return [`Cold start to a typed character in the sign-in field, s (median / p95 of ${seconds.length})`, summary(seconds),
+    'median <= 1', seconds.every(Number.isFinite) && median <= 1];
 }
 
 /** Beside it: starts with the driver attached throughout, to the driver seeing the label; the driver's share has room. */

@@ -132,8 +132,12 @@ async function directInserts(cacheFile, pages, orgId, moduleCode) {
       return JSON.stringify({ statement, rows: made.map((row) => columns.map((column) => row[column])) });
     });
     fs.writeFileSync(pagesFile, `${lines.join('\n')}\n`);
+    // The terminal's own rebuild once the last page is in (interface/src/cache/searchIndex.ts).
+    const { module: search } = await interfaceModule('cache/searchIndex.ts');
+    const rebuildFile = path.join(scratch, 'rebuild.json');
+    fs.writeFileSync(rebuildFile, JSON.stringify([search.PRODUCT_SEARCH, search.CUSTOMER_SEARCH].flatMap(search.numberingStatements)));
     const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_inserts.py');
-    const [inserts, rebuild] = execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db')])
+    const [inserts, rebuild] = execFileSync('python3', [script, cacheFile, pagesFile, path.join(scratch, 'direct.db'), rebuildFile])
       .toString().trim().split(' ').map(Number);
     return { inserts, rebuild };
   } finally {
@@ -168,17 +172,21 @@ function timedThroughBridge(page, statements) {
 }
 
 /**
- * Milliseconds of each statement run by the sqlite3 shell on the file, as its timer reports them,
- * with the page cache the host gives its connection (host/src/core/SqlService.cpp).
+ * Milliseconds of each statement run straight on the file by the SQLite library the host links
+ * (through Python's binding of it), prepared and bound as the host does, with the page cache the
+ * host gives its connection (host/src/core/SqlService.cpp). The sqlite3 shell is no stand-in: its
+ * parameters are bound from a table of its own, and some statements run there several times slower.
  */
 function timedDirectly(file, statements) {
-  const literal = (value) => (typeof value === 'number' ? String(value) : `'${String(value).replace(/'/g, "''")}'`);
-  const script = ['PRAGMA cache_size=-16384;', '.timer on', '.mode list', '.output stdout'];
-  for (const { statement, values } of statements) {
-    script.push('.parameter clear', ...values.map((value, index) => `.parameter set ?${index + 1} ${literal(value)}`), `${statement};`);
+  const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'tavorin-bench-direct-'));
+  try {
+    const listed = path.join(scratch, 'statements.json');
+    fs.writeFileSync(listed, JSON.stringify(statements));
+    const script = path.join(path.dirname(fileURLToPath(import.meta.url)), 'direct_statements.py');
+    return execFileSync('python3', [script, file, listed], { maxBuffer: 64 * 1024 * 1024 }).toString().trim().split('\n').map(Number);
+  } finally {
+    fs.rmSync(scratch, { recursive: true, force: true });
   }
-  const output = execFileSync('sqlite3', [file], { input: script.join('\n'), maxBuffer: 256 * 1024 * 1024 }).toString();
-  return [...output.matchAll(/^Run Time: real ([0-9.]+)/gm)].map((match) => Number(match[1]) * 1000);
 }
 
 /**
@@ -222,17 +230,28 @@ function groupProcesses(group) {
   });
 }
 
-/** Proportional set size of the group in MB (shared pages split between the processes sharing them). */
-function groupMemoryMb(group) {
+/**
+ * Proportional set size of the group in MB (shared pages split between the processes sharing
+ * them); where it goes, process by process (the host, the web engine's renderer and helpers),
+ * is in the log under `what`.
+ */
+function groupMemoryMb(group, what) {
   let kilobytes = 0;
+  const shares = [];
   for (const pid of groupProcesses(group)) {
     try {
       const rollup = fs.readFileSync(`/proc/${pid}/smaps_rollup`, 'utf8');
-      kilobytes += Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      const pss = Number(/^Pss:\s+(\d+)/m.exec(rollup)?.[1] ?? 0);
+      kilobytes += pss;
+      // The web engine's processes rewrite their command line into one string.
+      const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').replaceAll('\0', ' ');
+      const type = / --type=(\S+)/.exec(command)?.[1];
+      shares.push(`${path.basename(command.split(' ')[0] || '?')}${type ? ` (${type})` : ''} ${(pss / 1024).toFixed(0)}`);
     } catch {
       // The process ended meanwhile.
     }
   }
+  if (what) console.error(`memory, ${what}, MB (PSS) by process: ${shares.join(', ')}`);
   return kilobytes / 1024;
 }
 
@@ -276,7 +295,9 @@ async function main() {
     relay = await startHoldingProxy(service.apiBaseUrl);
     const home = makeHome();
     const cacheFile = path.join(dataDirectory(home), 'tavorin_offline.db');
-    const terminal = await startTerminal({ display, home, apiBaseUrl: relay.apiBaseUrl });
+    // With an unlocked keyring, as on a cashier's desktop: without one the keyring's password
+    // prompt (a process of some 45 MB) runs in the terminal's group and would count as its memory.
+    const terminal = await startTerminal({ display, home, apiBaseUrl: relay.apiBaseUrl, keyring: true });
     const searches = []; // per search, the statements it runs
     const searchKinds = []; // per search, the kind of its text
     let bridgeTimes = [];
@@ -310,7 +331,7 @@ async function main() {
 
       // Idle on the billing page with the catalogue cached.
       await new Promise((resolve) => setTimeout(resolve, 5000));
-      const memory = groupMemoryMb(terminal.processGroup);
+      const memory = groupMemoryMb(terminal.processGroup, 'idle on the billing page');
       figure('Host memory on the billing page, idle, MB (PSS)', memory.toFixed(0), '<= 400', memory <= 400);
       const window = 10;
       const before = groupTicks(terminal.processGroup);
@@ -346,7 +367,7 @@ async function main() {
         // moment to time: that kind is timed through the bridge and on the service only.
         const typed = Object.fromEntries(Object.entries(texts).filter(([kind]) => kind !== 'no match')
           .map(([kind, list]) => [kind, list.slice(0, TYPED_PER_KIND)]));
-        const counter = await counterFigures(page, service, relay, typed, () => groupMemoryMb(terminal.processGroup));
+        const counter = await counterFigures(page, service, relay, typed, () => groupMemoryMb(terminal.processGroup, 'after the scans and searches'));
         console.error(`scan to line behind the relay, each in order, ms: ${counter.onlineScans.map((ms) => ms.toFixed(0)).join(' ')}`);
         latencyFigure(`Scan to line, service behind a relay adding ${RELAY_DELAY_MS} ms each way`, counter.onlineScans, 50);
         for (const [kind, times] of Object.entries(counter.searches)) {
@@ -399,8 +420,8 @@ async function main() {
       for (const kind of Object.keys(bridge)) {
         const directP95 = latencyFigure(`Offline search, direct SQLite, ${kind}`, direct[kind] ?? [], 10);
         const bridgeP95 = percentile(bridge[kind], 0.95);
-        // The shell's timer counts whole milliseconds and each bridge call costs about one of its
-        // own: on a text of a millisecond or two a bare ratio says nothing.
+        // Each bridge call costs about a millisecond of its own: on a text of a millisecond or two
+        // a bare ratio says nothing.
         latencyFigure(`Offline search through the bridge, ${kind}`, bridge[kind], 10,
           { text: ', <= 2 x direct + 1', pass: bridgeP95 <= 2 * directP95 + 1 });
         const dearest = searchKinds.map((searchKind, index) => ({ searchKind, text: allTexts[index], ms: bridgeTimes[index] }))

@@ -30,10 +30,12 @@ function schemaNames() {
 }
 
 /** The file's own tables and indexes, without those SQLite makes for itself. */
-// The trigram search indexes of the two catalogue tables: their tables and the triggers that feed them.
+// The trigram search indexes of the two catalogue tables: their tables, their lists of trigrams,
+// the rows' places in name order, the rows written since, and the triggers that note those.
 function searchIndexNames() {
   return ['products', 'customers'].flatMap((table) =>
-    ['', '_config', '_data', '_docsize', '_idx', '_insert', '_delete', '_update'].map((part) => `${table}_search${part}`));
+    ['', '_config', '_data', '_docsize', '_idx', '_terms', '_order', '_unordered', '_insert', '_delete', '_update']
+      .map((part) => `${table}_search${part}`));
 }
 
 function objectNames(file) {

@@ -37,6 +37,16 @@ protected:
 
     Answer invoke(const QString &service, const QString &operation, const QString &arguments = QStringLiteral("{}"))
     {
+        return answerOf([&](int callId) { bridge.invoke(callId, service, operation, arguments); });
+    }
+
+    Answer invokeWith(const QString &service, const QString &operation, const QJsonObject &arguments)
+    {
+        return answerOf([&](int callId) { bridge.invokeWith(callId, service, operation, arguments); });
+    }
+
+    Answer answerOf(const std::function<void(int callId)> &call)
+    {
         const int callId = nextCall++;
         Answer answer{false, QStringLiteral("no answer")};
         QEventLoop loop;
@@ -47,7 +57,7 @@ protected:
             loop.quit();
         });
         QTimer::singleShot(10000, &loop, &QEventLoop::quit);
-        bridge.invoke(callId, service, operation, arguments);
+        call(callId);
         loop.exec();
         return answer;
     }
@@ -113,6 +123,28 @@ TEST_F(BridgeTest, RunsGrantedSqlOperationsWithJsonArgumentsAndResults)
     const Answer rows = invoke(QStringLiteral("sql"), QStringLiteral("select"),
                                QStringLiteral(R"J({"database":"sqlite:tavorin_offline.db","statement":"SELECT * FROM t","values":[]})J"));
     EXPECT_EQ(rows.payload, QStringLiteral(R"J([{"a":"x","b":2.5}])J"));
+}
+
+TEST_F(BridgeTest, TakesTheArgumentsAsAnObjectTheSameAsText)
+{
+    const QString database = QStringLiteral("sqlite:tavorin_offline.db");
+    const auto with = [&](const char *operation, QJsonObject arguments) {
+        arguments.insert(QStringLiteral("database"), database);
+        return invokeWith(QStringLiteral("sql"), QString::fromLatin1(operation), arguments);
+    };
+    ASSERT_TRUE(with("open", {}).ok);
+    ASSERT_TRUE(with("execute", {{QStringLiteral("statement"), QStringLiteral("CREATE TABLE t (a TEXT, b REAL)")},
+                                 {QStringLiteral("values"), QJsonArray{}}}).ok);
+    const Answer batch = with("executeBatch", {{QStringLiteral("statement"), QStringLiteral("INSERT INTO t VALUES (?, ?)")},
+                                               {QStringLiteral("rows"), QJsonArray{QJsonArray{QStringLiteral("y \"quoted\""), 1},
+                                                                                   QJsonArray{QStringLiteral("z"), QJsonValue()}}}});
+    EXPECT_EQ(batch.payload, QStringLiteral("[2,2]"));
+    const Answer rows = with("select", {{QStringLiteral("statement"), QStringLiteral("SELECT * FROM t WHERE b = ?")},
+                                        {QStringLiteral("values"), QJsonArray{1}}});
+    EXPECT_EQ(rows.payload, QStringLiteral(R"J([{"a":"y \"quoted\"","b":1}])J"));
+    const Answer refused = invokeWith(QStringLiteral("shell"), QStringLiteral("run"), {});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.payload.contains(QStringLiteral("not allowed"))) << refused.payload.toStdString();
 }
 
 TEST_F(BridgeTest, SqlReachesNoOtherFileLoadsNoCodeAndRunsOnlyThePragmasTheInterfaceUses)

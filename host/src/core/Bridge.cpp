@@ -159,16 +159,29 @@ void Bridge::grantWindowOperation(const QString &service, const QString &operati
 
 void Bridge::invoke(int callId, const QString &service, const QString &operation, const QString &arguments)
 {
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(arguments.toUtf8(), &parseError);
+    if (!arguments.isEmpty() && (parseError.error != QJsonParseError::NoError || !document.isObject())) {
+        if (!m_grants.count(key(service, operation)))
+            return answerOnBridgeThread(callId)(
+                ServiceResult::failure(QStringLiteral("operation not allowed: %1.%2").arg(service, operation)));
+        return answerOnBridgeThread(callId)(ServiceResult::failure(QStringLiteral("arguments must be a JSON object")));
+    }
+    dispatch(callId, service, operation, document.object());
+}
+
+void Bridge::invokeWith(int callId, const QString &service, const QString &operation, const QJsonObject &arguments)
+{
+    dispatch(callId, service, operation, arguments);
+}
+
+void Bridge::dispatch(int callId, const QString &service, const QString &operation, const QJsonObject &arguments)
+{
     const ServiceReply reply = answerOnBridgeThread(callId);
     const auto found = m_grants.find(key(service, operation));
     if (found == m_grants.end())
         return reply(ServiceResult::failure(QStringLiteral("operation not allowed: %1.%2").arg(service, operation)));
-
-    QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(arguments.toUtf8(), &parseError);
-    if (!arguments.isEmpty() && (parseError.error != QJsonParseError::NoError || !document.isObject()))
-        return reply(ServiceResult::failure(QStringLiteral("arguments must be a JSON object")));
-    found->second(document.object(), reply);
+    found->second(arguments, reply);
 }
 
 ServiceReply Bridge::answerOnBridgeThread(int callId)

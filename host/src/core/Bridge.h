@@ -39,12 +39,19 @@ public:
 
     /** Arguments and the answer's payload travel as JSON text. */
     Q_INVOKABLE void invoke(int callId, const QString &service, const QString &operation, const QString &arguments);
+    /**
+     * The same with the arguments as an object: the channel carries it in its own message, which
+     * it reads once, where text would be escaped into the message and read a second time here.
+     * Writing a downloaded page is most of its cost otherwise.
+     */
+    Q_INVOKABLE void invokeWith(int callId, const QString &service, const QString &operation, const QJsonObject &arguments);
 
 signals:
     /** On success `payload` is the result as JSON text, on failure the error text. */
     void answered(int callId, bool ok, const QString &payload);
 
 private:
+    void dispatch(int callId, const QString &service, const QString &operation, const QJsonObject &arguments);
 
     void grant(const QString &service, const QString &operation, Operation run);
     void onSqlThread(std::function<ServiceResult()> work, const ServiceReply &reply);

@@ -10,7 +10,7 @@ import { openDatabase } from './localDatabase';
 import type { LocalDatabase } from './localDatabase';
 import { oneAtATime } from './oneAtATime';
 import { pendingCount } from './pendingCount';
-import { CUSTOMER_SEARCH, PRODUCT_SEARCH, searchRows } from './searchIndex';
+import { CUSTOMER_SEARCH, keepSearchOrder, PRODUCT_SEARCH, searchRows } from './searchIndex';
 import type { SearchedTable } from './searchIndex';
 import { workspaceSyncState } from './workspaceSyncState';
 
@@ -53,16 +53,19 @@ function customerValues(records: RecordOrText[], orgId: string, moduleCode: stri
 
 // A list (a downloaded page) is written in one batch: all of its rows or none of them. Every
 // record is normalised before anything is written, so one that cannot be read fails the list.
-async function writeAll(db: LocalDatabase, statement: string, rows: SqlValue[][]): Promise<void> {
-  if (rows.length) await db.executeBatch(statement, rows);
+// Rows written lose their place in the search order; once many have, the places are numbered again.
+async function writeAll(db: LocalDatabase, searched: SearchedTable, statement: string, rows: SqlValue[][]): Promise<void> {
+  if (!rows.length) return;
+  await db.executeBatch(statement, rows);
+  if (db.searchIndexed) await keepSearchOrder(db, searched);
 }
 
 async function writeProducts(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  await writeAll(db, UPSERT_PRODUCT, productValues(records, orgId, moduleCode));
+  await writeAll(db, PRODUCT_SEARCH, UPSERT_PRODUCT, productValues(records, orgId, moduleCode));
 }
 
 async function writeCustomers(db: LocalDatabase, records: RecordOrText[], orgId: string, moduleCode: string): Promise<void> {
-  await writeAll(db, UPSERT_CUSTOMER, customerValues(records, orgId, moduleCode));
+  await writeAll(db, CUSTOMER_SEARCH, UPSERT_CUSTOMER, customerValues(records, orgId, moduleCode));
 }
 
 /** How many records were given; 0 when there is no database. */
@@ -89,6 +92,7 @@ export async function upsertProduct<R extends RecordOrText>(record: R, orgId: st
   const db = await openDatabase(p);
   if (!db) return null;
   await db.execute(UPSERT_PRODUCT_KEEPING_ORIGIN, valuesOf(productRow(record, orgId, moduleCode), PRODUCT_COLUMNS));
+  if (db.searchIndexed) await keepSearchOrder(db, PRODUCT_SEARCH);
   return record;
 }
 

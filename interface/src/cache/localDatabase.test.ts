@@ -9,6 +9,7 @@ import { upsertProducts } from './catalogue';
 import { getMetaValue } from './metaStore';
 import { productsWithScaleCode } from './productByBarcode';
 import { MIGRATIONS, SCHEMA_STATEMENTS } from './schema';
+import { fileAtVersion } from './testing/fileAtVersion';
 import { workspaceSyncState } from './workspaceSyncState';
 
 function countingOpens(sql: SqlService): SqlService & { opens: number } {
@@ -185,20 +186,6 @@ describe('local database', () => {
     expect(await openDatabase(platformWithoutHost())).toBeNull();
   });
 });
-
-/** A file as a release of that schema version left it, still open. */
-async function fileAtVersion(sql: SqlService, version: number) {
-  const id = await sql.open(DATABASE_CONNECTION);
-  for (const statement of SCHEMA_STATEMENTS) await sql.execute(id, statement);
-  for (const step of MIGRATIONS.slice(0, version)) {
-    for (const statement of step) {
-      if (typeof statement === 'string') await sql.execute(id, statement);
-      else await sql.execute(id, `ALTER TABLE ${statement.table} ADD COLUMN ${statement.column} ${statement.definition}`);
-    }
-  }
-  await sql.execute(id, `PRAGMA user_version = ${version}`);
-  return id;
-}
 
 describe('opening a file of the release before the drawer log', () => {
   it('keeps its queue and gains the log of drawer openings', async () => {

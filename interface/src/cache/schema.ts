@@ -253,4 +253,12 @@ export const MIGRATIONS: readonly (readonly MigrationStatement[])[] = [
       VALUES (NEW.queue_id, 'shift.zReport', json_set(NEW.payload, '$.zNumber', NEW.z_number), 'pending', 0, NULL, NEW.closed_at);
     END`,
   ],
+  [
+    // The search indexes were keyed by rowid; they are now keyed by each row's place in name
+    // order and made again, from the tables, when the file is next prepared for searching.
+    ...['products', 'customers'].flatMap((table) => [
+      ...['insert', 'delete', 'update'].map((change) => `DROP TRIGGER IF EXISTS ${table}_search_${change}`),
+      `DROP TABLE IF EXISTS ${table}_search`,
+    ]),
+  ],
 ];

@@ -5,8 +5,9 @@ import { createTestPlatform } from '../platform/testing/testPlatform';
 import { searchCustomers, searchProducts, upsertCustomers, upsertProduct, upsertProducts } from './catalogue';
 import { beginCatalogueReplacement, noteDownloadedRows, pruneRowsNotDownloaded, withSearchIndexesHeld } from './catalogueReplacement';
 import { DATABASE_CONNECTION, forgetOpenedDatabases, openDatabase } from './localDatabase';
-import { SCHEMA_STATEMENTS } from './schema';
-import { CUSTOMER_SEARCH, holdSearchIndexes, PRODUCT_SEARCH, SEARCH_PLAN, searchRows } from './searchIndex';
+import { MIGRATIONS, SCHEMA_STATEMENTS } from './schema';
+import { fileAtVersion } from './testing/fileAtVersion';
+import { CUSTOMER_SEARCH, holdSearchIndexes, keepSearchOrder, PRODUCT_SEARCH, searchRows } from './searchIndex';
 
 const garment = { orgId: 'store-1', moduleCode: 'POS_GARMENT' };
 
@@ -42,6 +43,7 @@ const QUERIES = [
   'shirt', 'SHIRT', 'sHiRt', 'kurtä', 'KURTÄ', 'kurta', 'ébène', 'ÉBÈNE', 'साड़ी', 'ड़ी', 'straße', 'STRASSE', 'ss',
   '10%', '1_0', '%10', 'a_b', '"quote', 'quote"', "o'neil", 'peacock', 'eaco', '₹99', 'istanbul', 'İst', 'ǅem', 'džem',
   '8900', '00079', '98000', '0015838', '89000158380', '8900000', 'shirt 1', 't K', 'zzz', 'Shirt Shirt', 'Peacock Shirt',
+  '"q', "o'", '₹9', 'k 1', '0%', // two characters with quotes and signs
 ];
 
 /** The rule the terminal has always searched by: LIKE over the whole workspace, by name. */
@@ -61,6 +63,7 @@ describe('indexed search', () => {
     const p = createTestPlatform();
     await upsertProducts(awkwardProducts(1500), garment.orgId, garment.moduleCode, p);
     await upsertCustomers(awkwardCustomers(400), garment.orgId, garment.moduleCode, p);
+    for (const searched of [PRODUCT_SEARCH, CUSTOMER_SEARCH]) await keepSearchOrder((await openDatabase(p))!, searched, -1);
     // A row changed and rows of another workspace keep the index in step with the table.
     await upsertProduct({ id: 'p1', variantId: 'v1', name: 'Renamed Peacock' }, garment.orgId, garment.moduleCode, p);
     await upsertProducts([{ id: 'other', name: 'Shirt' }], 'store-2', 'POS_GARMENT', p);
@@ -81,39 +84,46 @@ describe('indexed search', () => {
     expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'renamed peacock', 25, p))).toEqual(['p1']);
   });
 
-  it('finds the same whichever way answers: few hits, a walk in name order cut short, a walk among the hits, or every hit', async () => {
+  it('finds the same with rows written since the places were numbered: added, renamed, removed, unnamed, then numbered again', async () => {
     const p = createTestPlatform();
     await upsertProducts(awkwardProducts(600), garment.orgId, garment.moduleCode, p);
     await upsertCustomers(awkwardCustomers(300), garment.orgId, garment.moduleCode, p);
     const db = (await openDatabase(p))!;
-    // Bounds small enough that each way, and each hand-over, answers some of the queries.
-    const plans = [SEARCH_PLAN, { fewHits: 0, walkedRows: 1, hitWalkRows: 1 }, { fewHits: 0, walkedRows: 7, hitWalkRows: 7 },
-      { fewHits: 3, walkedRows: 1, hitWalkRows: 50 }, { fewHits: 3, walkedRows: 50, hitWalkRows: 120 },
-      { fewHits: 40, walkedRows: 5, hitWalkRows: 333 }, { fewHits: 0, walkedRows: 1, hitWalkRows: 100000 },
-      { fewHits: 0, walkedRows: 100000, hitWalkRows: 100000 }];
-    const found = async (plan: typeof SEARCH_PLAN, query: string, limit: number) => [
-      ...await searchRows(db, PRODUCT_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),
-      ...await searchRows(db, CUSTOMER_SEARCH, true, garment.orgId, garment.moduleCode, query, limit, plan),
+    // Numbered once, so that the rows written below are the ones without a place.
+    for (const searched of [PRODUCT_SEARCH, CUSTOMER_SEARCH]) await keepSearchOrder(db, searched, -1);
+    const found = async (query: string, limit: number) => [
+      ...await searchRows(db, PRODUCT_SEARCH, true, garment.orgId, garment.moduleCode, query, limit),
+      ...await searchRows(db, CUSTOMER_SEARCH, true, garment.orgId, garment.moduleCode, query, limit),
     ].map((row) => JSON.parse(String(row.payload)).id);
     const expected = async (query: string, limit: number) => [
       ...await scanned(p, 'products', ['barcode', 'name', 'brand', 'category'], query, limit),
       ...await scanned(p, 'customers', ['name', 'phone'], query, limit),
     ];
-    const compare = async () => {
-      for (const plan of plans) {
-        for (const query of QUERIES) {
-          for (const limit of [25, 5000]) {
-            expect(await found(plan, query, limit), `"${query}" limit ${limit} plan ${JSON.stringify(plan)}`)
-              .toEqual(await expected(query, limit));
-          }
+    const compare = async (state: string) => {
+      for (const query of QUERIES) {
+        for (const limit of [1, 25, 5000]) {
+          expect(await found(query, limit), `${state}: "${query}" limit ${limit}`).toEqual(await expected(query, limit));
         }
       }
     };
-    await compare();
-    // A row without a name sorts before every named one, where a walk bounded by name cannot see it.
+    await compare('numbered');
+    // Added rows sort among the placed ones; renamed rows move; removed rows go; an unchanged
+    // write keeps its place.
+    const renamed = awkwardProducts(600).filter((_, i) => i % 9 === 0).map((product, i) => ({ ...product, name: `${pick(i, PARTS)} Renamed ${i}` }));
+    await upsertProducts([...awkwardProducts(800).slice(600), ...renamed, ...awkwardProducts(40).slice(30)], garment.orgId, garment.moduleCode, p);
+    await upsertCustomers(awkwardCustomers(360).slice(300).map((customer) => ({ ...customer, name: `AB ${customer.name}` })),
+      garment.orgId, garment.moduleCode, p);
+    await db.execute("DELETE FROM products WHERE variant_id IN ('v3', 'v5', 'v599')");
+    await db.execute("UPDATE customers SET phone = '9100' WHERE id = 'c7'");
+    expect((await db.select('SELECT COUNT(*) AS n FROM products_search_unordered'))[0].n).toBe(200 + renamed.length);
+    await compare('written since');
+    // A row without a name sorts before every named one.
     await db.execute(`INSERT INTO products (variant_id, product_id, org_id, module_code, barcode, payload)
       VALUES ('unnamed', 'unnamed', ?, ?, 'SHIRT-0', '{"id":"unnamed"}')`, [garment.orgId, garment.moduleCode]);
-    await compare();
+    await compare('unnamed row');
+    for (const searched of [PRODUCT_SEARCH, CUSTOMER_SEARCH]) await keepSearchOrder(db, searched, 0);
+    expect(await db.select('SELECT id FROM products_search_unordered')).toEqual([]);
+    await compare('numbered again');
   });
 
   it('forgets deleted rows', async () => {
@@ -164,6 +174,33 @@ describe('indexed search', () => {
     expect(await db.select("SELECT key FROM sync_meta WHERE key LIKE 'search%'")).toEqual([]);
   });
 
+  it('replaces the index keyed by rowid of a file the release before left, keeping every row and the queue', async () => {
+    const sql = createSqlStandIn();
+    const id = await fileAtVersion(sql, 5);
+    // That release's index: the table's own rowids as keys, fed by triggers.
+    await sql.execute(id, "CREATE VIRTUAL TABLE products_search USING fts5(barcode, name, brand, category, content='products', tokenize='trigram')");
+    await sql.execute(id, `CREATE TRIGGER products_search_insert AFTER INSERT ON products BEGIN
+      INSERT INTO products_search (rowid, barcode, name, brand, category) VALUES (new.rowid, new.barcode, new.name, new.brand, new.category); END`);
+    const insert = `INSERT INTO products (variant_id, product_id, org_id, module_code, name, barcode, payload) VALUES (?, ?, ?, ?, ?, ?, ?)`;
+    for (const [key, name] of [['v2', 'Silk Saree'], ['v1', 'Cotton Shirt'], ['v3', 'Cotton Saree']]) {
+      await sql.execute(id, insert, [key, key, garment.orgId, garment.moduleCode, name, `B-${key}`, JSON.stringify({ id: key, name })]);
+    }
+    await sql.execute(id, "INSERT INTO sync_queue (id, op_type, payload, created_at) VALUES ('q1', 'sale.final', '{}', 'then')");
+    await sql.close(id);
+
+    forgetOpenedDatabases();
+    const p = createTestPlatform({ sql });
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'cotton', 25, p))).toEqual(['v3', 'v1']);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'sa', 25, p))).toEqual(['v3', 'v2']);
+    const db = (await openDatabase(p))!;
+    expect(await db.select('PRAGMA user_version')).toEqual([{ user_version: MIGRATIONS.length }]);
+    expect(await db.select('SELECT variant_id FROM products ORDER BY rowid')).toEqual([{ variant_id: 'v2' }, { variant_id: 'v1' }, { variant_id: 'v3' }]);
+    expect(await db.select('SELECT id FROM sync_queue')).toEqual([{ id: 'q1' }]);
+    // Written after, a row is found in its place by name.
+    await upsertProducts([{ id: 'v4', name: 'Cotton Dhoti' }], garment.orgId, garment.moduleCode, p);
+    expect(ids(await searchProducts(garment.orgId, garment.moduleCode, 'cotton', 25, p))).toEqual(['v4', 'v3', 'v1']);
+  });
+
   it('builds the index when a cache file written before it existed is opened, keeping every row', async () => {
     const sql = createSqlStandIn();
     const id = await sql.open(DATABASE_CONNECTION);
@@ -185,9 +222,11 @@ describe('indexed search', () => {
     expect(db.searchIndexed).toBe(true);
     expect(await db.select('SELECT COUNT(*) AS n FROM products_search_docsize')).toEqual([{ n: 2 }]);
     expect(await db.select('SELECT id FROM sync_queue')).toEqual([{ id: 'q1' }]);
-    // The query plan reads the index, not the whole workspace.
-    const plan = await db.select(`EXPLAIN QUERY PLAN SELECT t.payload FROM products_search CROSS JOIN products AS t
-      ON t.rowid = products_search.rowid WHERE products_search MATCH '"shirt"' AND t.org_id = 'store-1'`);
+    // The query plan reads the index in the order of its keys, not the whole workspace.
+    const plan = await db.select(`EXPLAIN QUERY PLAN SELECT t.payload FROM products_search AS hit
+      CROSS JOIN products_search_order AS place ON place.position = hit.rowid CROSS JOIN products AS t ON t.rowid = place.id
+      WHERE products_search MATCH '"shirt"' AND t.org_id = 'store-1' ORDER BY hit.rowid LIMIT 25`);
     expect(plan.map((step) => String(step.detail)).join(' | ')).toMatch(/VIRTUAL TABLE INDEX/);
+    expect(plan.map((step) => String(step.detail)).join(' | ')).not.toMatch(/TEMP B-TREE/);
   });
 });

@@ -1,6 +1,9 @@
 // Substring search over the cached catalogue through trigram indexes, with the same results as a
-// LIKE '%text%' scan. Each index mirrors the searched columns of its table through triggers, so
-// every writer of the table keeps it current without knowing of it.
+// LIKE '%text%' scan ordered by name. Each table's index is keyed by the rows' places in name
+// order, numbered when the index is built: the hits read in key order are the matching rows in
+// name order, so a search reads only as far as its page. A row written since (added, or changed
+// in a searched column) loses its place and is kept in a short list that every search tests
+// directly; once that list grows long, the places are numbered again.
 import type { SqlRow, SqlValue } from '../platform';
 
 export interface SearchedTable {
@@ -12,19 +15,65 @@ export const PRODUCT_SEARCH: SearchedTable = { table: 'products', columns: ['bar
 export const CUSTOMER_SEARCH: SearchedTable = { table: 'customers', columns: ['name', 'phone'] };
 
 const indexOf = ({ table }: SearchedTable) => `${table}_search`;
+/** Each numbered row's place in name order (the index's key) and its rowid. */
+const placesOf = ({ table }: SearchedTable) => `${table}_search_order`;
+/** The rowids of the rows written since the places were numbered. */
+const unplacedOf = ({ table }: SearchedTable) => `${table}_search_unordered`;
+/** The index's trigrams, for the texts of two characters. */
+const termsOf = ({ table }: SearchedTable) => `${table}_search_terms`;
+
+// Every value is indexed with this character after it, so that two characters at a value's end
+// still begin a trigram: the index can then name the rows holding any two characters.
+const END = 'char(1)';
+
+/**
+ * Once this many rows have lost their place, the places are numbered again: every search tests
+ * each of them, and numbering a large catalogue holds the database for a second or two.
+ */
+export const UNPLACED_LIMIT = 500;
 
 function indexStatements(searched: SearchedTable): string[] {
   const { table, columns } = searched;
-  const index = indexOf(searched);
-  const list = columns.join(', ');
-  const from = (row: 'new' | 'old') => columns.map((column) => `${row}.${column}`).join(', ');
-  const add = `INSERT INTO ${index} (rowid, ${list}) VALUES (new.rowid, ${from('new')});`;
-  const remove = `INSERT INTO ${index} (${index}, rowid, ${list}) VALUES ('delete', old.rowid, ${from('old')});`;
+  const changed = columns.map((column) => `old.${column} IS NOT new.${column}`).join(' OR ');
+  const unplace = (row: 'new' | 'old') => `DELETE FROM ${placesOf(searched)} WHERE id = ${row}.rowid;`;
+  // Not INSERT OR IGNORE: the conflict clause of the statement that fired the trigger (an upsert's) would override it.
+  const unplaced = `INSERT INTO ${unplacedOf(searched)} (id) SELECT new.rowid`
+    + ` WHERE NOT EXISTS (SELECT 1 FROM ${unplacedOf(searched)} WHERE id = new.rowid);`;
   return [
-    `CREATE VIRTUAL TABLE IF NOT EXISTS ${index} USING fts5(${list}, content='${table}', tokenize='trigram')`,
-    `CREATE TRIGGER IF NOT EXISTS ${index}_insert AFTER INSERT ON ${table} BEGIN ${add} END`,
-    `CREATE TRIGGER IF NOT EXISTS ${index}_delete AFTER DELETE ON ${table} BEGIN ${remove} END`,
-    `CREATE TRIGGER IF NOT EXISTS ${index}_update AFTER UPDATE OF ${list} ON ${table} BEGIN ${remove} ${add} END`,
+    `CREATE VIRTUAL TABLE IF NOT EXISTS ${indexOf(searched)} USING fts5(${columns.join(', ')}, content='', tokenize='trigram')`,
+    `CREATE VIRTUAL TABLE IF NOT EXISTS ${termsOf(searched)} USING fts5vocab(${indexOf(searched)}, 'row')`,
+    `CREATE TABLE IF NOT EXISTS ${placesOf(searched)} (position INTEGER PRIMARY KEY, id INTEGER NOT NULL UNIQUE)`,
+    `CREATE TABLE IF NOT EXISTS ${unplacedOf(searched)} (id INTEGER PRIMARY KEY)`,
+    `CREATE TRIGGER IF NOT EXISTS ${indexOf(searched)}_insert AFTER INSERT ON ${table}`
+      + ` BEGIN ${unplaced} END`,
+    `CREATE TRIGGER IF NOT EXISTS ${indexOf(searched)}_delete AFTER DELETE ON ${table}`
+      + ` BEGIN ${unplace('old')} DELETE FROM ${unplacedOf(searched)} WHERE id = old.rowid; END`,
+    // A row's place follows its workspace and name; its index entry, every searched column. A
+    // write that changes none of them keeps the place.
+    `CREATE TRIGGER IF NOT EXISTS ${indexOf(searched)}_update AFTER UPDATE OF org_id, module_code, ${columns.join(', ')} ON ${table}`
+      + ` WHEN old.org_id IS NOT new.org_id OR old.module_code IS NOT new.module_code OR ${changed}`
+      + ` BEGIN ${unplace('old')} ${unplaced} END`,
+  ];
+}
+
+/**
+ * The statements that number every row's place in name order and build the index from them,
+ * with nothing left unplaced. Entries of rows that lost their place stay in the index until
+ * then; their keys name no row.
+ */
+export function numberingStatements(searched: SearchedTable): string[] {
+  const { table, columns } = searched;
+  const index = indexOf(searched);
+  return [
+    `INSERT INTO ${index} (${index}) VALUES ('delete-all')`,
+    `DELETE FROM ${placesOf(searched)}`,
+    `DELETE FROM ${unplacedOf(searched)}`,
+    // The order of every search's page: by workspace, then name (rows without one first), then rowid.
+    `INSERT INTO ${placesOf(searched)} (position, id)`
+      + ` SELECT row_number() OVER (ORDER BY org_id, module_code, name, rowid), rowid FROM ${table}`,
+    `INSERT INTO ${index} (rowid, ${columns.join(', ')})`
+      + ` SELECT place.position, ${columns.map((column) => `t.${column} || ${END}`).join(', ')}`
+      + ` FROM ${placesOf(searched)} AS place CROSS JOIN ${table} AS t ON t.rowid = place.id`,
   ];
 }
 
@@ -39,14 +88,20 @@ const SEARCHED_TABLES = [PRODUCT_SEARCH, CUSTOMER_SEARCH];
 const HELD_KEY = 'searchIndexesHeld';
 
 async function rebuild(db: Connection, searched: SearchedTable): Promise<void> {
-  const index = indexOf(searched);
-  await db.execute(`INSERT INTO ${index} (${index}) VALUES ('rebuild')`);
+  for (const statement of numberingStatements(searched)) await db.execute(statement);
+}
+
+/** Numbers the places again when too many rows have lost theirs. */
+export async function keepSearchOrder(db: Connection, searched: SearchedTable, limit = UNPLACED_LIMIT): Promise<void> {
+  const [counted] = await db.select(`SELECT COUNT(*) AS unplaced FROM ${unplacedOf(searched)}`);
+  if (Number(counted?.unplaced ?? 0) > limit) await rebuild(db, searched);
 }
 
 /**
  * Creates the indexes on a file that has none (a file written before they existed, or a new one)
- * and fills any index that does not cover every row of its table, or that was held when the file
- * was last used. Answers false when the engine has no trigram index: searches then scan.
+ * and builds any index whose places do not account for every row of its table, that was held
+ * when the file was last used, or that has many rows without a place. Answers false when the
+ * engine has no trigram index: searches then scan.
  */
 export async function prepareSearchIndexes(db: Connection): Promise<boolean> {
   const [held] = await db.select('SELECT 1 AS held FROM sync_meta WHERE key = ?', [HELD_KEY]);
@@ -57,21 +112,22 @@ export async function prepareSearchIndexes(db: Connection): Promise<boolean> {
       console.warn('Offline search index unavailable, searches scan instead:', (failure as Error).message);
       return false;
     }
-    const index = indexOf(searched);
-    // One size row per indexed row: a difference means rows written without the index.
-    const [counts] = await db.select(
-      `SELECT (SELECT COUNT(*) FROM ${searched.table}) AS rowCount, (SELECT COUNT(*) FROM ${index}_docsize) AS indexedCount`,
-    );
-    if (held || Number(counts?.rowCount) !== Number(counts?.indexedCount)) await rebuild(db, searched);
+    // Every row has a place or is listed without one: a difference means rows written without the triggers.
+    const [counts] = await db.select(`SELECT (SELECT COUNT(*) FROM ${searched.table}) AS rowCount,`
+      + ` (SELECT COUNT(*) FROM ${placesOf(searched)}) + (SELECT COUNT(*) FROM ${unplacedOf(searched)}) AS accounted,`
+      + ` (SELECT COUNT(*) FROM ${unplacedOf(searched)}) AS unplaced`);
+    if (held || Number(counts?.rowCount) !== Number(counts?.accounted) || Number(counts?.unplaced) > UNPLACED_LIMIT) {
+      await rebuild(db, searched);
+    }
   }
   if (held) await db.execute('DELETE FROM sync_meta WHERE key = ?', [HELD_KEY]);
   return true;
 }
 
 /**
- * Stops the indexes following their tables, for a bulk write: indexing row by row costs several
- * times what one rebuild at the end does. Searches meanwhile narrow by the index as it was, so
- * rows written since may be missed, never wrongly shown. `releaseSearchIndexes` must follow.
+ * Stops the indexes following their tables, for a bulk write: following row by row costs several
+ * times what one rebuild at the end does. Searches meanwhile read the index as it was, so rows
+ * written since may be missed or shown in their old order. `releaseSearchIndexes` must follow.
  */
 export async function holdSearchIndexes(db: Connection): Promise<void> {
   await db.execute("INSERT OR REPLACE INTO sync_meta (key, value) VALUES (?, '1')", [HELD_KEY]);
@@ -89,31 +145,16 @@ export async function releaseSearchIndexes(db: Connection): Promise<void> {
   await db.execute('DELETE FROM sync_meta WHERE key = ?', [HELD_KEY]);
 }
 
-/**
- * Where one way of searching hands over to the next; tests shrink them to reach every way on a
- * small catalogue.
- */
-export interface SearchPlan {
-  /** A text with at most this many index hits is answered from the hits. */
-  fewHits: number;
-  /** A text with more walks at most this many rows in name order; a common text fills the page long before. */
-  walkedRows: number;
-  /**
-   * Then at most this many rows in name order are walked asking only whether the index named
-   * each: a text common in one stretch of the names (a category, an item with many packs) fills
-   * the page there without every hit being read and sorted.
-   */
-  hitWalkRows: number;
-}
-
-export const SEARCH_PLAN: SearchPlan = { fewHits: 1000, walkedRows: 300, hitWalkRows: 10000 };
-
 interface Query {
   searched: SearchedTable;
   orgId: string;
   moduleCode: string;
   text: string;
   limit: number;
+}
+
+export interface SearchConnection {
+  select(statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
 }
 
 // SQLite's LIKE decides every match: it ignores case for A to Z only, and % or _ act as wildcards.
@@ -124,10 +165,17 @@ function likeTest({ searched, text }: Query): { sql: string; values: SqlValue[] 
   };
 }
 
-/** How every statement ends: the LIKE test that decides, then the page in name order. */
-function matchingInNameOrder(query: Query): { sql: string; values: SqlValue[] } {
+/** The rows of the workspace, aliased t, that the LIKE test passes. */
+function matching(query: Query): { sql: string; values: SqlValue[] } {
   const like = likeTest(query);
-  return { sql: `${like.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`, values: [...like.values, query.limit] };
+  return { sql: `t.org_id = ? AND t.module_code = ? AND ${like.sql}`, values: [query.orgId, query.moduleCode, ...like.values] };
+}
+
+/** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
+function scan(db: SearchConnection, query: Query): Promise<SqlRow[]> {
+  const found = matching(query);
+  return db.select(`SELECT t.payload FROM ${query.searched.table} AS t WHERE ${found.sql} ORDER BY t.name ASC, t.rowid ASC LIMIT ?`,
+    [...found.values, query.limit]);
 }
 
 // Barcodes of one country and maker share their leading digits, so in a long run of digits the
@@ -135,110 +183,63 @@ function matchingInNameOrder(query: Query): { sql: string; values: SqlValue[] } 
 // last digits (the item's own number) narrow as well, and every row holding the text holds them.
 const NARROWING_DIGITS = 6;
 
-/** The phrase the index is asked for: the text, or for a long run of digits its last ones. */
-function matchText({ text }: Query): string {
-  const phrase = /^[0-9]+$/.test(text) ? text.slice(-NARROWING_DIGITS) : text;
-  return `"${phrase.replace(/"/g, '""')}"`;
-}
+const phrase = (text: string) => `"${text.replace(/"/g, '""')}"`;
 
-/** The rowids the index names for the text, in any workspace: a superset of the LIKE matches. */
-const hitsOf = ({ searched }: Query) => `SELECT rowid AS id FROM ${indexOf(searched)} WHERE ${indexOf(searched)} MATCH ?`;
-
-/** The whole workspace in name order, stopping when the page is full: for texts the index cannot narrow. */
-function scan(db: SearchConnection, query: Query): Promise<SqlRow[]> {
-  const { searched, orgId, moduleCode } = query;
-  const matching = matchingInNameOrder(query);
-  return db.select(`SELECT t.payload FROM ${searched.table} AS t WHERE t.org_id = ? AND t.module_code = ? AND ${matching.sql}`,
-    [orgId, moduleCode, ...matching.values]);
+/**
+ * What the index is asked for, as a value bound to the statement: the text, or for a long run
+ * of digits its last ones. Two characters are no trigram: the index is asked for every trigram
+ * they begin, read from its list of trigrams (which case folds A to Z as LIKE does).
+ */
+function matchExpression(query: Query): { sql: string; values: SqlValue[] } {
+  const { text } = query;
+  if ([...text].length === 2) {
+    const start = text.toLowerCase();
+    return {
+      sql: `(SELECT IFNULL(group_concat('"' || replace(term, '"', '""') || '"', ' OR '), '""') FROM ${termsOf(query.searched)}`
+        + ' WHERE term >= ? AND term < ?)',
+      values: [start, `${start}\u{10FFFF}`],
+    };
+  }
+  return { sql: '?', values: [phrase(/^[0-9]+$/.test(text) ? text.slice(-NARROWING_DIGITS) : text)] };
 }
 
 /**
- * Tests and sorts every row the index names, in the database: cheap while they are few. The
- * index folds more cases than LIKE, never fewer.
+ * The page from the index, in one statement: the placed rows it names, read in the order of
+ * their places (name order) only until the page is full, together with every unplaced row that
+ * matches; the two lists merged by name.
  */
-function fromHits(db: SearchConnection, query: Query): Promise<SqlRow[]> {
-  const { searched, orgId, moduleCode } = query;
-  const matching = matchingInNameOrder(query);
-  // CROSS JOIN keeps the hits first: the planner would otherwise walk the workspace by name.
-  return db.select(`SELECT t.payload FROM (${hitsOf(query)}) AS hit`
-    + ` CROSS JOIN ${searched.table} AS t ON t.rowid = hit.id`
-    + ` WHERE t.org_id = ? AND t.module_code = ? AND ${matching.sql}`,
-  [matchText(query), orgId, moduleCode, ...matching.values]);
+function fromIndex(db: SearchConnection, query: Query): Promise<SqlRow[]> {
+  const { searched, limit } = query;
+  const { table } = searched;
+  const index = indexOf(searched);
+  const found = matching(query);
+  const match = matchExpression(query);
+  return db.select('SELECT payload FROM ('
+    + ` SELECT * FROM (SELECT t.payload, t.name, t.rowid AS id FROM ${index} AS hit`
+    + ` CROSS JOIN ${placesOf(searched)} AS place ON place.position = hit.rowid CROSS JOIN ${table} AS t ON t.rowid = place.id`
+    + ` WHERE ${index} MATCH ${match.sql} AND ${found.sql} ORDER BY hit.rowid LIMIT ?)`
+    + ` UNION ALL SELECT t.payload, t.name, t.rowid FROM ${unplacedOf(searched)} AS unplaced`
+    + ` CROSS JOIN ${table} AS t ON t.rowid = unplaced.id WHERE ${found.sql}`
+    + ') ORDER BY name ASC, id ASC LIMIT ?',
+  [...match.values, ...found.values, limit, ...found.values, limit]);
 }
 
-/**
- * The rows of the workspace in name order before the `rows`-th name (ties included, so never
- * more than that many rows) that pass `matchingInNameOrder`: the condition after WHERE, for a
- * table aliased t. `amongHits` passes over rows the index did not name without reading them (the
- * name index holds the rowid). Unless `wanted` holds (a condition on what the statement found
- * before), the walk's bound is NULL and nothing is walked.
- */
-function nameWalk(query: Query, rows: number, amongHits: boolean, wanted: { sql: string; values: SqlValue[] }):
-{ sql: string; values: SqlValue[] } {
-  const { searched: { table }, orgId, moduleCode } = query;
-  const matching = matchingInNameOrder(query);
-  return {
-    sql: 't.org_id = ? AND t.module_code = ?'
-      // Any text sorts before a BLOB: a workspace smaller than the walk is walked whole.
-      + ` AND t.name < CASE WHEN ${wanted.sql} THEN IFNULL((SELECT name FROM ${table} WHERE org_id = ? AND module_code = ?`
-      + ` ORDER BY name ASC LIMIT 1 OFFSET ?), x'') END`
-      // Rows without a name sort first but fall outside a walk bounded by name; the writers never
-      // leave one NULL, so such a workspace is searched through its hits.
-      + ` AND NOT EXISTS (SELECT 1 FROM ${table} WHERE org_id = ? AND module_code = ? AND name IS NULL)`
-      // The + keeps the hits from leading: the walk must follow the name order to stop early.
-      + `${amongHits ? ` AND +t.rowid IN (${hitsOf(query)})` : ''} AND ${matching.sql}`,
-    values: [orgId, moduleCode, ...wanted.values, orgId, moduleCode, rows - 1, orgId, moduleCode, ...(amongHits ? [matchText(query)] : []),
-      ...matching.values],
-  };
-}
-
-/**
- * Every way but the last, in one statement, so that one call answers most texts and the index's
- * first hits are read once: the count of the rows the index names (read only to `fewHits` + 1);
- * then, when they are that few, the page from them; else the page from walking the first
- * `walkedRows` names, which a text common from the start of the names fills; and only while that
- * page is short, the page from walking `hitWalkRows` names among the hits. Each part is kept
- * from running (by a condition on the parts before) unless its answer is wanted. Null when every
- * walk's page stays short, as more rows may lie beyond.
- */
-async function fromHitsOrNameWalks(db: SearchConnection, query: Query, plan: SearchPlan): Promise<SqlRow[] | null> {
-  const { searched: { table }, orgId, moduleCode, limit } = query;
-  const matching = matchingInNameOrder(query);
-  const hitCount = '(SELECT COUNT(*) FROM hit)';
-  const manyHits = { sql: `${hitCount} > ?`, values: [plan.fewHits] };
-  const firstNames = nameWalk(query, plan.walkedRows, false, manyHits);
-  const amongHits = nameWalk(query, plan.hitWalkRows, true,
-    { sql: `(SELECT COUNT(*) FROM first) < ? AND ${manyHits.sql}`, values: [limit, ...manyHits.values] });
-  const rows = await db.select(`WITH hit AS MATERIALIZED (${hitsOf(query)} LIMIT ?),`
-    + ` first AS MATERIALIZED (SELECT t.payload, t.name, t.rowid AS id FROM ${table} AS t WHERE ${firstNames.sql})`
-    + ' SELECT COUNT(*) AS hits, NULL AS way, NULL AS payload FROM hit'
-    + ` UNION ALL SELECT * FROM (SELECT NULL, 'few', t.payload FROM hit CROSS JOIN ${table} AS t ON t.rowid = hit.id`
-    + ` WHERE ${hitCount} <= ? AND t.org_id = ? AND t.module_code = ? AND ${matching.sql})`
-    + " UNION ALL SELECT * FROM (SELECT NULL, 'first', payload FROM first ORDER BY name ASC, id ASC)"
-    + ` UNION ALL SELECT * FROM (SELECT NULL, 'amongHits', t.payload FROM ${table} AS t`
-    + ` WHERE ${amongHits.sql})`,
-  [matchText(query), plan.fewHits + 1, ...firstNames.values, plan.fewHits, orgId, moduleCode, ...matching.values, ...amongHits.values]);
-  const [counted, ...answers] = rows;
-  const ofWay = (way: string) => answers.filter((row) => row.way === way).map(({ payload }) => ({ payload }));
-  if (Number(counted?.hits ?? 0) <= plan.fewHits) return ofWay('few');
-  const walked = [ofWay('first'), ofWay('amongHits')].find((page) => page.length >= limit);
-  return walked ?? null;
-}
-
-export interface SearchConnection {
-  select(statement: string, values?: SqlValue[]): Promise<SqlRow[]>;
+/** Texts the index answers: two characters of A to Z, digits and signs, or three or more; no wildcards. */
+function indexable(text: string): boolean {
+  const length = [...text].length;
+  if (/[%_]/.test(text)) return false;
+  // Case beyond A to Z folds differently in the index's list of trigrams and in LIKE.
+  return length >= 3 || (length === 2 && /^[\x20-\x7e]+$/.test(text));
 }
 
 /**
  * The workspace's rows with `text` inside any searched column, ordered by name (ties by row), as
- * a LIKE scan of the workspace finds them. The index narrows a text of three characters or more
- * without wildcards: few hits are tested directly; a common text walks the name order until the
- * page is full, first testing every row, then farther passing over rows the index did not name;
- * a text common only far along that order tests every hit.
+ * a LIKE scan of the workspace finds them. The index narrows every text but one character or
+ * wildcards; those scan.
  */
 export async function searchRows(db: SearchConnection, searched: SearchedTable, indexed: boolean, orgId: string,
-  moduleCode: string, text: string, limit: number, plan: SearchPlan = SEARCH_PLAN): Promise<SqlRow[]> {
+  moduleCode: string, text: string, limit: number): Promise<SqlRow[]> {
   const query: Query = { searched, orgId, moduleCode, text, limit };
-  if (!indexed || [...text].length < 3 || /[%_]/.test(text) || limit <= 0) return scan(db, query);
-  return (await fromHitsOrNameWalks(db, query, plan)) ?? fromHits(db, query);
+  if (!indexed || limit <= 0 || !indexable(text)) return scan(db, query);
+  return fromIndex(db, query);
 }

@@ -19,10 +19,17 @@ export function SignInPage() {
   const [busy, setBusy] = useState(false);
   const [tried, setTried] = useState(false);
 
-  // The page takes input from here on: the cold-start benchmark reads this mark.
+  // The page takes input from here on: the cold-start benchmark reads this mark, and the one of
+  // the frame that first draws a character in the Email field.
   useEffect(() => {
     performance.mark('tavorin:sign-in');
   }, []);
+  const typed = email !== '';
+  useEffect(() => {
+    if (typed && performance.getEntriesByName('tavorin:first-character', 'mark').length === 0) {
+      requestAnimationFrame(() => performance.mark('tavorin:first-character'));
+    }
+  }, [typed]);
   const emailInvalid = tried && (email.trim() === '' || !looksLikeEmail(email));
   const passwordInvalid = tried && password === '';
 

@@ -1,9 +1,11 @@
-// The wire to the desktop host: one `invoke(callId, service, operation, arguments)` on the
-// web channel object, answered later through its `answered` signal. Arguments and results
-// travel as JSON text; failures arrive as the host's error text.
+// The wire to the desktop host: one `invokeWith(callId, service, operation, arguments)` on the
+// web channel object, answered later through its `answered` signal. Arguments travel as an
+// object inside the channel's own message (text would be escaped into it and read twice, which
+// is most of the cost of writing a downloaded page); results come as JSON text, failures as the
+// host's error text.
 
 interface BridgeObject {
-  invoke(callId: number, service: string, operation: string, args: string): void;
+  invokeWith(callId: number, service: string, operation: string, args: Record<string, unknown>): void;
   answered: { connect(listener: (callId: number, ok: boolean, payload: string) => void): void };
 }
 
@@ -54,6 +56,6 @@ export async function connectBridge(): Promise<Invoke | null> {
     new Promise<T>((resolve, reject) => {
       const callId = nextCallId++;
       pending.set(callId, { resolve: resolve as (value: unknown) => void, reject });
-      bridge.invoke(callId, service, operation, JSON.stringify(args));
+      bridge.invokeWith(callId, service, operation, args);
     });
 }

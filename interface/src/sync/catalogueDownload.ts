@@ -186,8 +186,10 @@ const CUSTOMER_DOWNLOAD: KindDownload = {
 
 /**
  * Every page of one kind, each written as it comes. The next page is asked for before this one is
- * written, so the service and the cache work side by side; pages are still written in order.
- * `onPage` hears each page once it is stored, with the number of records written.
+ * written, so the service and the cache work side by side; and a page's write is handed to the
+ * host before the one before it has finished, so that carrying one page to the host overlaps
+ * storing the other (most of a page's cost). Pages are still written in order, and at most two
+ * are in flight. `onPage` hears each page once it is stored, with the number of records written.
  */
 async function downloadPages(download: KindDownload, context: DeviceContext, client: ClientSource, p: Platform,
   onPage: (data: Record<string, unknown>, stored: number, next: PagePosition) => void): Promise<void> {
@@ -196,20 +198,34 @@ async function downloadPages(download: KindDownload, context: DeviceContext, cli
     step(`${download.downloadFailed} (page ${position.page})`, () => bootstrapPage(context, download.phase, position, client));
   let position = FIRST_PAGE;
   let coming: Promise<Record<string, unknown>> | null = fetchPage(position);
+  let writing: Promise<void> = Promise.resolve();
   while (coming) {
-    const data: Record<string, unknown> = await coming;
+    // A page that could not be stored is the failure to report, even when the page after it failed too.
+    const data: Record<string, unknown> = await coming.catch(async (failure: unknown) => {
+      await writing;
+      throw failure;
+    });
     const next = nextPosition(data, download.phase, position);
     coming = hasMore(data, download.phase) ? fetchPage(next) : null;
-    // A failure of the page asked for ahead is reported when it is awaited, unless this page's write fails first.
+    // A failure of the page asked for ahead is reported when it is awaited, unless a write fails first.
     coming?.catch(() => {});
     const records = recordsOf(data[download.phase]);
-    const stored = await step(download.savingFailed, async () => {
+    const stored = step(download.savingFailed, async () => {
       await noteDownloadedRows(download.kind, records, orgId, moduleCode, p);
       return download.write(records, orgId, moduleCode, p);
     });
+    stored.catch(() => {});
+    const before = writing;
+    writing = (async () => {
+      await before;
+      onPage(data, await stored, next);
+    })();
+    writing.catch(() => {});
+    // The write before this one must be in before the next page's is handed over.
+    await before;
     position = next;
-    onPage(data, stored, next);
   }
+  await writing;
 }
 
 async function runFullBootstrap(onProgress: ((progress: BootstrapProgress) => void) | undefined, client: ClientSource, p: Platform): Promise<FullBootstrapResult> {
