@@ -290,21 +290,24 @@ ProductSuggestions::Hits ProductSuggestions::pairHits(const Workspace& workspace
     const std::string from = asciiLowerCased(text);
     std::string to = from;
     ++to.back();
+    // A row comes once for each of its terms in the range: the rows are told apart here, as they
+    // come, for a UNION in SQL would read every one of them before giving the first.
     const auto collect = [&](const char* sql, json& ids) {
         Statement rows(m_db, sql);
-        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode)
-            .bind(5, cap < 0 ? -1 : cap + 1);
-        while (rows.step())
-            ids.push_back(rows.integer(0));
+        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode);
+        std::set<long long> seen;
+        while ((cap < 0 || ids.size() <= static_cast<size_t>(cap)) && rows.step())
+            if (seen.insert(rows.integer(0)).second)
+                ids.push_back(rows.integer(0));
         return cap < 0 || ids.size() <= static_cast<size_t>(cap);
     };
     hits.productsComplete = collect("SELECT doc FROM product_name_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION SELECT id FROM products INDEXED BY products_name_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1 LIMIT ?5",
+                                    " UNION ALL SELECT id FROM products INDEXED BY products_name_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1",
         hits.productIds);
     hits.variantsComplete = collect("SELECT doc FROM barcode_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1 LIMIT ?5",
+                                    " UNION ALL SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1",
         hits.variantIds);
     return hits;
 }
@@ -429,13 +432,17 @@ bool ProductSuggestions::addWalkedUpToSampledHits(const Workspace& workspace, co
             return false;
         lastName = sampled.text(1);
     }
-    // All the hits, estimated from how far along the ids the sample reached.
+    // All the hits, estimated from how far along the ids the sample reached (a pair's hits
+    // come term by term, so the estimate is low for them: the walk goes less far).
     const auto estimated = [&](const json& ids, bool complete, const char* table) {
         if (complete || ids.empty())
             return static_cast<long long>(ids.size());
         Statement last(m_db, (std::string("SELECT MAX(id) FROM ") + table).c_str());
         const long long lastId = last.step() ? last.integer(0) : 0;
-        return static_cast<long long>(ids.size()) * lastId / std::max(1LL, ids.back().get<long long>());
+        long long reached = 1;
+        for (const auto& id : ids)
+            reached = std::max(reached, id.get<long long>());
+        return static_cast<long long>(ids.size()) * lastId / reached;
     };
     const long long allHits = estimated(hits.productIds, hits.productsComplete, "products")
         + estimated(hits.variantIds, hits.variantsComplete, "product_variants");
