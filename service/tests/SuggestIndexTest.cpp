@@ -151,10 +151,10 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
             "895543", "shirt 1", "t K", "zzz", "Shirt Shirt",
             // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
             "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
-        // Few-hit, walk, distinct-value and sampled-walk bounds small enough that each plan, and each
-        // hand-over, answers some of the queries.
-        const std::vector<SuggestPlan> plans = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 },
-            { 40, 200, 5 }, { 0, 7, 0 }, { 0, 1, 5000, 0 }, { 3, 7, 5000, 30 }, { 40, 1, 5000, 300 }, { 40, 1, 0, 300 } };
+        // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
+        // some of the queries.
+        const std::vector<SuggestPlan> plans
+            = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
         size_t compared = 0;
         for (const SuggestPlan& plan : plans) {
             ProductStore products(db, stamps, plan);
@@ -169,8 +169,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                         expected = walked(db, query, limit);
                     }
                     EXPECT_EQ(found, expected) << query << " limit " << limit << " plan " << plan.fewHits << "/"
-                                               << plan.walkedProducts << "/" << plan.distinctValues << "/"
-                                               << plan.sampledWalk;
+                                               << plan.walkedProducts << "/" << plan.distinctValues;
                     compared += found.size();
                 }
             }

@@ -162,8 +162,7 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
     Hits hits = hitsOf(static_cast<long long>(m_plan.fewHits));
     if (hits.productsComplete && hits.variantsComplete)
         addFromHitsAndValues(std::move(hits));
-    else if (!addWalkedInNameOrder(workspace, text, hits, walkedProductsBound(workspace, m_plan.walkedProducts), false, page)
-        && !addWalkedUpToSampledHits(workspace, text, hits, page))
+    else if (!addWalkedInNameOrder(workspace, text, hits, page))
         addFromHitsAndValues(hitsOf(-1));
     return page.records;
 }
@@ -386,11 +385,12 @@ json ProductSuggestions::leadingHits(const Workspace& workspace, const std::stri
 // alone; their variants are read only for the products that match or whose
 // variants' barcodes the index named.
 bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
-    const std::optional<std::string>& bound, bool boundIncluded, Page& page)
+    Page& page)
 {
-    // The walked-products bound is taken strictly: at most that many products however many share a name.
+    const std::optional<std::string> bound = walkedProductsBound(workspace, m_plan.walkedProducts);
+    // Strictly before the bound's name: at most that many products however many share a name.
     std::string sql = std::string(CatalogueRecords::kProductColumns) + " WHERE p.store_id = ?1 AND p.module_code = ?2"
-        + (bound ? (boundIncluded ? " AND p.name <= ?5" : " AND p.name < ?5") : "");
+        + (bound ? " AND p.name < ?5" : "");
     // With many barcode hits a product cannot be ruled out on the index: each walked one's variants are tested.
     if (hits.variantsComplete)
         sql += " AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants WHERE id IN (SELECT value FROM json_each(?6))))";
@@ -407,56 +407,6 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
         return true;
     page.dropContaining();
     return false;
-}
-
-// SQLite, with more hits than the few: the hits read (the first ones in id
-// order) are a sample of all of them. When their matching variants fill the
-// page, every variant of the true page is named up to the last of them, so a
-// walk of the workspace up to that name (included) is the answer, if it passes
-// few enough products to cost less than ranking every hit. Answers false,
-// adding nothing, otherwise.
-bool ProductSuggestions::addWalkedUpToSampledHits(const Workspace& workspace, const std::string& text, const Hits& hits,
-    Page& page)
-{
-    std::optional<std::string> lastName;
-    {
-        Statement sampled(m_db,
-            ("SELECT COUNT(*), MAX(name) FROM (SELECT p.name FROM product_variants v JOIN products p ON p.id = v.product_id"
-             " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
-             " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
-                + std::string(kVariantMatches) + ") AS sample")
-                .c_str());
-        sampled.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-            .bind(4, page.wanted()).bind(5, hits.productIds.dump()).bind(6, hits.variantIds.dump());
-        if (!sampled.step() || sampled.integer(0) < page.wanted())
-            return false;
-        lastName = sampled.text(1);
-    }
-    // All the hits, estimated from how far along the ids the sample reached (a pair's hits
-    // come term by term, so the estimate is low for them: the walk goes less far).
-    const auto estimated = [&](const json& ids, bool complete, const char* table) {
-        if (complete || ids.empty())
-            return static_cast<long long>(ids.size());
-        Statement last(m_db, (std::string("SELECT MAX(id) FROM ") + table).c_str());
-        const long long lastId = last.step() ? last.integer(0) : 0;
-        long long reached = 1;
-        for (const auto& id : ids)
-            reached = std::max(reached, id.get<long long>());
-        return static_cast<long long>(ids.size()) * lastId / reached;
-    };
-    const long long allHits = estimated(hits.productIds, hits.productsComplete, "products")
-        + estimated(hits.variantIds, hits.variantsComplete, "product_variants");
-    const long long farthest = hits.variantsComplete
-        ? std::min(m_plan.sampledWalk, SuggestPlan::kWalkedPerRankedHit * allHits)
-        : std::min(m_plan.sampledWalk / SuggestPlan::kVariantWalkDivisor, allHits);
-    {
-        Statement passed(m_db,
-            "SELECT COUNT(*) FROM (SELECT 1 FROM products WHERE store_id = ?1 AND module_code = ?2 AND name <= ?3 LIMIT ?4) AS walked");
-        passed.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, *lastName).bind(4, farthest + 1);
-        if (!passed.step() || passed.integer(0) > farthest)
-            return false;
-    }
-    return addWalkedInNameOrder(workspace, text, hits, lastName, true, page);
 }
 
 // PostgreSQL: a common text fills the page from the first products in name

@@ -39,14 +39,6 @@ struct SuggestPlan {
     // Brands and categories are read as distinct values up to this many of each
     // in a workspace; past it, every product is tested.
     size_t distinctValues = 5000;
-    // With more hits than the few, the first of them (a sample in id order) bound the
-    // page's last name; the workspace is walked up to it when at most this many products
-    // lie there, and no more than the walk's share of the hits estimated: a walked product
-    // costs a quarter of a ranked hit, or as much when every walked variant is tested (many
-    // barcode hits), which also goes a tenth as far.
-    long long sampledWalk = 40000;
-    static constexpr long long kWalkedPerRankedHit = 4;
-    static constexpr long long kVariantWalkDivisor = 10;
 };
 
 class ProductSuggestions {
@@ -72,9 +64,7 @@ private:
     nlohmann::json leadingHits(const Workspace& workspace, const std::string& text, const nlohmann::json& productIds,
         long long wanted, std::optional<std::string>& lastNameOfFull);
     std::optional<std::string> walkedProductsBound(const Workspace& workspace, long long products);
-    bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
-        const std::optional<std::string>& bound, bool boundIncluded, Page& page);
-    bool addWalkedUpToSampledHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
+    bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;
     SuggestPlan m_plan;
