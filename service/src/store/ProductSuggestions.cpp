@@ -289,21 +289,24 @@ ProductSuggestions::Hits ProductSuggestions::pairHits(const Workspace& workspace
     const std::string from = asciiLowerCased(text);
     std::string to = from;
     ++to.back();
+    // A row comes once for each of its terms in the range: the rows are told apart here, as they
+    // come, for a UNION in SQL would read every one of them before giving the first.
     const auto collect = [&](const char* sql, json& ids) {
         Statement rows(m_db, sql);
-        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode)
-            .bind(5, cap < 0 ? -1 : cap + 1);
-        while (rows.step())
-            ids.push_back(rows.integer(0));
+        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode);
+        std::set<long long> seen;
+        while ((cap < 0 || ids.size() <= static_cast<size_t>(cap)) && rows.step())
+            if (seen.insert(rows.integer(0)).second)
+                ids.push_back(rows.integer(0));
         return cap < 0 || ids.size() <= static_cast<size_t>(cap);
     };
     hits.productsComplete = collect("SELECT doc FROM product_name_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION SELECT id FROM products INDEXED BY products_name_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1 LIMIT ?5",
+                                    " UNION ALL SELECT id FROM products INDEXED BY products_name_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1",
         hits.productIds);
     hits.variantsComplete = collect("SELECT doc FROM barcode_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1 LIMIT ?5",
+                                    " UNION ALL SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
+                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1",
         hits.variantIds);
     return hits;
 }
