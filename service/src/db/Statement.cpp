@@ -48,6 +48,11 @@ Statement& Statement::bind(int index, const std::optional<std::string>& value)
     return value ? bind(index, *value) : bindNull(index);
 }
 
+Statement& Statement::bindIdOrNull(int index, long long id)
+{
+    return id > 0 ? bind(index, id) : bindNull(index);
+}
+
 bool Statement::step()
 {
     return m_cursor->step();

@@ -24,6 +24,8 @@ public:
     Statement& bind(int index, double value);
     Statement& bindNull(int index);
     Statement& bind(int index, const std::optional<std::string>& value);
+    // A row id, or NULL for none (ids start at 1).
+    Statement& bindIdOrNull(int index, long long id);
 
     // True while a row is available; false when the statement is done.
     bool step();

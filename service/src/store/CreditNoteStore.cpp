@@ -166,11 +166,7 @@ long long insertNote(Database& db, const NewCreditNote& note, const ReturnedSale
     insert.bind(1, note.workspace.storeId).bind(2, note.workspace.moduleCode).bind(3, number).bind(4, sale.id)
         .bind(5, note.invoiceNumber).bind(6, note.refundMode).bind(7, note.taxAmount).bind(8, note.grandTotal)
         .bind(9, payload.dump()).bind(10, SaleDigest::ofCreditNote(note.payload)).bind(11, note.deviceId)
-        .bind(12, note.source).bind(13, note.offlineCreatedAt).bind(15, now);
-    if (note.userId > 0)
-        insert.bind(14, note.userId);
-    else
-        insert.bindNull(14);
+        .bind(12, note.source).bind(13, note.offlineCreatedAt).bindIdOrNull(14, note.userId).bind(15, now);
     insert.run();
     const long long noteId = db.lastInsertId();
     Statement item(db,

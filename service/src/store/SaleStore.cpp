@@ -84,12 +84,10 @@ long long insertBill(Database& db, const NewSale& sale, const char* status, cons
     insert.bind(1, sale.workspace.storeId).bind(2, sale.workspace.moduleCode).bind(3, invoiceNumber).bind(4, status)
         .bind(5, sale.customerId).bind(6, sale.customerName).bind(7, sale.customerPhone).bind(8, sale.customerGstin)
         .bind(9, sale.invoiceType).bind(10, sale.taxAmount).bind(11, sale.grandTotal).bind(12, payload.dump())
-        .bind(13, sale.deviceId).bind(14, sale.source).bind(15, sale.offlineCreatedAt).bind(17, now).bind(18, stamp);
-    // Seeded drafts were made by nobody who signs in.
-    if (sale.userId > 0)
-        insert.bind(16, sale.userId);
-    else
-        insert.bindNull(16);
+        .bind(13, sale.deviceId).bind(14, sale.source).bind(15, sale.offlineCreatedAt)
+        // Seeded drafts were made by nobody who signs in.
+        .bindIdOrNull(16, sale.userId)
+        .bind(17, now).bind(18, stamp);
     insert.run();
     const long long saleId = db.lastInsertId();
 
