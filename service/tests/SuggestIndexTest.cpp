@@ -11,6 +11,7 @@
 #include "db/Statement.h"
 #include "store/CustomerStore.h"
 #include "store/ProductStore.h"
+#include "store/SuggestOrder.h"
 #include "store/UpdateStamps.h"
 
 #include <gtest/gtest.h>
@@ -148,33 +149,61 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         const std::vector<std::string> queries = { "a", "A", "x", "9", "%", "_", "ab", "AB", "10", "ä", "é", "shirt", "SHIRT",
             "sHiRt", "kurtä", "KURTÄ", "kurta", "ébène", "ÉBÈNE", "साड़ी", "ड़ी", "straße", "STRASSE", "10%", "1_0", "%10", "a_b",
             "\"quote", "o'neil", "peacock", "Peacock Shirt", "eaco", "₹99", "back\\s", "İst", "istanbul", "8900", "79190",
-            "895543", "shirt 1", "t K", "zzz", "Shirt Shirt",
+            "895543", "8979190", "99772046", "shirt 1", "t K", "zzz", "Shirt Shirt",
             // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
             "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
         // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
         // some of the queries.
-        const std::vector<SuggestPlan> plans
-            = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
-        size_t compared = 0;
-        for (const SuggestPlan& plan : plans) {
-            ProductStore products(db, stamps, plan);
-            for (const std::string& query : queries) {
-                for (const int limit : { 25, 5000 }) {
-                    std::vector<std::string> found;
-                    for (const nlohmann::json& record : products.suggest(workspace, query, limit))
-                        found.push_back(record["variantId"]);
-                    std::vector<std::string> expected;
-                    {
-                        auto guard = db.lock();
-                        expected = walked(db, query, limit);
+        // (SQLite reads its index in name order whatever the plan.)
+        const std::vector<SuggestPlan> plans = db.engine() == Engine::Sqlite
+            ? std::vector<SuggestPlan> { {} }
+            : std::vector<SuggestPlan> { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
+        const auto compareWithTheWalk = [&](const std::string& state) {
+            size_t compared = 0;
+            for (const SuggestPlan& plan : plans) {
+                ProductStore products(db, stamps, plan);
+                for (const std::string& query : queries) {
+                    for (const int limit : { 25, 5000 }) {
+                        std::vector<std::string> found;
+                        for (const nlohmann::json& record : products.suggest(workspace, query, limit))
+                            found.push_back(record["variantId"]);
+                        std::vector<std::string> expected;
+                        {
+                            auto guard = db.lock();
+                            expected = walked(db, query, limit);
+                        }
+                        EXPECT_EQ(found, expected) << state << ": " << query << " limit " << limit << " plan "
+                                                   << plan.fewHits << "/" << plan.walkedProducts << "/" << plan.distinctValues;
+                        compared += found.size();
                     }
-                    EXPECT_EQ(found, expected) << query << " limit " << limit << " plan " << plan.fewHits << "/"
-                                               << plan.walkedProducts << "/" << plan.distinctValues;
-                    compared += found.size();
                 }
             }
+            EXPECT_GT(compared, 5000u * plans.size()) << state;
+        };
+        // As migrated, in name order, and with rows written since: renamed, moved to another
+        // store, given another barcode, added, removed.
+        compareWithTheWalk("as migrated");
+        SuggestOrder::renumber(db);
+        compareWithTheWalk("numbered");
+        {
+            auto guard = db.lock();
+            // The stores the rows move between are not written on SQLite (see withoutReferences).
+            if (db.engine() == Engine::Sqlite)
+                db.execute("PRAGMA foreign_keys = OFF");
+            db.execute("UPDATE products SET name = 'Aaa ' || name WHERE id % 7 = 3");
+            db.execute("UPDATE products SET brand = 'Shirtmakers' WHERE id % 11 = 4");
+            db.execute("UPDATE products SET store_id = 3 - store_id WHERE id % 13 = 5");
+            db.execute("UPDATE product_variants SET store_id = 3 - store_id WHERE product_id % 13 = 5");
+            db.execute("UPDATE product_variants SET barcode = 'peacock-' || id WHERE id % 17 = 2");
+            db.execute("DELETE FROM product_variants WHERE id % 19 = 7");
+            db.execute("INSERT INTO product_variants (product_id, store_id, module_code, barcode, updated_at)"
+                       " SELECT id, store_id, 'POS_GARMENT', 'AB' || id, 'then' FROM products WHERE id % 23 = 2");
+            if (db.engine() == Engine::Sqlite)
+                db.execute("PRAGMA foreign_keys = ON");
         }
-        EXPECT_GT(compared, 5000u * plans.size());
+        compareWithTheWalk("written since");
+        SuggestOrder::keep(db, 0);
+        compareWithTheWalk("numbered again");
 
         ProductStore products(db, stamps);
         // A renamed product is found by its new name only.
@@ -303,6 +332,6 @@ TEST(CustomerSearchTest, FindsWhatTheScanFindsInTheSameOrderOnAnUpgradedDatabase
 
 // Before the trigram indexes; with product names, brands and categories in one trigram index; and
 // before the indexes of character pairs.
-INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11));
+INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11, 13));
 
 }

@@ -1,12 +1,14 @@
 #include "app/Service.h"
 
 #include "db/Schema.h"
+#include "store/SuggestOrder.h"
 
 namespace {
 
 Database& migrated(Database& database)
 {
     Schema::migrate(database);
+    SuggestOrder::keep(database);
     return database;
 }
 

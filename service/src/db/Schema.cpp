@@ -402,6 +402,62 @@ CREATE INDEX product_variants_barcode_end ON product_variants(store_id, module_c
 CREATE INDEX customers_name_phone ON customers(org_id, name, phone);
 )SQL";
 
+// Product suggestions read their hits in name order: one trigram index over
+// every variant's name, brand, category and barcode, keyed by the variant's
+// place in the order suggestions are given (workspace, name, variant), so a
+// search reads only as far as its page. A variant written since the places
+// were numbered loses its place and is kept on a short list every search
+// tests directly; the places are numbered again when that list grows long
+// (SuggestOrder). Each value is indexed with char(1) after it, so that two
+// characters at its end still begin a trigram. The earlier indexes, which
+// named their hits by row id, go.
+const char* const kMigration14 = R"SQL(
+DROP TABLE product_name_terms;
+DROP TABLE barcode_terms;
+DROP TRIGGER product_name_search_insert;
+DROP TRIGGER product_name_search_delete;
+DROP TRIGGER product_name_search_update;
+DROP TABLE product_name_search;
+DROP TRIGGER barcode_search_insert;
+DROP TRIGGER barcode_search_delete;
+DROP TRIGGER barcode_search_update;
+DROP TABLE barcode_search;
+DROP INDEX products_name_end;
+DROP INDEX product_variants_barcode_end;
+CREATE VIRTUAL TABLE suggest_search USING fts5(name, brand, category, barcode, content='', tokenize='trigram');
+CREATE VIRTUAL TABLE suggest_terms USING fts5vocab(suggest_search, 'row');
+CREATE TABLE suggest_places (place INTEGER PRIMARY KEY, variant_id INTEGER NOT NULL UNIQUE);
+CREATE TABLE suggest_unplaced (variant_id INTEGER PRIMARY KEY);
+CREATE TABLE suggest_workspaces (
+  store_id INTEGER NOT NULL,
+  module_code TEXT NOT NULL,
+  first_place INTEGER NOT NULL,
+  last_place INTEGER NOT NULL,
+  PRIMARY KEY (store_id, module_code)
+) WITHOUT ROWID;
+CREATE TRIGGER suggest_variant_insert AFTER INSERT ON product_variants BEGIN
+  INSERT INTO suggest_unplaced (variant_id) SELECT new.id WHERE NOT EXISTS (SELECT 1 FROM suggest_unplaced WHERE variant_id = new.id);
+END;
+CREATE TRIGGER suggest_variant_delete AFTER DELETE ON product_variants BEGIN
+  DELETE FROM suggest_places WHERE variant_id = old.id;
+  DELETE FROM suggest_unplaced WHERE variant_id = old.id;
+END;
+CREATE TRIGGER suggest_variant_update AFTER UPDATE OF id, product_id, barcode ON product_variants
+WHEN old.id IS NOT new.id OR old.product_id IS NOT new.product_id OR old.barcode IS NOT new.barcode BEGIN
+  DELETE FROM suggest_places WHERE variant_id = old.id;
+  DELETE FROM suggest_unplaced WHERE variant_id = old.id;
+  INSERT INTO suggest_unplaced (variant_id) SELECT new.id WHERE NOT EXISTS (SELECT 1 FROM suggest_unplaced WHERE variant_id = new.id);
+END;
+CREATE TRIGGER suggest_product_update AFTER UPDATE OF id, store_id, module_code, name, brand, category ON products
+WHEN old.id IS NOT new.id OR old.store_id IS NOT new.store_id OR old.module_code IS NOT new.module_code
+  OR old.name IS NOT new.name OR old.brand IS NOT new.brand OR old.category IS NOT new.category BEGIN
+  DELETE FROM suggest_places WHERE variant_id IN (SELECT id FROM product_variants WHERE product_id IN (old.id, new.id));
+  INSERT INTO suggest_unplaced (variant_id) SELECT id FROM product_variants WHERE product_id = new.id
+    AND id NOT IN (SELECT variant_id FROM suggest_unplaced);
+END;
+INSERT INTO suggest_unplaced (variant_id) SELECT id FROM product_variants;
+)SQL";
+
 // PostgreSQL: the same schema, version for version. Support began when
 // SQLite stood at version 9, so the first migration builds all nine at once
 // and the next eight have nothing left to do. Trigram search uses pg_trgm's
@@ -705,13 +761,13 @@ ALTER TABLE product_variants ADD COLUMN barcode_pairs TEXT
 CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barcode_pairs gin_trgm_ops);
 )SQL";
 
-const std::array<const char*, 13> kSqliteMigrations
+const std::array<const char*, 14> kSqliteMigrations
     = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
-          kMigration9, kMigration10, kMigration11, kMigration12, kMigration13 };
+          kMigration9, kMigration10, kMigration11, kMigration12, kMigration13, kMigration14 };
 
-const std::array<const char*, 13> kPostgresMigrations
+const std::array<const char*, 14> kPostgresMigrations
     = { kPostgresMigration1, "", "", "", "", "", "", "", "", kPostgresMigration10, kPostgresMigration11,
-          kPostgresMigration12, kPostgresMigration13 };
+          kPostgresMigration12, kPostgresMigration13, "" };
 
 // A migration appended for one engine is appended for the other, so a
 // version number names the same schema on both.

@@ -9,6 +9,7 @@
 #include "seed/DemoUpi.h"
 #include "seed/ScaleSeed.h"
 #include "seed/SeedWriter.h"
+#include "store/SuggestOrder.h"
 
 #include <stdexcept>
 
@@ -48,6 +49,7 @@ bool apply(const std::string& name, Database& db, const PasswordHasher& hasher, 
     }
     if (wrote) {
         writer.commit();
+        SuggestOrder::keep(db);
         db.refreshPlannerStatistics();
     }
     return wrote;

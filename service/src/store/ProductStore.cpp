@@ -3,6 +3,7 @@
 #include "db/Database.h"
 #include "db/Statement.h"
 #include "store/CatalogueRecords.h"
+#include "store/SuggestOrder.h"
 #include "store/UpdateStamps.h"
 
 using nlohmann::json;
@@ -64,7 +65,7 @@ json ProductStore::withScaleCode(const Workspace& workspace, const std::string& 
 
 QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProduct& product)
 {
-    return m_db.transaction([&]() -> QuickAddResult {
+    QuickAddResult added = m_db.transaction([&]() -> QuickAddResult {
         // Barcodes and barcode numbering are checked, then written.
         m_db.lockUntilCommit("organisation catalogue", workspace.orgId);
         QuickAddResult result;
@@ -105,4 +106,7 @@ QuickAddResult ProductStore::quickAdd(const Workspace& workspace, const NewProdu
         }
         return result;
     });
+    // The new variant waits without a place in name order; after many, they are all given one.
+    SuggestOrder::keep(m_db);
+    return added;
 }

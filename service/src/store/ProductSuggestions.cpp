@@ -76,6 +76,14 @@ std::string phrase(const std::string& text)
     return quoted + "\"";
 }
 
+// What the index is asked for: the text, or for a long run of digits its last ones.
+std::string askedText(const std::string& text)
+{
+    constexpr size_t kNarrowingDigits = 6;
+    const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return digits && text.size() > kNarrowingDigits ? text.substr(text.size() - kNarrowingDigits) : text;
+}
+
 // The SQL with the dialect's LIKE: SQLite's ignores the case of ASCII letters,
 // and the dialect names the operator that does so on the other engine.
 std::string withDialectLike(std::string sql, const Dialect& dialect)
@@ -87,28 +95,6 @@ std::string withDialectLike(std::string sql, const Dialect& dialect)
 }
 
 }
-
-// The products and variants that may contain the text: the rows of the
-// trigram indexes (product names, variant barcodes) of every workspace, which
-// fold more cases than LIKE and never fewer, and the products of the
-// workspace's brands and categories that contain it. LIKE decides.
-struct ProductSuggestions::Hits {
-    json productIds = json::array();
-    json variantIds = json::array();
-    bool productsComplete = true;
-    bool variantsComplete = true;
-
-    // Adds product ids not already among the hits.
-    void addProducts(const std::vector<long long>& ids)
-    {
-        std::set<long long> known;
-        for (const auto& id : productIds)
-            known.insert(id.get<long long>());
-        for (const long long id : ids)
-            if (known.insert(id).second)
-                productIds.push_back(id);
-    }
-};
 
 // The suggestions found so far: the scanned variants, then the containing ones.
 struct ProductSuggestions::Page {
@@ -146,25 +132,51 @@ json ProductSuggestions::find(const Workspace& workspace, const std::string& tex
         addUnindexed(workspace, text, page);
         return page.records;
     }
-    // The hits lack the products of matching brands and categories; a walk tests every product it passes.
-    const auto addFromHitsAndValues = [&](Hits hits) {
-        const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
-        if (!byValue)
-            return addUnindexed(workspace, text, page);
-        hits.addProducts(*byValue);
-        addFromHits(workspace, text, hits, page);
-    };
     if (m_db.engine() == Engine::Postgres) {
         addFromTrigramIndexes(workspace, text, pair, page);
         return page.records;
     }
-    const auto hitsOf = [&](long long cap) { return pair ? pairHits(workspace, text, cap) : trigramHits(text, cap); };
-    Hits hits = hitsOf(static_cast<long long>(m_plan.fewHits));
-    if (hits.productsComplete && hits.variantsComplete)
-        addFromHitsAndValues(std::move(hits));
-    else if (!addWalkedInNameOrder(workspace, text, hits, page))
-        addFromHitsAndValues(hitsOf(-1));
+    addFromOrderedIndex(workspace, text, pair, page);
     return page.records;
+}
+
+// SQLite: the index names its hits by their places in the order of the page,
+// so its hits of the workspace are read in that order and only until the page
+// is full; the variants without a place are tested beside them, and the two
+// merged by name. For a long run of digits the index is asked for its last
+// ones: barcodes of one maker share their leading digits, whose trigrams name
+// nearly every variant, and every row holding the text holds its last digits.
+// A pair of characters is asked for every trigram that begins with it.
+void ProductSuggestions::addFromOrderedIndex(const Workspace& workspace, const std::string& text, bool pair, Page& page)
+{
+    const std::string columns = CatalogueRecords::kProductColumns;
+    const std::string selected = columns.substr(0, columns.find(" FROM "));
+    const std::string matches = " AND p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES " OR v.barcode LIKE ?3 ESCAPE '\\')";
+    const std::string asked = pair
+        ? "(SELECT IFNULL(group_concat('\"' || replace(term, '\"', '\"\"') || '\"', ' OR '), '\"\"') FROM suggest_terms"
+          " WHERE term >= ?5 AND term < ?6)"
+        : "?5";
+    const std::string sql = "SELECT * FROM (SELECT * FROM (" + selected
+        + " FROM suggest_search AS hit CROSS JOIN suggest_places AS place ON place.place = hit.rowid"
+          " CROSS JOIN product_variants v ON v.id = place.variant_id CROSS JOIN products p ON p.id = v.product_id"
+          " WHERE suggest_search MATCH " + asked
+        + " AND hit.rowid BETWEEN (SELECT first_place FROM suggest_workspaces WHERE store_id = ?1 AND module_code = ?2)"
+          " AND (SELECT last_place FROM suggest_workspaces WHERE store_id = ?1 AND module_code = ?2)"
+        + matches + " ORDER BY hit.rowid LIMIT ?4)"
+        + " UNION ALL " + selected
+        + " FROM suggest_unplaced AS unplaced CROSS JOIN product_variants v ON v.id = unplaced.variant_id"
+          " CROSS JOIN products p ON p.id = v.product_id WHERE 1" + matches
+        + ") ORDER BY name, id LIMIT ?4";
+    Statement rows(m_db, sql.c_str());
+    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+        .bind(4, page.wanted());
+    if (pair) {
+        const std::string from = asciiLowerCased(text);
+        rows.bind(5, from).bind(6, from + "\xF4\x8F\xBF\xBF");
+    } else {
+        rows.bind(5, phrase(askedText(text)));
+    }
+    page.addContaining(rows);
 }
 
 // For each distinct brand and category of the workspace that contains the
@@ -258,155 +270,6 @@ void ProductSuggestions::addContainingRows(const std::string& sql, const Workspa
     if (nameBound)
         rows.bind(5, *nameBound);
     page.addContaining(rows);
-}
-
-// At most cap + 1 rows of each index (cap -1: all), so that a common text
-// costs no more than a rare one to recognise.
-ProductSuggestions::Hits ProductSuggestions::trigramHits(const std::string& text, long long cap)
-{
-    Hits hits;
-    const auto collect = [&](const char* sql, json& ids) {
-        Statement rows(m_db, sql);
-        rows.bind(1, phrase(text)).bind(2, cap < 0 ? -1 : cap + 1);
-        while (rows.step())
-            ids.push_back(rows.integer(0));
-        return cap < 0 || ids.size() <= static_cast<size_t>(cap);
-    };
-    hits.productsComplete
-        = collect("SELECT rowid FROM product_name_search WHERE product_name_search MATCH ?1 LIMIT ?2", hits.productIds);
-    hits.variantsComplete
-        = collect("SELECT rowid FROM barcode_search WHERE barcode_search MATCH ?1 LIMIT ?2", hits.variantIds);
-    return hits;
-}
-
-// The hits of a pair of ASCII characters: the rows with a trigram that begins
-// with it (the index's terms from the pair up to the next pair), and those of
-// the workspace that end with it (short ones included). At most cap + 1 of
-// each (cap -1: all).
-ProductSuggestions::Hits ProductSuggestions::pairHits(const Workspace& workspace, const std::string& text, long long cap)
-{
-    Hits hits;
-    const std::string from = asciiLowerCased(text);
-    std::string to = from;
-    ++to.back();
-    // A row comes once for each of its terms in the range: the rows are told apart here, as they
-    // come, for a UNION in SQL would read every one of them before giving the first.
-    const auto collect = [&](const char* sql, json& ids) {
-        Statement rows(m_db, sql);
-        rows.bind(1, from).bind(2, to).bind(3, workspace.storeId).bind(4, workspace.moduleCode);
-        std::set<long long> seen;
-        while ((cap < 0 || ids.size() <= static_cast<size_t>(cap)) && rows.step())
-            if (seen.insert(rows.integer(0)).second)
-                ids.push_back(rows.integer(0));
-        return cap < 0 || ids.size() <= static_cast<size_t>(cap);
-    };
-    hits.productsComplete = collect("SELECT doc FROM product_name_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION ALL SELECT id FROM products INDEXED BY products_name_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(name, -2)) = ?1",
-        hits.productIds);
-    hits.variantsComplete = collect("SELECT doc FROM barcode_terms WHERE term >= ?1 AND term < ?2"
-                                    " UNION ALL SELECT id FROM product_variants INDEXED BY product_variants_barcode_end"
-                                    " WHERE store_id = ?3 AND module_code = ?4 AND lower(substr(barcode, -2)) = ?1",
-        hits.variantIds);
-    return hits;
-}
-
-// Joins, tests and sorts the hits. With many hits only the products that can
-// reach the page are joined to their variants: the matching ones named up to
-// the name of the page's last matching product (each product has a variant or
-// more), and the barcode hits; should products without variants leave the
-// page short, every hit is joined.
-void ProductSuggestions::addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page)
-{
-    const auto add = [&](const json& productIds, const std::optional<std::string>& nameBound) {
-        // The unary + keeps the planner off the workspace's name index, which would
-        // walk every product of the workspace: the hits drive.
-        const std::string sql = std::string(CatalogueRecords::kProductColumns)
-            + " WHERE v.id IN (SELECT id FROM product_variants WHERE product_id IN (SELECT value FROM json_each(?5))"
-              " UNION SELECT value FROM json_each(?6)) AND +p.store_id = ?1 AND +p.module_code = ?2"
-            + (nameBound ? " AND p.name <= ?7" : "") + kVariantMatches;
-        Statement rows(m_db, sql.c_str());
-        rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-            .bind(4, page.wanted())
-            .bind(5, productIds.dump()).bind(6, hits.variantIds.dump());
-        if (nameBound)
-            rows.bind(7, *nameBound);
-        page.addContaining(rows);
-    };
-    if (hits.productIds.size() > m_plan.fewHits) {
-        // A barcode hit named after the last leading product may be passed by a matching
-        // product beyond them (when leading ones have no variants): only those named up to
-        // it are taken, and they are the answer when they fill the page.
-        std::optional<std::string> lastName;
-        const json leading = leadingHits(workspace, text, hits.productIds, page.wanted(), lastName);
-        add(leading, lastName);
-        if (page.full() || !lastName)
-            return;
-        page.dropContaining();
-    }
-    add(hits.productIds, std::nullopt);
-}
-
-// The matching products among the hits that come first by name, as many as
-// wanted, and every product of the workspace sharing the last one's name
-// (those that do not match are left out when the variants are tested); the
-// last one's name when there were as many as wanted.
-json ProductSuggestions::leadingHits(const Workspace& workspace, const std::string& text, const json& productIds,
-    long long wanted, std::optional<std::string>& lastNameOfFull)
-{
-    json leading = json::array();
-    std::string lastName;
-    {
-        Statement ranked(m_db,
-            "SELECT p.id, p.name FROM json_each(?4) AS hit CROSS JOIN products p ON p.id = hit.value"
-            " WHERE p.store_id = ?1 AND p.module_code = ?2 AND (" PRODUCT_MATCHES ") ORDER BY p.name LIMIT ?5");
-        ranked.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-            .bind(4, productIds.dump()).bind(5, wanted);
-        while (ranked.step()) {
-            leading.push_back(ranked.integer(0));
-            lastName = ranked.text(1);
-        }
-    }
-    if (static_cast<long long>(leading.size()) < wanted)
-        return leading;
-    Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
-    tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, lastName);
-    while (tied.step())
-        leading.push_back(tied.integer(0));
-    lastNameOfFull = lastName;
-    return leading;
-}
-
-// Walks the workspace's products in name order up to the walked-products
-// bound: every product named before the bound's name is examined, so a page
-// filled from them is the answer. Answers false, adding nothing, when the page
-// stays short while more products lie beyond the bound (the text is common
-// elsewhere, or only past the bound). Products are tested on the name index
-// alone; their variants are read only for the products that match or whose
-// variants' barcodes the index named.
-bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits,
-    Page& page)
-{
-    const std::optional<std::string> bound = walkedProductsBound(workspace, m_plan.walkedProducts);
-    // Strictly before the bound's name: at most that many products however many share a name.
-    std::string sql = std::string(CatalogueRecords::kProductColumns) + " WHERE p.store_id = ?1 AND p.module_code = ?2"
-        + (bound ? " AND p.name < ?5" : "");
-    // With many barcode hits a product cannot be ruled out on the index: each walked one's variants are tested.
-    if (hits.variantsComplete)
-        sql += " AND (" PRODUCT_MATCHES " OR p.id IN (SELECT product_id FROM product_variants WHERE id IN (SELECT value FROM json_each(?6))))";
-    sql += kVariantMatches;
-    Statement rows(m_db, sql.c_str());
-    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-        .bind(4, page.wanted());
-    if (bound)
-        rows.bind(5, *bound);
-    if (hits.variantsComplete)
-        rows.bind(6, hits.variantIds.dump());
-    page.addContaining(rows);
-    if (page.full() || !bound)
-        return true;
-    page.dropContaining();
-    return false;
 }
 
 // PostgreSQL: a common text fills the page from the first products in name

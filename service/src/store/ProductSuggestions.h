@@ -2,15 +2,17 @@
 // Product suggestions for a typed or scanned text: the variants whose barcode
 // equals the text first (a scan), then every variant whose product's name,
 // brand or category, or whose own barcode, contains it (LIKE, with % and _
-// taken literally), by name and then variant id. Three plans give that same
-// answer, each cheap for a different kind of text on a large workspace: join
-// the few products and variants the trigram indexes and the matching brands
-// and categories name, walk the workspace in name order until the page is
-// full, or rank all of those products and join the ones that reach the page.
-// A text of two characters, which has no trigram of its own, is looked up
-// through the trigrams that begin with it and the rows that end with it
-// (SQLite) or through the rows' doubled texts (PostgreSQL); a single character
-// walks the workspace.
+// taken literally), by name and then variant id.
+// On SQLite one trigram index over all four, keyed by each variant's place in
+// that order (SuggestOrder), is read in key order until the page is full, with
+// the variants written since tested beside it.
+// On PostgreSQL three plans give that same answer, each cheap for a different
+// kind of text on a large workspace: join the few products and variants the
+// trigram indexes and the matching brands and categories name, walk the
+// workspace in name order until the page is full, or rank all of those
+// products and join the ones that reach the page; a text of two characters,
+// which has no trigram of its own, through the rows' doubled texts.
+// A single character walks the workspace.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
@@ -48,23 +50,17 @@ public:
     nlohmann::json find(const Workspace& workspace, const std::string& text, int limit);
 
 private:
-    struct Hits;
     struct Page;
 
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
+    void addFromOrderedIndex(const Workspace& workspace, const std::string& text, bool pair, Page& page);
     void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page);
     void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
         const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
         const Workspace& workspace, const std::string& text, const Page& page);
-    Hits trigramHits(const std::string& text, long long cap);
-    Hits pairHits(const Workspace& workspace, const std::string& text, long long cap);
-    void addFromHits(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
-    nlohmann::json leadingHits(const Workspace& workspace, const std::string& text, const nlohmann::json& productIds,
-        long long wanted, std::optional<std::string>& lastNameOfFull);
     std::optional<std::string> walkedProductsBound(const Workspace& workspace, long long products);
-    bool addWalkedInNameOrder(const Workspace& workspace, const std::string& text, const Hits& hits, Page& page);
 
     Database& m_db;
     SuggestPlan m_plan;
