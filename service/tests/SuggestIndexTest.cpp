@@ -196,8 +196,8 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
             db.execute("UPDATE product_variants SET store_id = 3 - store_id WHERE product_id % 13 = 5");
             db.execute("UPDATE product_variants SET barcode = 'peacock-' || id WHERE id % 17 = 2");
             db.execute("DELETE FROM product_variants WHERE id % 19 = 7");
-            db.execute("INSERT INTO product_variants (product_id, store_id, module_code, barcode, updated_at)"
-                       " SELECT id, store_id, 'POS_GARMENT', 'AB' || id, 'then' FROM products WHERE id % 23 = 2");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
+                       " SELECT 100000 + id, id, store_id, 'POS_GARMENT', 'AB' || id, 'then' FROM products WHERE id % 23 = 2");
             if (db.engine() == Engine::Sqlite)
                 db.execute("PRAGMA foreign_keys = ON");
         }
