@@ -303,6 +303,6 @@ TEST(CustomerSearchTest, FindsWhatTheScanFindsInTheSameOrderOnAnUpgradedDatabase
 
 // Before the trigram indexes; with product names, brands and categories in one trigram index; and
 // before the indexes of character pairs.
-INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11));
+INSTANTIATE_TEST_SUITE_P(EarlierSchemas, SuggestIndexTest, testing::Values(4, 5, 11, 13));
 
 }

@@ -417,6 +417,9 @@ bool ProductSuggestions::addWalkedInNameOrder(const Workspace& workspace, const 
 // tested and sorted, and only when they fall short every match is.
 void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page)
 {
+    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
+    if (byValue && addReadInNameOrder(workspace, text, *byValue, page))
+        return;
     const long long walked = std::max(1LL, m_plan.walkedProducts / SuggestPlan::kTableWalkDivisor);
     const std::optional<std::string> bound = walkedProductsBound(workspace, walked);
     if (bound) {
@@ -448,7 +451,6 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
           " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'";
     const std::string barcodeHits = std::string("SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2 AND ")
         + (pair ? "barcode_pairs" : "barcode") + " LIKE ?3 ESCAPE '\\'";
-    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
     if (pair && !byValue)
         return addUnindexed(workspace, text, page);
     const std::string candidates = byValue
@@ -469,12 +471,8 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
         if (taken < page.wanted())
             lastName.reset();
     }
-    if (lastName) {
-        Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
-        tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, *lastName);
-        while (tied.step())
-            leading.push_back(tied.integer(0));
-    }
+    if (lastName)
+        addProductsNamed(workspace, *lastName, leading);
     // The page's test binds ?3 to the text's own pattern: a pair's barcode hits come as ids.
     if (pair) {
         Statement rows(m_db, withDialectLike(barcodeHits, m_db.dialect()).c_str());
@@ -505,6 +503,89 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
     const std::string sql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE p.id IN (SELECT id FROM (" + matching + ") AS hit UNION " + barcodeHits + ")" + kVariantMatches;
     addContainingRows(sql, workspace, text, page);
+}
+
+// PostgreSQL: the products holding the text's rarest piece (its three-character
+// pieces, or the pair itself) are read in name order, each tested with the
+// LIKE rule, until as many as the page wants have matched; with the leading
+// products of the matching brands and categories they name the page's
+// products, and when there were that many, its last name. Answers false,
+// adding nothing, should the page stay short all the same.
+bool ProductSuggestions::addReadInNameOrder(const Workspace& workspace, const std::string& text,
+    const std::vector<long long>& byValue, Page& page)
+{
+    // Each piece of the text with the rows holding it, counted up to a bound: the
+    // rarest drives the read, the next rarest is tested on its index beside it.
+    std::vector<long long> rarest;
+    {
+        Statement pieces(m_db,
+            "SELECT x.term, (SELECT count(*) FROM (SELECT 1 FROM product_suggest_terms t WHERE t.term = x.term LIMIT ?4) AS c)"
+            " FROM (SELECT DISTINCT hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':' || substr(lower(?3), g, k.n), 0) AS term"
+            " FROM (SELECT CASE WHEN length(lower(?3)) >= 3 THEN 3 ELSE 2 END) AS k(n)"
+            " CROSS JOIN LATERAL generate_series(1, length(lower(?3)) - k.n + 1) AS g) AS x ORDER BY 2, 1 LIMIT 2");
+        pieces.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text).bind(4, kCountedTermRows);
+        while (pieces.step())
+            rarest.push_back(pieces.integer(0));
+    }
+    if (rarest.empty())
+        return false;
+    const long long wanted = page.wanted();
+    std::vector<long long> ids = byValue;
+    {
+        // Products without variants show nothing: only those with one count towards the page.
+        Statement read(m_db,
+            withDialectLike("SELECT p.id FROM product_suggest_terms t JOIN products p ON p.id = t.product_id"
+                            " WHERE t.term = ?5 AND p.store_id = ?1 AND p.module_code = ?2"
+                            " AND EXISTS (SELECT 1 FROM product_suggest_terms o WHERE o.term = ?6 AND o.name = t.name AND o.product_id = t.product_id)"
+                            " AND (((" PRODUCT_MATCHES ") AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id))"
+                            " OR EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id AND v.barcode LIKE ?3 ESCAPE '\\'))"
+                            " ORDER BY t.name, t.product_id LIMIT ?4",
+                m_db.dialect())
+                .c_str());
+        read.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+            .bind(4, wanted).bind(5, rarest.front()).bind(6, rarest.back());
+        while (read.step())
+            ids.push_back(read.integer(0));
+    }
+    // The first of them by name, and every product sharing the last one's name when there were as many as wanted.
+    json leading = json::array();
+    std::optional<std::string> lastName;
+    {
+        Statement ranked(m_db,
+            ("SELECT id, name FROM products WHERE id IN (" + m_db.dialect().listIntegers("?1") + ") ORDER BY name LIMIT ?2").c_str());
+        ranked.bind(1, json(ids).dump()).bind(2, wanted);
+        long long taken = 0;
+        for (; ranked.step(); ++taken) {
+            leading.push_back(ranked.integer(0));
+            lastName = ranked.text(1);
+        }
+        if (taken < wanted)
+            lastName.reset();
+    }
+    if (lastName)
+        addProductsNamed(workspace, *lastName, leading);
+    const std::string joined = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.id IN (" + m_db.dialect().listIntegers("?5") + ")"
+        + (lastName ? " AND p.name <= ?6" : "") + kVariantMatches;
+    Statement rows(m_db, withDialectLike(joined, m_db.dialect()).c_str());
+    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+        .bind(4, wanted).bind(5, leading.dump());
+    if (lastName)
+        rows.bind(6, *lastName);
+    page.addContaining(rows);
+    if (page.full() || !lastName)
+        return true;
+    page.dropContaining();
+    return false;
+}
+
+// Adds the workspace's products of that name to the ids.
+void ProductSuggestions::addProductsNamed(const Workspace& workspace, const std::string& name, json& ids)
+{
+    Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
+    tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, name);
+    while (tied.step())
+        ids.push_back(tied.integer(0));
 }
 
 // The name of the last product a walk in name order may pass; none when the

@@ -41,6 +41,10 @@ struct SuggestPlan {
     size_t distinctValues = 5000;
 };
 
+// PostgreSQL counts the rows holding each piece of a text up to this many, to
+// choose the rarest to read in name order.
+constexpr long long kCountedTermRows = 5000;
+
 class ProductSuggestions {
 public:
     ProductSuggestions(Database& db, SuggestPlan plan) : m_db(db), m_plan(plan) {}
@@ -54,6 +58,9 @@ private:
     void addScanned(const Workspace& workspace, const std::string& text, Page& page);
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
     void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page);
+    bool addReadInNameOrder(const Workspace& workspace, const std::string& text, const std::vector<long long>& byValue,
+        Page& page);
+    void addProductsNamed(const Workspace& workspace, const std::string& name, nlohmann::json& ids);
     void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
         const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
