@@ -156,6 +156,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         const std::vector<SuggestPlan> plans
             = { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
         size_t compared = 0;
+        const auto compareAll = [&](const std::vector<SuggestPlan>& plans) {
         for (const SuggestPlan& plan : plans) {
             ProductStore products(db, stamps, plan);
             for (const std::string& query : queries) {
@@ -174,7 +175,32 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                 }
             }
         }
+        };
+        compareAll(plans);
         EXPECT_GT(compared, 5000u * plans.size());
+
+        // Rows written, changed and removed after the upgrade are found as the walk finds them.
+        {
+            auto guard = db.lock();
+            db.execute("UPDATE products SET name = 'Zebra kurta 7' WHERE id = 2");
+            db.execute("UPDATE products SET name = name || ' shirt' WHERE id IN (3, 4)");
+            // A product moves to the other store with its variants.
+            db.execute("UPDATE products SET store_id = 2 WHERE id IN (5, 7)");
+            db.execute("UPDATE product_variants SET store_id = 2 WHERE product_id IN (5, 7)");
+            db.execute("UPDATE products SET store_id = 1 WHERE id = 10");
+            db.execute("UPDATE product_variants SET store_id = 1 WHERE product_id = 10");
+            db.execute("UPDATE product_variants SET barcode = 'ACME-10%' WHERE id IN (1, 2)");
+            db.execute("UPDATE product_variants SET product_id = 9 WHERE id = 20");
+            db.execute("UPDATE product_variants SET stock = 4 WHERE id = 21");
+            db.execute("DELETE FROM product_variants WHERE id IN (22, 25)");
+            db.execute("DELETE FROM product_variants WHERE product_id = 8");
+            db.execute("DELETE FROM products WHERE id = 8");
+            db.execute("INSERT INTO products (id, store_id, module_code, name, created_at, updated_at)"
+                       " VALUES (601, 1, 'POS_GARMENT', 'Peacock Shirt', 'then', 'then'), (602, 1, 'POS_GARMENT', 'Aardvark 10%', 'then', 'then')");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
+                       " VALUES (5001, 601, 1, 'POS_GARMENT', '8900001', 'then'), (5002, 602, 1, 'POS_GARMENT', 'KURTA-1', 'then')");
+        }
+        compareAll({ {}, { 0, 7 } });
 
         ProductStore products(db, stamps);
         // A renamed product is found by its new name only.

@@ -711,14 +711,17 @@ CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barco
 // variants' barcodes (hashed with the workspace), keyed by the piece and then
 // the product's name. Triggers keep the rows with the products and variants;
 // a writer of many rows (the seeds) may defer them with the setting
-// tavorin.suggest_terms_deferred and write them once at the end.
+// tavorin.suggest_terms_deferred and write them once at the end. The triggers
+// come first: they hold off other writers until the rows of the present
+// products are written, and the key is built once after them.
 const char* const kPostgresMigration14 = R"SQL(
 CREATE TABLE product_suggest_terms (
   term BIGINT NOT NULL,
   name TEXT NOT NULL,
-  product_id BIGINT NOT NULL,
-  PRIMARY KEY (term, name, product_id)
+  product_id BIGINT NOT NULL
 );
+-- The rarest piece of a text is told by the most common ones the statistics keep.
+ALTER TABLE product_suggest_terms ALTER COLUMN term SET STATISTICS 1000;
 CREATE FUNCTION suggest_terms_of(store BIGINT, module TEXT, texts TEXT[]) RETURNS SETOF BIGINT
 LANGUAGE sql STABLE AS $$
   SELECT DISTINCT hashtextextended(store || ':' || module || ':' || substr(t.s, g, k.n), 0)
@@ -795,6 +798,7 @@ CREATE TRIGGER product_variants_suggest_terms_delete AFTER DELETE ON product_var
 INSERT INTO product_suggest_terms (term, name, product_id)
   SELECT DISTINCT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,
     ARRAY[p.name] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t;
+ALTER TABLE product_suggest_terms ADD PRIMARY KEY (term, name, product_id);
 ANALYZE product_suggest_terms;
 )SQL";
 

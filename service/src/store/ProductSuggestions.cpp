@@ -514,16 +514,20 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
 bool ProductSuggestions::addReadInNameOrder(const Workspace& workspace, const std::string& text,
     const std::vector<long long>& byValue, Page& page)
 {
-    // Each piece of the text with the rows holding it, counted up to a bound: the
-    // rarest drives the read, the next rarest is tested on its index beside it.
+    // The text's rarest piece drives the read, the next rarest is read beside it in the same order.
     std::vector<long long> rarest;
     {
+        // The rarest piece is told by the engine's own statistics of the most common ones: a
+        // piece among them is as common as they say, any other is rare.
         Statement pieces(m_db,
-            "SELECT x.term, (SELECT count(*) FROM (SELECT 1 FROM product_suggest_terms t WHERE t.term = x.term LIMIT ?4) AS c)"
-            " FROM (SELECT DISTINCT hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':' || substr(lower(?3), g, k.n), 0) AS term"
+            "SELECT x.term FROM (SELECT DISTINCT hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':'"
+            " || substr(lower(?3), g, k.n), 0) AS term"
             " FROM (SELECT CASE WHEN length(lower(?3)) >= 3 THEN 3 ELSE 2 END) AS k(n)"
-            " CROSS JOIN LATERAL generate_series(1, length(lower(?3)) - k.n + 1) AS g) AS x ORDER BY 2, 1 LIMIT 2");
-        pieces.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text).bind(4, kCountedTermRows);
+            " CROSS JOIN LATERAL generate_series(1, length(lower(?3)) - k.n + 1) AS g) AS x"
+            " LEFT JOIN (SELECT unnest(most_common_vals::text::bigint[]) AS term, unnest(most_common_freqs) AS share"
+            " FROM pg_stats WHERE schemaname = current_schema() AND tablename = 'product_suggest_terms' AND attname = 'term') AS s"
+            " ON s.term = x.term ORDER BY COALESCE(s.share, 0), x.term LIMIT 2");
+        pieces.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text);
         while (pieces.step())
             rarest.push_back(pieces.integer(0));
     }

@@ -41,10 +41,6 @@ struct SuggestPlan {
     size_t distinctValues = 5000;
 };
 
-// PostgreSQL counts the rows holding each piece of a text up to this many, to
-// choose the rarest to read in name order.
-constexpr long long kCountedTermRows = 5000;
-
 class ProductSuggestions {
 public:
     ProductSuggestions(Database& db, SuggestPlan plan) : m_db(db), m_plan(plan) {}
