@@ -708,8 +708,8 @@ CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barco
 // Suggestions read the rows that hold a text in name order, so that a common
 // text stops reading once the page is full: one row for each distinct
 // two- and three-character piece of a product's lower-cased name and of its
-// variants' barcodes (hashed with the workspace), keyed by the piece and then
-// the product's name. Triggers keep the rows with the products and variants;
+// variants' barcodes (hashed with the workspace and whether a name or a
+// barcode holds it), keyed by the piece and then the product's name. Triggers keep the rows with the products and variants;
 // a writer of many rows (the seeds) may defer them with the setting
 // tavorin.suggest_terms_deferred and write them once at the end. The triggers
 // come first: they hold off other writers until the rows of the present
@@ -722,16 +722,18 @@ CREATE TABLE product_suggest_terms (
 );
 -- The rarest piece of a text is told by the most common ones the statistics keep.
 ALTER TABLE product_suggest_terms ALTER COLUMN term SET STATISTICS 1000;
-CREATE FUNCTION suggest_terms_of(store BIGINT, module TEXT, texts TEXT[]) RETURNS SETOF BIGINT
+CREATE FUNCTION suggest_terms_of(store BIGINT, module TEXT, names TEXT[], barcodes TEXT[]) RETURNS SETOF BIGINT
 LANGUAGE sql STABLE AS $$
-  SELECT DISTINCT hashtextextended(store || ':' || module || ':' || substr(t.s, g, k.n), 0)
-  FROM unnest(texts) AS u(raw) CROSS JOIN LATERAL (SELECT lower(u.raw)) AS t(s)
+  SELECT DISTINCT hashtextextended(store || ':' || module || ':' || u.kind || ':' || substr(t.s, g, k.n), 0)
+  FROM (SELECT 'n' AS kind, unnest(names) AS raw UNION ALL SELECT 'b', unnest(barcodes)) AS u
+  CROSS JOIN LATERAL (SELECT lower(u.raw)) AS t(s)
   CROSS JOIN (VALUES (2), (3)) AS k(n) CROSS JOIN LATERAL generate_series(1, length(t.s) - k.n + 1) AS g
 $$;
-CREATE FUNCTION suggest_terms_add(product BIGINT, texts TEXT[]) RETURNS void LANGUAGE sql AS $$
+-- The given names' and barcodes' pieces of a product (NULL: its present name, its variants' barcodes).
+CREATE FUNCTION suggest_terms_add(product BIGINT, names TEXT[], barcodes TEXT[]) RETURNS void LANGUAGE sql AS $$
   INSERT INTO product_suggest_terms (term, name, product_id)
   SELECT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,
-    COALESCE(texts, ARRAY[p.name] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id))) AS t
+    COALESCE(names, ARRAY[p.name]), COALESCE(barcodes, ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id))) AS t
   WHERE p.id = product
   ON CONFLICT DO NOTHING
 $$;
@@ -741,9 +743,9 @@ $$;
 CREATE FUNCTION suggest_terms_replace(product BIGINT, old_store BIGINT, old_module TEXT, old_name TEXT, old_barcode TEXT)
 RETURNS void LANGUAGE sql AS $$
   DELETE FROM product_suggest_terms WHERE product_id = product AND name = old_name AND term IN (
-    SELECT suggest_terms_of(old_store, old_module,
-      ARRAY[old_name, old_barcode] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = product)));
-  SELECT suggest_terms_add(product, NULL);
+    SELECT suggest_terms_of(old_store, old_module, ARRAY[old_name],
+      ARRAY[old_barcode] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = product)));
+  SELECT suggest_terms_add(product, NULL, NULL);
 $$;
 CREATE FUNCTION suggest_terms_deferred() RETURNS BOOLEAN LANGUAGE sql STABLE AS $$
   SELECT COALESCE(current_setting('tavorin.suggest_terms_deferred', true), '') = 'on'
@@ -751,11 +753,11 @@ $$;
 CREATE FUNCTION products_suggest_terms() RETURNS trigger LANGUAGE plpgsql AS $$
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    PERFORM suggest_terms_add(NEW.id, ARRAY[NEW.name]);
+    PERFORM suggest_terms_add(NEW.id, ARRAY[NEW.name], '{}');
   ELSIF TG_OP = 'UPDATE' THEN
     PERFORM suggest_terms_replace(OLD.id, OLD.store_id, OLD.module_code, OLD.name, NULL);
     IF NEW.id <> OLD.id THEN
-      PERFORM suggest_terms_add(NEW.id, NULL);
+      PERFORM suggest_terms_add(NEW.id, NULL, NULL);
     END IF;
   ELSE
     PERFORM suggest_terms_replace(OLD.id, OLD.store_id, OLD.module_code, OLD.name, NULL);
@@ -775,7 +777,7 @@ DECLARE
   owner products%ROWTYPE;
 BEGIN
   IF TG_OP = 'INSERT' THEN
-    PERFORM suggest_terms_add(NEW.product_id, ARRAY[NEW.barcode]);
+    PERFORM suggest_terms_add(NEW.product_id, '{}', ARRAY[NEW.barcode]);
     RETURN NULL;
   END IF;
   SELECT * INTO owner FROM products WHERE id = OLD.product_id;
@@ -783,7 +785,7 @@ BEGIN
     PERFORM suggest_terms_replace(owner.id, owner.store_id, owner.module_code, owner.name, OLD.barcode);
   END IF;
   IF TG_OP = 'UPDATE' AND NEW.product_id <> OLD.product_id THEN
-    PERFORM suggest_terms_add(NEW.product_id, NULL);
+    PERFORM suggest_terms_add(NEW.product_id, NULL, NULL);
   END IF;
   RETURN NULL;
 END
@@ -797,7 +799,7 @@ CREATE TRIGGER product_variants_suggest_terms_delete AFTER DELETE ON product_var
   FOR EACH ROW WHEN (NOT suggest_terms_deferred()) EXECUTE FUNCTION product_variants_suggest_terms();
 INSERT INTO product_suggest_terms (term, name, product_id)
   SELECT DISTINCT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,
-    ARRAY[p.name] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t;
+    ARRAY[p.name], ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t;
 ALTER TABLE product_suggest_terms ADD PRIMARY KEY (term, name, product_id);
 ANALYZE product_suggest_terms;
 )SQL";

@@ -231,7 +231,7 @@ void SeedWriter::commit()
         // less than entering each in the key (it holds off suggestions elsewhere until the commit).
         const std::string pieces = "INSERT INTO product_suggest_terms (term, name, product_id)"
             " SELECT DISTINCT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,"
-            " ARRAY[p.name] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t";
+            " ARRAY[p.name], ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t";
         Statement added(m_db, "SELECT COUNT(*) FROM products WHERE id > ?1");
         added.bind(1, m_productsBefore).step();
         const bool many = added.integer(0) > kManyProducts;

@@ -506,48 +506,54 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
 }
 
 // PostgreSQL: the products holding the text's rarest piece (its three-character
-// pieces, or the pair itself) are read in name order, each tested with the
-// LIKE rule, until as many as the page wants have matched; with the leading
-// products of the matching brands and categories they name the page's
-// products, and when there were that many, its last name. Answers false,
+// pieces, or the pair itself) in their name, and apart those holding it in a
+// barcode, are read in name order, each tested with the LIKE rule, until as
+// many as the page wants have matched; with the leading products of the
+// matching brands and categories they name the page's products, and when
+// there were that many, its last name. Answers false,
 // adding nothing, should the page stay short all the same.
 bool ProductSuggestions::addReadInNameOrder(const Workspace& workspace, const std::string& text,
     const std::vector<long long>& byValue, Page& page)
 {
-    // The text's rarest piece drives the read, the next rarest is read beside it in the same order.
-    std::vector<long long> rarest;
+    // For names and for barcodes apart, the text's rarest piece drives the read and the next
+    // rarest is read beside it in the same order. The rarest are told by the engine's own
+    // statistics of the most common pieces: a piece among them is as common as they say, any
+    // other is rare.
+    std::vector<long long> rarest[2];
     {
-        // The rarest piece is told by the engine's own statistics of the most common ones: a
-        // piece among them is as common as they say, any other is rare.
         Statement pieces(m_db,
-            "SELECT x.term FROM (SELECT DISTINCT hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':'"
+            "SELECT kind, term FROM (SELECT x.kind, x.term, row_number() OVER (PARTITION BY x.kind ORDER BY COALESCE(s.share, 0), x.term) AS r"
+            " FROM (SELECT DISTINCT u.kind, hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':' || u.tag || ':'"
             " || substr(lower(?3), g, k.n), 0) AS term"
-            " FROM (SELECT CASE WHEN length(lower(?3)) >= 3 THEN 3 ELSE 2 END) AS k(n)"
+            " FROM (VALUES (0, 'n'), (1, 'b')) AS u(kind, tag) CROSS JOIN (SELECT CASE WHEN length(lower(?3)) >= 3 THEN 3 ELSE 2 END) AS k(n)"
             " CROSS JOIN LATERAL generate_series(1, length(lower(?3)) - k.n + 1) AS g) AS x"
             " LEFT JOIN (SELECT unnest(most_common_vals::text::bigint[]) AS term, unnest(most_common_freqs) AS share"
             " FROM pg_stats WHERE schemaname = current_schema() AND tablename = 'product_suggest_terms' AND attname = 'term') AS s"
-            " ON s.term = x.term ORDER BY COALESCE(s.share, 0), x.term LIMIT 2");
+            " ON s.term = x.term) AS ranked WHERE r <= 2 ORDER BY kind, r");
         pieces.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text);
         while (pieces.step())
-            rarest.push_back(pieces.integer(0));
+            rarest[pieces.integer(0)].push_back(pieces.integer(1));
     }
-    if (rarest.empty())
+    if (rarest[0].empty() || rarest[1].empty())
         return false;
     const long long wanted = page.wanted();
     std::vector<long long> ids = byValue;
-    {
-        // Products without variants show nothing: only those with one count towards the page.
+    // The products whose name holds the text are told on the index alone; those whose
+    // barcodes hold it, on their variants. Products without variants show nothing: only
+    // those with one count towards the page.
+    const char* const tests[2] = { "t.name LIKE ?1 ESCAPE '\\' AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id)",
+        "EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id AND v.barcode LIKE ?1 ESCAPE '\\')" };
+    for (const int kind : { 0, 1 }) {
         Statement read(m_db,
-            withDialectLike("SELECT p.id FROM product_suggest_terms t JOIN products p ON p.id = t.product_id"
-                            " WHERE t.term = ?5 AND p.store_id = ?1 AND p.module_code = ?2"
-                            " AND EXISTS (SELECT 1 FROM product_suggest_terms o WHERE o.term = ?6 AND o.name = t.name AND o.product_id = t.product_id)"
-                            " AND (((" PRODUCT_MATCHES ") AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id))"
-                            " OR EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = p.id AND v.barcode LIKE ?3 ESCAPE '\\'))"
-                            " ORDER BY t.name, t.product_id LIMIT ?4",
+            withDialectLike(std::string("SELECT t.product_id FROM product_suggest_terms t"
+                            " JOIN products p ON p.id = t.product_id AND p.store_id = ?5 AND p.module_code = ?6"
+                            " WHERE t.term = ?2"
+                            " AND EXISTS (SELECT 1 FROM product_suggest_terms o WHERE o.term = ?3 AND o.name = t.name AND o.product_id = t.product_id)"
+                            " AND ") + tests[kind] + " ORDER BY t.name, t.product_id LIMIT ?4",
                 m_db.dialect())
                 .c_str());
-        read.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
-            .bind(4, wanted).bind(5, rarest.front()).bind(6, rarest.back());
+        read.bind(1, LikePattern::containing(text)).bind(2, rarest[kind].front()).bind(3, rarest[kind].back())
+            .bind(4, wanted).bind(5, workspace.storeId).bind(6, workspace.moduleCode);
         while (read.step())
             ids.push_back(read.integer(0));
     }
