@@ -85,18 +85,24 @@ struct ScratchDatabase {
 
 // Rows written without their organisation and stores: SQLite stops checking
 // references for a while, PostgreSQL is given the two stores the rows name.
+// Rows written after them: SQLite stops checking references for a while.
+void withoutReferenceChecks(Database& db, const std::function<void()>& write)
+{
+    if (db.engine() == Engine::Postgres)
+        return write();
+    db.execute("PRAGMA foreign_keys = OFF");
+    write();
+    db.execute("PRAGMA foreign_keys = ON");
+}
+
 void withoutReferences(Database& db, const std::function<void()>& write)
 {
     if (db.engine() == Engine::Postgres) {
         db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'Org', 'then')");
         db.execute("INSERT INTO stores (id, org_id, name, invoice_prefix, created_at) VALUES"
                    " (1, 1, 'One', 'A', 'then'), (2, 1, 'Two', 'B', 'then')");
-        write();
-        return;
     }
-    db.execute("PRAGMA foreign_keys = OFF");
-    write();
-    db.execute("PRAGMA foreign_keys = ON");
+    withoutReferenceChecks(db, write);
 }
 
 // A database written by an earlier build, with its products, migrated to the
@@ -182,6 +188,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
         // Rows written, changed and removed after the upgrade are found as the walk finds them.
         {
             auto guard = db.lock();
+            withoutReferenceChecks(db, [&] {
             db.execute("UPDATE products SET name = 'Zebra kurta 7' WHERE id = 2");
             db.execute("UPDATE products SET name = name || ' shirt' WHERE id IN (3, 4)");
             // A product moves to the other store with its variants.
@@ -199,6 +206,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                        " VALUES (601, 1, 'POS_GARMENT', 'Peacock Shirt', 'then', 'then'), (602, 1, 'POS_GARMENT', 'Aardvark 10%', 'then', 'then')");
             db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
                        " VALUES (5001, 601, 1, 'POS_GARMENT', '8900001', 'then'), (5002, 602, 1, 'POS_GARMENT', 'KURTA-1', 'then')");
+            });
         }
         compareAll({ {}, { 0, 7 } });
 
