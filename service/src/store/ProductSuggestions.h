@@ -11,6 +11,9 @@
 // through the trigrams that begin with it and the rows that end with it
 // (SQLite) or through the rows' doubled texts (PostgreSQL); a single character
 // walks the workspace.
+// On PostgreSQL the products holding the text's rarest piece are first read
+// in name order from a table of pieces kept beside the rows, which stops once
+// the page is full; the plans above answer when that cannot.
 #include "store/Workspace.h"
 
 #include <nlohmann/json.hpp>
