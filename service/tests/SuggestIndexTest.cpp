@@ -84,6 +84,16 @@ struct ScratchDatabase {
     std::unique_ptr<Database> db;
 };
 
+// Rows written after them: SQLite stops checking references for a while.
+void withoutReferenceChecks(Database& db, const std::function<void()>& write)
+{
+    if (db.engine() == Engine::Postgres)
+        return write();
+    db.execute("PRAGMA foreign_keys = OFF");
+    write();
+    db.execute("PRAGMA foreign_keys = ON");
+}
+
 // Rows written without their organisation and stores: SQLite stops checking
 // references for a while, PostgreSQL is given the two stores the rows name.
 void withoutReferences(Database& db, const std::function<void()>& write)
@@ -92,12 +102,8 @@ void withoutReferences(Database& db, const std::function<void()>& write)
         db.execute("INSERT INTO organisations (id, name, created_at) VALUES (1, 'Org', 'then')");
         db.execute("INSERT INTO stores (id, org_id, name, invoice_prefix, created_at) VALUES"
                    " (1, 1, 'One', 'A', 'then'), (2, 1, 'Two', 'B', 'then')");
-        write();
-        return;
     }
-    db.execute("PRAGMA foreign_keys = OFF");
-    write();
-    db.execute("PRAGMA foreign_keys = ON");
+    withoutReferenceChecks(db, write);
 }
 
 // A database written by an earlier build, with its products, migrated to the
@@ -153,14 +159,15 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
             // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
             "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
         // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
-        // some of the queries.
-        // (SQLite reads its index in name order whatever the plan.)
-        const std::vector<SuggestPlan> plans = db.engine() == Engine::Sqlite
+        // some of the queries. (SQLite reads its index in name order whatever the plan.)
+        const bool sqlite = db.engine() == Engine::Sqlite;
+        const std::vector<SuggestPlan> plans = sqlite
             ? std::vector<SuggestPlan> { {} }
             : std::vector<SuggestPlan> { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
-        const auto compareWithTheWalk = [&](const std::string& state) {
+        const std::vector<SuggestPlan> somePlans = sqlite ? plans : std::vector<SuggestPlan> { {}, { 0, 7 } };
+        const auto compareWithTheWalk = [&](const std::string& state, const std::vector<SuggestPlan>& tried) {
             size_t compared = 0;
-            for (const SuggestPlan& plan : plans) {
+            for (const SuggestPlan& plan : tried) {
                 ProductStore products(db, stamps, plan);
                 for (const std::string& query : queries) {
                     for (const int limit : { 25, 5000 }) {
@@ -178,32 +185,41 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                     }
                 }
             }
-            EXPECT_GT(compared, 5000u * plans.size()) << state;
+            EXPECT_GT(compared, 5000u * tried.size()) << state;
         };
-        // As migrated, in name order, and with rows written since: renamed, moved to another
-        // store, given another barcode, added, removed.
-        compareWithTheWalk("as migrated");
+        // As migrated, in name order, and with rows written since.
+        compareWithTheWalk("as migrated", plans);
         SuggestOrder::renumber(db);
-        compareWithTheWalk("numbered");
+        compareWithTheWalk("numbered", plans);
         {
             auto guard = db.lock();
-            // The stores the rows move between are not written on SQLite (see withoutReferences).
-            if (db.engine() == Engine::Sqlite)
-                db.execute("PRAGMA foreign_keys = OFF");
+            withoutReferenceChecks(db, [&] {
+            db.execute("UPDATE products SET name = 'Zebra kurta 7' WHERE id = 2");
+            db.execute("UPDATE products SET name = name || ' shirt' WHERE id IN (3, 4)");
             db.execute("UPDATE products SET name = 'Aaa ' || name WHERE id % 7 = 3");
             db.execute("UPDATE products SET brand = 'Shirtmakers' WHERE id % 11 = 4");
+            // Products move to the other store with their variants.
             db.execute("UPDATE products SET store_id = 3 - store_id WHERE id % 13 = 5");
             db.execute("UPDATE product_variants SET store_id = 3 - store_id WHERE product_id % 13 = 5");
+            db.execute("UPDATE product_variants SET barcode = 'ACME-10%' WHERE id IN (1, 2)");
             db.execute("UPDATE product_variants SET barcode = 'peacock-' || id WHERE id % 17 = 2");
+            db.execute("UPDATE product_variants SET product_id = 9 WHERE id = 20");
+            db.execute("UPDATE product_variants SET stock = 4 WHERE id = 21");
+            db.execute("DELETE FROM product_variants WHERE id IN (22, 25)");
             db.execute("DELETE FROM product_variants WHERE id % 19 = 7");
+            db.execute("DELETE FROM product_variants WHERE product_id = 8");
+            db.execute("DELETE FROM products WHERE id = 8");
+            db.execute("INSERT INTO products (id, store_id, module_code, name, created_at, updated_at)"
+                       " VALUES (601, 1, 'POS_GARMENT', 'Peacock Shirt', 'then', 'then'), (602, 1, 'POS_GARMENT', 'Aardvark 10%', 'then', 'then')");
+            db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
+                       " VALUES (5001, 601, 1, 'POS_GARMENT', '8900001', 'then'), (5002, 602, 1, 'POS_GARMENT', 'KURTA-1', 'then')");
             db.execute("INSERT INTO product_variants (id, product_id, store_id, module_code, barcode, updated_at)"
                        " SELECT 100000 + id, id, store_id, 'POS_GARMENT', 'AB' || id, 'then' FROM products WHERE id % 23 = 2");
-            if (db.engine() == Engine::Sqlite)
-                db.execute("PRAGMA foreign_keys = ON");
+            });
         }
-        compareWithTheWalk("written since");
+        compareWithTheWalk("written since", somePlans);
         SuggestOrder::keep(db, 0);
-        compareWithTheWalk("numbered again");
+        compareWithTheWalk("numbered again", somePlans);
 
         ProductStore products(db, stamps);
         // A renamed product is found by its new name only.

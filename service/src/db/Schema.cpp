@@ -761,13 +761,112 @@ ALTER TABLE product_variants ADD COLUMN barcode_pairs TEXT
 CREATE INDEX product_variants_barcode_pairs ON product_variants USING gin (barcode_pairs gin_trgm_ops);
 )SQL";
 
+// Suggestions read the rows that hold a text in name order, so that a common
+// text stops reading once the page is full: one row for each distinct
+// two- and three-character piece of a product's lower-cased name and of its
+// variants' barcodes (hashed with the workspace and whether a name or a
+// barcode holds it), keyed by the piece and then the product's name. Triggers keep the rows with the products and variants;
+// a writer of many rows (the seeds) may defer them with the setting
+// tavorin.suggest_terms_deferred and write them once at the end. The triggers
+// come first: they hold off other writers until the rows of the present
+// products are written, and the key is built once after them.
+const char* const kPostgresMigration14 = R"SQL(
+CREATE TABLE product_suggest_terms (
+  term BIGINT NOT NULL,
+  name TEXT NOT NULL,
+  product_id BIGINT NOT NULL
+);
+-- The rarest piece of a text is told by the most common ones the statistics keep.
+ALTER TABLE product_suggest_terms ALTER COLUMN term SET STATISTICS 1000;
+CREATE FUNCTION suggest_terms_of(store BIGINT, module TEXT, names TEXT[], barcodes TEXT[]) RETURNS SETOF BIGINT
+LANGUAGE sql STABLE AS $$
+  SELECT DISTINCT hashtextextended(store || ':' || module || ':' || u.kind || ':' || substr(t.s, g, k.n), 0)
+  FROM (SELECT 'n' AS kind, unnest(names) AS raw UNION ALL SELECT 'b', unnest(barcodes)) AS u
+  CROSS JOIN LATERAL (SELECT lower(u.raw)) AS t(s)
+  CROSS JOIN (VALUES (2), (3)) AS k(n) CROSS JOIN LATERAL generate_series(1, length(t.s) - k.n + 1) AS g
+$$;
+-- The given names' and barcodes' pieces of a product (NULL: its present name, its variants' barcodes).
+CREATE FUNCTION suggest_terms_add(product BIGINT, names TEXT[], barcodes TEXT[]) RETURNS void LANGUAGE sql AS $$
+  INSERT INTO product_suggest_terms (term, name, product_id)
+  SELECT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,
+    COALESCE(names, ARRAY[p.name]), COALESCE(barcodes, ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id))) AS t
+  WHERE p.id = product
+  ON CONFLICT DO NOTHING
+$$;
+-- Removes the product's rows as they were written for the given name and
+-- workspace (its present barcodes and a former one included), then writes them
+-- anew from its present name and barcodes.
+CREATE FUNCTION suggest_terms_replace(product BIGINT, old_store BIGINT, old_module TEXT, old_name TEXT, old_barcode TEXT)
+RETURNS void LANGUAGE sql AS $$
+  DELETE FROM product_suggest_terms WHERE product_id = product AND name = old_name AND term IN (
+    SELECT suggest_terms_of(old_store, old_module, ARRAY[old_name],
+      ARRAY[old_barcode] || ARRAY(SELECT barcode FROM product_variants WHERE product_id = product)));
+  SELECT suggest_terms_add(product, NULL, NULL);
+$$;
+CREATE FUNCTION suggest_terms_deferred() RETURNS BOOLEAN LANGUAGE sql STABLE AS $$
+  SELECT COALESCE(current_setting('tavorin.suggest_terms_deferred', true), '') = 'on'
+$$;
+CREATE FUNCTION products_suggest_terms() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    PERFORM suggest_terms_add(NEW.id, ARRAY[NEW.name], '{}');
+  ELSIF TG_OP = 'UPDATE' THEN
+    PERFORM suggest_terms_replace(OLD.id, OLD.store_id, OLD.module_code, OLD.name, NULL);
+    IF NEW.id <> OLD.id THEN
+      PERFORM suggest_terms_add(NEW.id, NULL, NULL);
+    END IF;
+  ELSE
+    PERFORM suggest_terms_replace(OLD.id, OLD.store_id, OLD.module_code, OLD.name, NULL);
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER products_suggest_terms_insert AFTER INSERT ON products
+  FOR EACH ROW WHEN (NOT suggest_terms_deferred()) EXECUTE FUNCTION products_suggest_terms();
+CREATE TRIGGER products_suggest_terms_update AFTER UPDATE ON products
+  FOR EACH ROW WHEN ((OLD.id, OLD.name, OLD.store_id, OLD.module_code) IS DISTINCT FROM (NEW.id, NEW.name, NEW.store_id, NEW.module_code)
+    AND NOT suggest_terms_deferred()) EXECUTE FUNCTION products_suggest_terms();
+CREATE TRIGGER products_suggest_terms_delete AFTER DELETE ON products
+  FOR EACH ROW WHEN (NOT suggest_terms_deferred()) EXECUTE FUNCTION products_suggest_terms();
+CREATE FUNCTION product_variants_suggest_terms() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+  owner products%ROWTYPE;
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    PERFORM suggest_terms_add(NEW.product_id, '{}', ARRAY[NEW.barcode]);
+    RETURN NULL;
+  END IF;
+  SELECT * INTO owner FROM products WHERE id = OLD.product_id;
+  IF FOUND THEN
+    PERFORM suggest_terms_replace(owner.id, owner.store_id, owner.module_code, owner.name, OLD.barcode);
+  END IF;
+  IF TG_OP = 'UPDATE' AND NEW.product_id <> OLD.product_id THEN
+    PERFORM suggest_terms_add(NEW.product_id, NULL, NULL);
+  END IF;
+  RETURN NULL;
+END
+$$;
+CREATE TRIGGER product_variants_suggest_terms_insert AFTER INSERT ON product_variants
+  FOR EACH ROW WHEN (NOT suggest_terms_deferred()) EXECUTE FUNCTION product_variants_suggest_terms();
+CREATE TRIGGER product_variants_suggest_terms_update AFTER UPDATE ON product_variants
+  FOR EACH ROW WHEN ((OLD.barcode, OLD.product_id) IS DISTINCT FROM (NEW.barcode, NEW.product_id)
+    AND NOT suggest_terms_deferred()) EXECUTE FUNCTION product_variants_suggest_terms();
+CREATE TRIGGER product_variants_suggest_terms_delete AFTER DELETE ON product_variants
+  FOR EACH ROW WHEN (NOT suggest_terms_deferred()) EXECUTE FUNCTION product_variants_suggest_terms();
+INSERT INTO product_suggest_terms (term, name, product_id)
+  SELECT DISTINCT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,
+    ARRAY[p.name], ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t;
+ALTER TABLE product_suggest_terms ADD PRIMARY KEY (term, name, product_id);
+ANALYZE product_suggest_terms;
+)SQL";
+
 const std::array<const char*, 14> kSqliteMigrations
     = { kMigration1, kMigration2, kMigration3, kMigration4, kMigration5, kMigration6, kMigration7, kMigration8,
           kMigration9, kMigration10, kMigration11, kMigration12, kMigration13, kMigration14 };
 
 const std::array<const char*, 14> kPostgresMigrations
     = { kPostgresMigration1, "", "", "", "", "", "", "", "", kPostgresMigration10, kPostgresMigration11,
-          kPostgresMigration12, kPostgresMigration13, "" };
+          kPostgresMigration12, kPostgresMigration13, kPostgresMigration14 };
 
 // A migration appended for one engine is appended for the other, so a
 // version number names the same schema on both.

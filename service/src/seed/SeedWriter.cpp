@@ -6,6 +6,13 @@
 #include "store/CatalogueRecords.h"
 #include "store/SaleStore.h"
 
+namespace {
+
+// New products past this many have their suggestion pieces written with the key built afterwards.
+constexpr long long kManyProducts = 10000;
+
+}
+
 SeedWriter::SeedWriter(Database& db, std::string now)
     : m_db(db)
     , m_now(std::move(now))
@@ -13,6 +20,18 @@ SeedWriter::SeedWriter(Database& db, std::string now)
     , m_tx(std::make_unique<Transaction>(db))
 {
     db.lockUntilCommit("seeds", 0);
+    if (db.engine() == Engine::Postgres) {
+        // The suggestions' pieces of the products and variants written here are written once, at the
+        // commit (a database of an earlier schema has none).
+        Statement last(db, "SELECT (SELECT COALESCE(MAX(id), 0) FROM products), (SELECT COALESCE(MAX(id), 0) FROM product_variants),"
+                           " to_regclass('product_suggest_terms') IS NOT NULL");
+        last.step();
+        m_productsBefore = last.integer(0);
+        m_variantsBefore = last.integer(1);
+        m_termsDeferred = last.integer(2) != 0;
+        if (m_termsDeferred)
+            db.execute("SET LOCAL tavorin.suggest_terms_deferred = 'on'");
+    }
 }
 
 SeedWriter::~SeedWriter()
@@ -207,5 +226,28 @@ void SeedWriter::commit()
     m_insertProduct.reset();
     m_insertVariant.reset();
     m_insertCustomer.reset();
+    if (m_termsDeferred) {
+        // Many new products' pieces are written before the key is built again, which costs far
+        // less than entering each in the key (it holds off suggestions elsewhere until the commit).
+        const std::string pieces = "INSERT INTO product_suggest_terms (term, name, product_id)"
+            " SELECT DISTINCT t, p.name, p.id FROM products p CROSS JOIN LATERAL suggest_terms_of(p.store_id, p.module_code,"
+            " ARRAY[p.name], ARRAY(SELECT barcode FROM product_variants WHERE product_id = p.id)) AS t";
+        Statement added(m_db, "SELECT COUNT(*) FROM products WHERE id > ?1");
+        added.bind(1, m_productsBefore).step();
+        const bool many = added.integer(0) > kManyProducts;
+        if (many) {
+            m_db.execute("ALTER TABLE product_suggest_terms DROP CONSTRAINT product_suggest_terms_pkey");
+            Statement fresh(m_db, (pieces + " WHERE p.id > ?1").c_str());
+            fresh.bind(1, m_productsBefore).run();
+            m_db.execute("ALTER TABLE product_suggest_terms ADD PRIMARY KEY (term, name, product_id)");
+        }
+        // And the pieces of new variants of earlier products.
+        Statement rest(m_db, (pieces + " WHERE (p.id <= ?2 AND p.id IN (SELECT product_id FROM product_variants WHERE id > ?1))"
+            + (many ? "" : " OR p.id > ?2") + " ON CONFLICT DO NOTHING").c_str());
+        rest.bind(1, m_variantsBefore).bind(2, m_productsBefore).run();
+    }
     m_tx->commit();
+    // Suggestions read the pieces' index alone once its pages are marked all-visible.
+    if (m_termsDeferred)
+        m_db.execute("VACUUM product_suggest_terms");
 }

@@ -107,4 +107,8 @@ private:
     std::unique_ptr<Statement> m_insertProduct;
     std::unique_ptr<Statement> m_insertVariant;
     std::unique_ptr<Statement> m_insertCustomer;
+    // The last product and variant ids before the seed wrote (PostgreSQL).
+    long long m_productsBefore = 0;
+    long long m_variantsBefore = 0;
+    bool m_termsDeferred = false;
 };

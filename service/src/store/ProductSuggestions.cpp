@@ -280,6 +280,9 @@ void ProductSuggestions::addContainingRows(const std::string& sql, const Workspa
 // tested and sorted, and only when they fall short every match is.
 void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page)
 {
+    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
+    if (byValue && addReadInNameOrder(workspace, text, *byValue, page))
+        return;
     const long long walked = std::max(1LL, m_plan.walkedProducts / SuggestPlan::kTableWalkDivisor);
     const std::optional<std::string> bound = walkedProductsBound(workspace, walked);
     if (bound) {
@@ -311,7 +314,6 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
           " UNION SELECT id, name FROM products WHERE store_id = ?1 AND module_code = ?2 AND category LIKE ?3 ESCAPE '\\'";
     const std::string barcodeHits = std::string("SELECT product_id FROM product_variants WHERE store_id = ?1 AND module_code = ?2 AND ")
         + (pair ? "barcode_pairs" : "barcode") + " LIKE ?3 ESCAPE '\\'";
-    const std::optional<std::vector<long long>> byValue = leadingProductsOfMatchingValues(workspace, text, page);
     if (pair && !byValue)
         return addUnindexed(workspace, text, page);
     const std::string candidates = byValue
@@ -332,12 +334,8 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
         if (taken < page.wanted())
             lastName.reset();
     }
-    if (lastName) {
-        Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
-        tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, *lastName);
-        while (tied.step())
-            leading.push_back(tied.integer(0));
-    }
+    if (lastName)
+        addProductsNamed(workspace, *lastName, leading);
     // The page's test binds ?3 to the text's own pattern: a pair's barcode hits come as ids.
     if (pair) {
         Statement rows(m_db, withDialectLike(barcodeHits, m_db.dialect()).c_str());
@@ -368,6 +366,99 @@ void ProductSuggestions::addFromTrigramIndexes(const Workspace& workspace, const
     const std::string sql = std::string(CatalogueRecords::kProductColumns)
         + " WHERE p.id IN (SELECT id FROM (" + matching + ") AS hit UNION " + barcodeHits + ")" + kVariantMatches;
     addContainingRows(sql, workspace, text, page);
+}
+
+// PostgreSQL: the products holding the text's rarest piece (its three-character
+// pieces, or the pair itself) in their name, and apart those holding it in a
+// barcode, are read in name order, each tested with the LIKE rule, until as
+// many as the page wants have matched; with the leading products of the
+// matching brands and categories they name the page's products, and when
+// there were that many, its last name. Answers false,
+// adding nothing, should the page stay short all the same.
+bool ProductSuggestions::addReadInNameOrder(const Workspace& workspace, const std::string& text,
+    const std::vector<long long>& byValue, Page& page)
+{
+    // For names and for barcodes apart, the text's rarest piece drives the read and the next
+    // rarest is read beside it in the same order. The rarest are told by the engine's own
+    // statistics of the most common pieces: a piece among them is as common as they say, any
+    // other is rare.
+    std::vector<long long> rarest[2];
+    {
+        Statement pieces(m_db,
+            "SELECT kind, term FROM (SELECT x.kind, x.term, row_number() OVER (PARTITION BY x.kind ORDER BY COALESCE(s.share, 0), x.term) AS r"
+            " FROM (SELECT DISTINCT u.kind, hashtextextended(CAST(?1 AS BIGINT) || ':' || CAST(?2 AS TEXT) || ':' || u.tag || ':'"
+            " || substr(lower(?3), g, k.n), 0) AS term"
+            " FROM (VALUES (0, 'n'), (1, 'b')) AS u(kind, tag) CROSS JOIN (SELECT CASE WHEN length(lower(?3)) >= 3 THEN 3 ELSE 2 END) AS k(n)"
+            " CROSS JOIN LATERAL generate_series(1, length(lower(?3)) - k.n + 1) AS g) AS x"
+            " LEFT JOIN (SELECT unnest(most_common_vals::text::bigint[]) AS term, unnest(most_common_freqs) AS share"
+            " FROM pg_stats WHERE schemaname = current_schema() AND tablename = 'product_suggest_terms' AND attname = 'term') AS s"
+            " ON s.term = x.term) AS ranked WHERE r <= 2 ORDER BY kind, r");
+        pieces.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, text);
+        while (pieces.step())
+            rarest[pieces.integer(0)].push_back(pieces.integer(1));
+    }
+    if (rarest[0].empty() || rarest[1].empty())
+        return false;
+    const long long wanted = page.wanted();
+    std::vector<long long> ids = byValue;
+    // The products whose name holds the text are told on the index alone; those whose
+    // barcodes hold it, on their variants. Products without variants show nothing: only
+    // those with one count towards the page.
+    const char* const tests[2] = { "t.name LIKE ?1 ESCAPE '\\' AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id)",
+        "EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id AND v.barcode LIKE ?1 ESCAPE '\\')" };
+    for (const int kind : { 0, 1 }) {
+        Statement read(m_db,
+            withDialectLike(std::string("SELECT t.product_id FROM product_suggest_terms t"
+                            " JOIN products p ON p.id = t.product_id AND p.store_id = ?5 AND p.module_code = ?6"
+                            " WHERE t.term = ?2"
+                            " AND EXISTS (SELECT 1 FROM product_suggest_terms o WHERE o.term = ?3 AND o.name = t.name AND o.product_id = t.product_id)"
+                            " AND ") + tests[kind] + " ORDER BY t.name, t.product_id LIMIT ?4",
+                m_db.dialect())
+                .c_str());
+        read.bind(1, LikePattern::containing(text)).bind(2, rarest[kind].front()).bind(3, rarest[kind].back())
+            .bind(4, wanted).bind(5, workspace.storeId).bind(6, workspace.moduleCode);
+        while (read.step())
+            ids.push_back(read.integer(0));
+    }
+    // The first of them by name, and every product sharing the last one's name when there were as many as wanted.
+    json leading = json::array();
+    std::optional<std::string> lastName;
+    {
+        Statement ranked(m_db,
+            ("SELECT id, name FROM products WHERE id IN (" + m_db.dialect().listIntegers("?1") + ") ORDER BY name LIMIT ?2").c_str());
+        ranked.bind(1, json(ids).dump()).bind(2, wanted);
+        long long taken = 0;
+        for (; ranked.step(); ++taken) {
+            leading.push_back(ranked.integer(0));
+            lastName = ranked.text(1);
+        }
+        if (taken < wanted)
+            lastName.reset();
+    }
+    if (lastName)
+        addProductsNamed(workspace, *lastName, leading);
+    const std::string joined = std::string(CatalogueRecords::kProductColumns)
+        + " WHERE p.store_id = ?1 AND p.module_code = ?2 AND p.id IN (" + m_db.dialect().listIntegers("?5") + ")"
+        + (lastName ? " AND p.name <= ?6" : "") + kVariantMatches;
+    Statement rows(m_db, withDialectLike(joined, m_db.dialect()).c_str());
+    rows.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, LikePattern::containing(text))
+        .bind(4, wanted).bind(5, leading.dump());
+    if (lastName)
+        rows.bind(6, *lastName);
+    page.addContaining(rows);
+    if (page.full() || !lastName)
+        return true;
+    page.dropContaining();
+    return false;
+}
+
+// Adds the workspace's products of that name to the ids.
+void ProductSuggestions::addProductsNamed(const Workspace& workspace, const std::string& name, json& ids)
+{
+    Statement tied(m_db, "SELECT id FROM products WHERE store_id = ?1 AND module_code = ?2 AND name = ?3");
+    tied.bind(1, workspace.storeId).bind(2, workspace.moduleCode).bind(3, name);
+    while (tied.step())
+        ids.push_back(tied.integer(0));
 }
 
 // The name of the last product a walk in name order may pass; none when the

@@ -6,12 +6,15 @@
 // On SQLite one trigram index over all four, keyed by each variant's place in
 // that order (SuggestOrder), is read in key order until the page is full, with
 // the variants written since tested beside it.
-// On PostgreSQL three plans give that same answer, each cheap for a different
-// kind of text on a large workspace: join the few products and variants the
-// trigram indexes and the matching brands and categories name, walk the
-// workspace in name order until the page is full, or rank all of those
-// products and join the ones that reach the page; a text of two characters,
-// which has no trigram of its own, through the rows' doubled texts.
+// On PostgreSQL the products holding the text's rarest piece are first read in
+// name order from a table of pieces kept beside the rows, which stops once the
+// page is full. When that cannot answer, three plans give the same answer,
+// each cheap for a different kind of text on a large workspace: join the few
+// products and variants the trigram indexes and the matching brands and
+// categories name, walk the workspace in name order until the page is full, or
+// rank all of those products and join the ones that reach the page; a text of
+// two characters, which has no trigram of its own, through the rows' doubled
+// texts.
 // A single character walks the workspace.
 #include "store/Workspace.h"
 
@@ -56,6 +59,9 @@ private:
     void addUnindexed(const Workspace& workspace, const std::string& text, Page& page);
     void addFromOrderedIndex(const Workspace& workspace, const std::string& text, bool pair, Page& page);
     void addFromTrigramIndexes(const Workspace& workspace, const std::string& text, bool pair, Page& page);
+    bool addReadInNameOrder(const Workspace& workspace, const std::string& text, const std::vector<long long>& byValue,
+        Page& page);
+    void addProductsNamed(const Workspace& workspace, const std::string& name, nlohmann::json& ids);
     void addContainingRows(const std::string& sql, const Workspace& workspace, const std::string& text, Page& page,
         const std::optional<std::string>& nameBound = std::nullopt);
     std::optional<std::vector<long long>> leadingProductsOfMatchingValues(
