@@ -158,13 +158,13 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
             "895543", "8979190", "99772046", "shirt 1", "t K", "zzz", "Shirt Shirt",
             // Pairs: inside a word, at a row's very end, across a space, with LIKE's own characters.
             "ir", "RT", "ck", "oc", "k ", " K", "0%", "_b", "\\s", "e\"", "99", "19", "ÄB" };
-        // Few-hit, walk and distinct-value bounds small enough that each plan, and each hand-over, answers
+        // Walk and distinct-value bounds small enough that each plan, and each hand-over, answers
         // some of the queries. (SQLite reads its index in name order whatever the plan.)
         const bool sqlite = db.engine() == Engine::Sqlite;
         const std::vector<SuggestPlan> plans = sqlite
             ? std::vector<SuggestPlan> { {} }
-            : std::vector<SuggestPlan> { {}, { 0, 1 }, { 0, 7 }, { 0, 50 }, { 3, 97 }, { 40, 200 }, { 0, 100000 }, { 40, 200, 5 }, { 0, 7, 0 } };
-        const std::vector<SuggestPlan> somePlans = sqlite ? plans : std::vector<SuggestPlan> { {}, { 0, 7 } };
+            : std::vector<SuggestPlan> { {}, { 1 }, { 7 }, { 50 }, { 97 }, { 200 }, { 100000 }, { 200, 5 }, { 7, 0 } };
+        const std::vector<SuggestPlan> somePlans = sqlite ? plans : std::vector<SuggestPlan> { {}, { 7 } };
         const auto compareWithTheWalk = [&](const std::string& state, const std::vector<SuggestPlan>& tried) {
             size_t compared = 0;
             for (const SuggestPlan& plan : tried) {
@@ -180,7 +180,7 @@ TEST_P(SuggestIndexTest, FindsWhatTheWalkFindsInTheSameOrderOnAnUpgradedDatabase
                             expected = walked(db, query, limit);
                         }
                         EXPECT_EQ(found, expected) << state << ": " << query << " limit " << limit << " plan "
-                                                   << plan.fewHits << "/" << plan.walkedProducts << "/" << plan.distinctValues;
+                                                   << plan.walkedProducts << "/" << plan.distinctValues;
                         compared += found.size();
                     }
                 }
@@ -287,12 +287,12 @@ TEST(SuggestIndexTest, ABarcodeHitNamedLaterWaitsForTheNextProductByName)
         });
     }
     const Workspace workspace { 1, 1, "POS_GARMENT" };
-    for (const SuggestPlan& plan : { SuggestPlan {}, SuggestPlan { 0, 1 } }) {
+    for (const SuggestPlan& plan : { SuggestPlan {}, SuggestPlan { 1 } }) {
         ProductStore products(db, scratch.stamps, plan);
         std::vector<std::string> ids;
         for (const nlohmann::json& record : products.suggest(workspace, "acme", 2))
             ids.push_back(record["variantId"]);
-        EXPECT_EQ(ids, (std::vector<std::string> { "11", "12" })) << "plan " << plan.fewHits << "/" << plan.walkedProducts;
+        EXPECT_EQ(ids, (std::vector<std::string> { "11", "12" })) << "plan " << plan.walkedProducts;
     }
 }
 

@@ -31,9 +31,7 @@ class Statement;
 // Where one plan hands over to the next; tests shrink them to reach every plan
 // on a small catalogue.
 struct SuggestPlan {
-    // A text with at most this many hits in each trigram index is answered from the hits.
-    size_t fewHits = 1000;
-    // A text with more walks at most this many products in name order: one
+    // When the pieces cannot answer, a text walks at most this many products in name order: one
     // found in more than a fortieth of them fills the page well before; a
     // rarer one, or one found only farther along, ranks its hits instead,
     // which costs less than a longer walk that fails.
