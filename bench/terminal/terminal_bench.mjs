@@ -338,7 +338,7 @@ async function main() {
       const from = performance.now();
       await new Promise((resolve) => setTimeout(resolve, window * 1000));
       const share = ((groupTicks(terminal.processGroup) - before) / ticksPerSecond) / ((performance.now() - from) / 1000) * 100;
-      figure('Idle CPU on the billing page, % of one core', share.toFixed(1), '< 2', share < 2);
+      figure('Idle CPU on the billing page, % of one core', share.toFixed(2), '< 2', share < 2);
 
       // The texts: drawn from the cached catalogue's own rows, seeded, the seed in the table.
       const seed = benchSeed();
