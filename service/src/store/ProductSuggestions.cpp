@@ -404,15 +404,19 @@ bool ProductSuggestions::addReadInNameOrder(const Workspace& workspace, const st
     // The products whose name holds the text are told on the index alone; those whose
     // barcodes hold it, on their variants. Products without variants show nothing: only
     // those with one count towards the page.
-    const char* const tests[2] = { "t.name LIKE ?1 ESCAPE '\\' AND EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id)",
-        "EXISTS (SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id AND v.barcode LIKE ?1 ESCAPE '\\')" };
+    // Every test is a subquery of its own, kept beside the read of the index in its order: the
+    // planner turns an EXISTS into a join, and misjudging how few rows pass two pieces that every
+    // product holds, it then hashed and sorted all of the piece's rows (500 ms for "89050000").
+    const auto holds = [](const std::string& sql) { return "(" + sql + " LIMIT 1) IS NOT NULL"; };
+    const std::string hasVariant = holds("SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id");
+    const std::string tests[2] = { "t.name LIKE ?1 ESCAPE '\\' AND " + hasVariant,
+        holds("SELECT 1 FROM product_variants v WHERE v.product_id = t.product_id AND v.barcode LIKE ?1 ESCAPE '\\'") };
     for (const int kind : { 0, 1 }) {
         Statement read(m_db,
-            withDialectLike(std::string("SELECT t.product_id FROM product_suggest_terms t"
-                            " JOIN products p ON p.id = t.product_id AND p.store_id = ?5 AND p.module_code = ?6"
-                            " WHERE t.term = ?2"
-                            " AND EXISTS (SELECT 1 FROM product_suggest_terms o WHERE o.term = ?3 AND o.name = t.name AND o.product_id = t.product_id)"
-                            " AND ") + tests[kind] + " ORDER BY t.name, t.product_id LIMIT ?4",
+            withDialectLike("SELECT t.product_id FROM product_suggest_terms t WHERE t.term = ?2 AND "
+                    + holds("SELECT 1 FROM product_suggest_terms o WHERE o.term = ?3 AND o.name = t.name AND o.product_id = t.product_id")
+                    + " AND " + holds("SELECT 1 FROM products p WHERE p.id = t.product_id AND p.store_id = ?5 AND p.module_code = ?6")
+                    + " AND " + tests[kind] + " ORDER BY t.name, t.product_id LIMIT ?4",
                 m_db.dialect())
                 .c_str());
         read.bind(1, LikePattern::containing(text)).bind(2, rarest[kind].front()).bind(3, rarest[kind].back())
