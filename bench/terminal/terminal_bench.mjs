@@ -333,11 +333,17 @@ async function main() {
       await new Promise((resolve) => setTimeout(resolve, 5000));
       const memory = groupMemoryMb(terminal.processGroup, 'idle on the billing page');
       figure('Host memory on the billing page, idle, MB (PSS)', memory.toFixed(0), '<= 400', memory <= 400);
+      // The first seconds after a first download of the whole catalogue still carry its tail (about
+      // 2% of a core, then 0 to 0.3%): they are logged, and the figure is the terminal settled.
       const window = 10;
-      const before = groupTicks(terminal.processGroup);
-      const from = performance.now();
-      await new Promise((resolve) => setTimeout(resolve, window * 1000));
-      const share = ((groupTicks(terminal.processGroup) - before) / ticksPerSecond) / ((performance.now() - from) / 1000) * 100;
+      const cpuShare = async () => {
+        const before = groupTicks(terminal.processGroup);
+        const from = performance.now();
+        await new Promise((resolve) => setTimeout(resolve, window * 1000));
+        return ((groupTicks(terminal.processGroup) - before) / ticksPerSecond) / ((performance.now() - from) / 1000) * 100;
+      };
+      console.error(`CPU on the billing page just after the first download: ${(await cpuShare()).toFixed(2)} % of one core`);
+      const share = await cpuShare();
       figure('Idle CPU on the billing page, % of one core', share.toFixed(2), '< 2', share < 2);
 
       // The texts: drawn from the cached catalogue's own rows, seeded, the seed in the table.
